@@ -1,0 +1,103 @@
+#include "presets/apply_preset.h"
+
+#include "presets/preset_catalogue.h"
+
+namespace presets {
+namespace {
+
+constexpr QChar kSeparator = u'/';
+// The dialog's file title ends in a dot and a three-letter extension.
+constexpr int kDroppedTitleCharacters = 4;
+
+void SetIfListed(const char* value, void (ConversionJob::*setter)(const QString&),
+                 ConversionJob& job) {
+    if (value != nullptr) {
+        (job.*setter)(QString::fromLatin1(value));
+    }
+}
+
+void ApplyCatalogueRow(const Preset& preset, ConversionJob& job) {
+    SetIfListed(preset.ForceFormat, &ConversionJob::setForceFormat, job);
+    SetIfListed(preset.VideoSize, &ConversionJob::setVideoSize, job);
+    SetIfListed(preset.VideoFrameRate, &ConversionJob::setVideoFrameRate, job);
+    SetIfListed(preset.VideoBitrate, &ConversionJob::setVideoBitrate, job);
+    SetIfListed(preset.VideoCodec, &ConversionJob::setVideoCodec, job);
+    SetIfListed(preset.VideoAspectRatio, &ConversionJob::setVideoAspectRatio, job);
+    SetIfListed(preset.VideoBitrateTolerance, &ConversionJob::setVideoBitrateTolerance, job);
+    SetIfListed(preset.GroupOfPictureSize, &ConversionJob::setGroupOfPictureSize, job);
+    SetIfListed(preset.VideoQuantiserScale, &ConversionJob::setVideoQuantiserScale, job);
+    SetIfListed(preset.MaxVideoBitrate, &ConversionJob::setMaxVideoBitrate, job);
+    SetIfListed(preset.RateControlBuffer, &ConversionJob::setRateControlBuffer, job);
+    SetIfListed(preset.AudioCodec, &ConversionJob::setAudioCodec, job);
+    SetIfListed(preset.AudioChannels, &ConversionJob::setAudioChannels, job);
+    SetIfListed(preset.AudioBitrate, &ConversionJob::setAudioBitrate, job);
+    SetIfListed(preset.AudioSamples, &ConversionJob::setAudioSamples, job);
+    if (preset.SameQuality) {
+        job.setSameQuality(true);
+    }
+    if (preset.DeInterlace) {
+        job.setDeInterlace(true);
+    }
+}
+
+// Returns the output extension, taken from Combo9 as typed.
+QString ApplyCustomControls(const CustomControlValues& controls, ConversionJob& job) {
+    job.setVideoSize(controls.Combo8);
+    job.setVideoFrameRate(controls.Combo7);
+    job.setVideoBitrate(controls.Combo3);
+    job.setVideoCodec(controls.Combo2);
+    job.setAudioCodec(controls.Combo4);
+    job.setAudioBitrate(controls.Combo5);
+    job.setAudioSamples(controls.Combo6);
+    if (controls.Option1) {
+        job.setAudioChannels(QStringLiteral("1"));
+    }
+    if (controls.Option2) {
+        job.setAudioChannels(QStringLiteral("2"));
+    }
+    if (controls.Check1 == CheckValue::Checked) {
+        job.setSameQuality(true);
+    }
+    if (controls.Check2 == CheckValue::Checked) {
+        job.setDeInterlace(true);
+    }
+    return controls.Combo9;
+}
+
+}  // namespace
+
+QString OutputFileName(const QString& fileTitle, const QString& extension) {
+    const bool baseLeft = fileTitle.size() > kDroppedTitleCharacters;
+    const QString base = baseLeft ? fileTitle.chopped(kDroppedTitleCharacters) : fileTitle;
+    return base + extension;
+}
+
+QString DestinationFile(const QString& outputDirectory, const QString& fileName) {
+    // An empty directory stays relative rather than becoming the root.
+    if (outputDirectory.isEmpty() || outputDirectory.endsWith(kSeparator)) {
+        return outputDirectory + fileName;
+    }
+    return outputDirectory + kSeparator + fileName;
+}
+
+void ApplyPresetAndConvert(const QString& name, PresetWindow& window, ConversionJob& job) {
+    const Preset* preset = FindPreset(name);
+    if (preset == nullptr) {
+        window.ShowMessage(QStringLiteral("Error: ") + name + QStringLiteral(" is not defined."),
+                           QStringLiteral("Not Supported"), MessageIcon::Exclamation);
+        return;
+    }
+    QString extension;
+    if (preset->Custom) {
+        extension = ApplyCustomControls(window.CustomControls(), job);
+    } else {
+        ApplyCatalogueRow(*preset, job);
+        extension = QString::fromLatin1(preset->Extension);
+    }
+    job.setSourceFile(window.Text1());
+    job.setDestFile(DestinationFile(window.Text2(), OutputFileName(window.FileTitle(), extension)));
+    bool overWrite = true;
+    job.ConvertMedia(overWrite);
+}
+
+}  // namespace presets

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include "engine/conversion_job.h"
+#include "presets/preset_window.h"
+
+namespace presets {
+
+// Applies the named preset (or, for "Custom Format", the custom controls) to
+// the job, sets source and destination from the window and starts the job with
+// OverWrite true. A name outside the catalogue only shows "Not Supported".
+void ApplyPresetAndConvert(const QString& name, PresetWindow& window, ConversionJob& job);
+
+// The output file name: the title without its last four characters (the whole
+// title when it has fewer than five), then the extension.
+QString OutputFileName(const QString& fileTitle, const QString& extension);
+
+// The destination path: the directory, a "/" unless it already ends with one
+// (or is empty), then the file name.
+QString DestinationFile(const QString& outputDirectory, const QString& fileName);
+
+}  // namespace presets
