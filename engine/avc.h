@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <memory>
+
+#include "engine/conversion_job.h"
+#include "engine/job_settings.h"
+
+class ConverterRun;
+
+// The conversion engine: the settings of one job, the converter's command line,
+// the converter process and the polling of its output. Events are delivered
+// synchronously, inside the operation or the timer tick that raises them.
+class AVC : public QObject, public ConversionJob {
+    Q_OBJECT
+public:
+    enum class Outcome { None, Succeeded, Failed, Cancelled };
+
+    // Takes over the owner's timer (the window's Timer1) for its polling; the
+    // converter is "avformat.dll" in applicationDirectory (default: the directory
+    // of the running executable).
+    explicit AVC(QTimer& timer, QObject* parent = nullptr);
+    AVC(QTimer& timer, const QString& applicationDirectory, QObject* parent = nullptr);
+    // A converter that is still running is left to run on its own; our end of its
+    // pipe is closed and the process is reaped when it ends.
+    ~AVC() override;
+
+    void setRateControlBuffer(const QString& StrValue) override;
+    void setVideoBitrateTolerance(const QString& StrValue) override;
+    void setTargetFormat(const QString& StrValue) override;
+    void setGroupOfPictureSize(const QString& StrValue) override;
+    void setVideoQuantiserScale(const QString& StrValue) override;
+    void setMaxVideoBitrate(const QString& StrValue) override;
+    void setSourceFile(const QString& StrValue) override;
+    void setDestFile(const QString& StrValue) override;
+    void setDeInterlace(bool StrValue) override;
+    void setSameQuality(bool StrValue) override;
+    void setVideoSize(const QString& StrValue) override;
+    void setVideoBitrate(const QString& StrValue) override;
+    void setVideoFrameRate(const QString& StrValue) override;
+    void setVideoCodec(const QString& StrValue) override;
+    void setVideoFourCCTag(const QString& StrValue) override;
+    void setVideoAspectRatio(const QString& StrValue) override;
+    void setForceFormat(const QString& StrValue) override;
+    void setAudioBitrate(const QString& StrValue) override;
+    void setAudioCodec(const QString& StrValue) override;
+    void setAudioFourCCTag(const QString& StrValue) override;
+    void setAudioSamples(const QString& StrValue) override;
+    void setAudioChannels(const QString& StrValue) override;
+
+    // Either raises ErrorEvent before returning or starts the converter.
+    void ConvertMedia(bool& OverWrite) override;
+    // Stops the converter of our own run; does nothing when no run is going on.
+    void CancelConvert();
+
+    QString CommandLine() const;    // the text built by the last ConvertMedia
+    QStringList Arguments() const;  // the argument vector of the last start, tool first
+    bool IsRunning() const;
+    Outcome LastOutcome() const;  // how the last finished run ended
+    QString LastMessage() const;  // last non-empty line the converter wrote in that run
+
+signals:
+    void Converting();
+    void Complete();
+    void ErrorEvent(const QString& ErrorMessage);
+
+private:
+    void StartConverter(const QStringList& arguments);
+    void Tick();
+    void FinishRun();
+    void ForceKill();
+
+    QTimer& timer_;
+    QString applicationDirectory_;
+    JobSettings settings_;
+    std::unique_ptr<ConverterRun> run_;
+    QTimer graceTimer_;
+    QString commandLine_;
+    QStringList arguments_;
+    Outcome lastOutcome_ = Outcome::None;
+    QString lastMessage_;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// The settings of one conversion job. Text values are kept verbatim; an empty
+// text means "not set".
+struct JobSettings {
+    QString VideoBitrate;
+    QString VideoFrameRate;
+    QString VideoSize;
+    QString VideoCodec;
+    QString VideoFourCCTag;
+    QString VideoAspectRatio;
+    QString VideoBitrateTolerance;
+    QString ForceFormat;
+    QString TargetFormat;
+    QString RateControlBuffer;
+    QString GroupOfPictureSize;
+    QString VideoQuantiserScale;
+    QString MaxVideoBitrate;
+    bool DeInterlace = false;
+    bool SameQuality = false;
+    QString AudioCodec;
+    QString AudioFourCCTag;
+    QString AudioBitrate;
+    QString AudioSamples;
+    QString AudioChannels;
+    QString SourceFile;
+    QString DestFile;
+};
