@@ -13,6 +13,9 @@
 // outside the surface is clipped silently.
 namespace platform {
 
+// Surfaces lay text out at 96 dots per inch, whatever the screen says.
+constexpr int kSurfaceDotsPerMeter = 3780;
+
 // Left, top, right, bottom; right and bottom are exclusive.
 struct Rect {
     std::int32_t left = 0;
@@ -64,6 +67,11 @@ enum class Edge {
     Etched,  // SunkenOuter + RaisedInner
     Bump,    // RaisedOuter + SunkenInner
 };
+
+// A QFont for family at pointSize that falls back to metric-compatible and
+// common sans-serif faces when family is missing. Drawn without antialiasing,
+// like the classic desktop, so that text pixels are either text or untouched.
+QFont ControlFont(const QString& family = QStringLiteral("MS Sans Serif"), double pointSize = 8.25);
 
 class RasterSurface {
   public:
@@ -152,15 +160,10 @@ class RasterSurface {
 
   private:
     QImage image_;
-    QFont font_;
+    QFont font_ = ControlFont();
     std::uint32_t textColor_ = 0x000000;
     std::uint32_t backgroundColor_ = 0xFFFFFF;
     BackgroundMode backgroundMode_ = BackgroundMode::Opaque;
 };
-
-// A QFont for family at pointSize that falls back to metric-compatible and
-// common sans-serif faces when family is missing. Drawn without antialiasing,
-// like the classic desktop, so that text pixels are either text or untouched.
-QFont ControlFont(const QString& family = QStringLiteral("MS Sans Serif"), double pointSize = 8.25);
 
 }  // namespace platform
