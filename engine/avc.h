@@ -16,7 +16,7 @@ class ConverterRun;
 // synchronously, inside the operation or the timer tick that raises them.
 class AVC : public QObject, public ConversionJob {
     Q_OBJECT
-public:
+  public:
     enum class Outcome { None, Succeeded, Failed, Cancelled };
 
     // Takes over the owner's timer (the window's Timer1) for its polling; the
@@ -62,12 +62,12 @@ public:
     Outcome LastOutcome() const;  // how the last finished run ended
     QString LastMessage() const;  // last non-empty line the converter wrote in that run
 
-signals:
+  signals:
     void Converting();
     void Complete();
     void ErrorEvent(const QString& ErrorMessage);
 
-private:
+  private:
     void StartConverter(const QStringList& arguments);
     void Tick();
     void FinishRun();

@@ -5,7 +5,7 @@
 // What a preset needs from the conversion engine: the job's write-only
 // settings and the start. `AVC` implements it; tests may record through it.
 class ConversionJob {
-public:
+  public:
     virtual ~ConversionJob() = default;
 
     virtual void setRateControlBuffer(const QString& StrValue) = 0;

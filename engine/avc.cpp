@@ -1,0 +1,206 @@
+#include "engine/avc.h"
+
+#include <signal.h>
+
+#include <QCoreApplication>
+
+#include "engine/command_line.h"
+#include "engine/converter_run.h"
+#include "engine/converter_tool.h"
+
+namespace {
+
+constexpr int kPollInterval = 300;
+// Time a converter gets to close its output file after a polite stop.
+constexpr int kCancelGracePeriod = 3000;
+
+AVC::Outcome OutcomeOf(ConverterRun::Result result) {
+    switch (result) {
+        case ConverterRun::Result::Succeeded:
+            return AVC::Outcome::Succeeded;
+        case ConverterRun::Result::Cancelled:
+            return AVC::Outcome::Cancelled;
+        case ConverterRun::Result::Failed:
+            break;
+    }
+    return AVC::Outcome::Failed;
+}
+
+}  // namespace
+
+AVC::AVC(QTimer& timer, QObject* parent)
+    : AVC(timer, QCoreApplication::applicationDirPath(), parent) {}
+
+AVC::AVC(QTimer& timer, const QString& applicationDirectory, QObject* parent)
+    : QObject(parent), timer_(timer), applicationDirectory_(applicationDirectory) {
+    connect(&timer_, &QTimer::timeout, this, &AVC::Tick);
+    graceTimer_.setSingleShot(true);
+    graceTimer_.setInterval(kCancelGracePeriod);
+    connect(&graceTimer_, &QTimer::timeout, this, &AVC::ForceKill);
+}
+
+AVC::~AVC() = default;
+
+void AVC::setRateControlBuffer(const QString& StrValue) {
+    settings_.RateControlBuffer = StrValue;
+}
+void AVC::setVideoBitrateTolerance(const QString& StrValue) {
+    settings_.VideoBitrateTolerance = StrValue;
+}
+void AVC::setTargetFormat(const QString& StrValue) {
+    settings_.TargetFormat = StrValue;
+}
+void AVC::setGroupOfPictureSize(const QString& StrValue) {
+    settings_.GroupOfPictureSize = StrValue;
+}
+void AVC::setVideoQuantiserScale(const QString& StrValue) {
+    settings_.VideoQuantiserScale = StrValue;
+}
+void AVC::setMaxVideoBitrate(const QString& StrValue) {
+    settings_.MaxVideoBitrate = StrValue;
+}
+void AVC::setSourceFile(const QString& StrValue) {
+    settings_.SourceFile = StrValue;
+}
+void AVC::setDestFile(const QString& StrValue) {
+    settings_.DestFile = StrValue;
+}
+void AVC::setDeInterlace(bool StrValue) {
+    settings_.DeInterlace = StrValue;
+}
+void AVC::setSameQuality(bool StrValue) {
+    settings_.SameQuality = StrValue;
+}
+void AVC::setVideoSize(const QString& StrValue) {
+    settings_.VideoSize = StrValue;
+}
+void AVC::setVideoBitrate(const QString& StrValue) {
+    settings_.VideoBitrate = StrValue;
+}
+void AVC::setVideoFrameRate(const QString& StrValue) {
+    settings_.VideoFrameRate = StrValue;
+}
+void AVC::setVideoCodec(const QString& StrValue) {
+    settings_.VideoCodec = StrValue;
+}
+void AVC::setVideoFourCCTag(const QString& StrValue) {
+    settings_.VideoFourCCTag = StrValue;
+}
+void AVC::setVideoAspectRatio(const QString& StrValue) {
+    settings_.VideoAspectRatio = StrValue;
+}
+void AVC::setForceFormat(const QString& StrValue) {
+    settings_.ForceFormat = StrValue;
+}
+void AVC::setAudioBitrate(const QString& StrValue) {
+    settings_.AudioBitrate = StrValue;
+}
+void AVC::setAudioCodec(const QString& StrValue) {
+    settings_.AudioCodec = StrValue;
+}
+void AVC::setAudioFourCCTag(const QString& StrValue) {
+    settings_.AudioFourCCTag = StrValue;
+}
+void AVC::setAudioSamples(const QString& StrValue) {
+    settings_.AudioSamples = StrValue;
+}
+void AVC::setAudioChannels(const QString& StrValue) {
+    settings_.AudioChannels = StrValue;
+}
+
+void AVC::ConvertMedia(bool& OverWrite) {
+    if (settings_.SourceFile.isEmpty()) {
+        emit ErrorEvent(QStringLiteral("No source filename defined"));
+        return;
+    }
+    if (settings_.DestFile.isEmpty()) {
+        emit ErrorEvent(QStringLiteral("No destination filename defined"));
+        return;
+    }
+    const QString options = OptionString(settings_, OverWrite);
+    const QString tool = ToolPath(applicationDirectory_);
+    commandLine_ = CommandLineText(tool, settings_, options);
+    arguments_ = ArgumentVector(tool, settings_, options);
+    if (!IsVisibleRegularFile(tool)) {
+        emit ErrorEvent(QStringLiteral("Unable to locate ") + QLatin1String(kToolName));
+        return;
+    }
+    // The converter would truncate its own input before reading it.
+    if (IsSameFile(settings_.SourceFile, settings_.DestFile)) {
+        emit ErrorEvent(QStringLiteral("Source and destination are the same file"));
+        return;
+    }
+    StartConverter(arguments_);
+}
+
+void AVC::StartConverter(const QStringList& arguments) {
+    QString reason;
+    std::unique_ptr<ConverterRun> run = ConverterRun::Start(arguments, reason);
+    if (!run) {
+        emit ErrorEvent(QStringLiteral("Unable to start ") + QLatin1String(kToolName) +
+                        QStringLiteral(": ") + reason);
+        return;
+    }
+    // A run still going on is given up, not stopped: it ends on its own.
+    graceTimer_.stop();
+    run_ = std::move(run);
+    timer_.setInterval(kPollInterval);
+    timer_.start();
+}
+
+void AVC::CancelConvert() {
+    if (!run_) {
+        return;
+    }
+    run_->MarkCancelled();
+    run_->Signal(SIGTERM);
+    if (!graceTimer_.isActive()) {
+        graceTimer_.start();
+    }
+}
+
+void AVC::ForceKill() {
+    if (run_) {
+        run_->Signal(SIGKILL);
+    }
+}
+
+void AVC::Tick() {
+    if (!run_) {
+        return;
+    }
+    run_->Drain();
+    ConverterRun* const ticked = run_.get();
+    emit Converting();
+    // A handler may have cancelled or replaced the run meanwhile.
+    if (run_.get() == ticked && run_->HasEnded()) {
+        FinishRun();
+    }
+}
+
+void AVC::FinishRun() {
+    std::unique_ptr<ConverterRun> run = std::move(run_);
+    lastOutcome_ = OutcomeOf(run->Finish());
+    lastMessage_ = run->LastLine();
+    run.reset();
+    graceTimer_.stop();
+    timer_.stop();
+    settings_ = JobSettings{};
+    emit Complete();
+}
+
+QString AVC::CommandLine() const {
+    return commandLine_;
+}
+QStringList AVC::Arguments() const {
+    return arguments_;
+}
+bool AVC::IsRunning() const {
+    return run_ != nullptr;
+}
+AVC::Outcome AVC::LastOutcome() const {
+    return lastOutcome_;
+}
+QString AVC::LastMessage() const {
+    return lastMessage_;
+}

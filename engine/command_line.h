@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "engine/job_settings.h"
+
+// The converter's options: "-y" when overwriting, then every setting that is
+// set in its fixed order, each option followed by one blank.
+QString OptionString(const JobSettings& settings, bool overWrite);
+
+// The command line text: tool path (quoted when it holds a blank), " -i ",
+// the quoted source, one blank, the option string, the quoted destination.
+QString CommandLineText(const QString& toolPath, const JobSettings& settings,
+                        const QString& options);
+
+// The argument vector the converter is started with: the same words as the
+// command line text, but source and destination stay single arguments
+// whatever characters they hold.
+QStringList ArgumentVector(const QString& toolPath, const JobSettings& settings,
+                           const QString& options);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// The converter tool: a separate program in the application directory.
+inline constexpr char kToolName[] = "avformat.dll";
+
+// The tool's path in applicationDirectory, kept as it is (no clean-up).
+QString ToolPath(const QString& applicationDirectory);
+
+// A visible regular file, reached directly or through symbolic links; a
+// directory, a dangling link or a name beginning with "." does not count.
+bool IsVisibleRegularFile(const QString& path);
+
+// The two names are the same file: the same path, or the same file reached
+// through another path (a link, another spelling of the directory).
+bool IsSameFile(const QString& first, const QString& second);

@@ -1,0 +1,138 @@
+#include "platform/process_group.h"
+
+#include <signal.h>
+#include <sys/pidfd.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <climits>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace platform {
+namespace {
+
+// The kernel keeps at most this many characters of a process's name.
+constexpr std::size_t kKernelNameLimit = 15;
+
+std::string ProcPath(pid_t pid, const char* entry) {
+    return "/proc/" + std::to_string(pid) + "/" + entry;
+}
+
+// The group id from /proc/<pid>/stat, or -1. The name field may hold blanks
+// and parentheses, so the fields after it are found from its last ')'.
+pid_t GroupOf(pid_t pid) {
+    std::ifstream file(ProcPath(pid, "stat"));
+    std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) {
+        return -1;
+    }
+    std::istringstream fields(stat.substr(close + 1));
+    char state = 0;
+    long parent = 0;
+    long group = -1;
+    fields >> state >> parent >> group;
+    return fields ? pid_t(group) : -1;
+}
+
+QString ExecutableName(pid_t pid) {
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(ProcPath(pid, "exe").c_str(), target, sizeof target);
+    if (length <= 0) {
+        return {};
+    }
+    QString path = QFile::decodeName(QByteArray(target, int(length)));
+    const QString deleted = QStringLiteral(" (deleted)");
+    if (path.endsWith(deleted)) {
+        path.chop(deleted.size());
+    }
+    return QFileInfo(path).fileName();
+}
+
+// The kernel's copy of the name the process was started under, or empty when
+// it may have been cut short.
+QString KernelName(pid_t pid) {
+    std::ifstream file(ProcPath(pid, "comm"));
+    std::string name;
+    std::getline(file, name);
+    if (name.size() >= kKernelNameLimit) {
+        return {};
+    }
+    return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+bool Matches(pid_t pid, const QString& name) {
+    for (const QString& image : ImageNames(pid)) {
+        if (ImageNameMatches(image, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SignalMember(pid_t pid, pid_t group, int signal) {
+    const int handle = ::pidfd_open(pid, 0);
+    if (handle < 0) {
+        if (errno == ENOSYS && GroupOf(pid) == group) {
+            ::kill(pid, signal);
+        }
+        return;
+    }
+    if (GroupOf(pid) == group) {
+        ::pidfd_send_signal(handle, signal, nullptr, 0);
+    }
+    ::close(handle);
+}
+
+}  // namespace
+
+std::vector<pid_t> ProcessesInGroup(pid_t group) {
+    std::vector<pid_t> members;
+    if (group <= 0) {
+        return members;
+    }
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        bool numeric = false;
+        const pid_t pid = pid_t(entry.toInt(&numeric));
+        if (numeric && pid > 0 && GroupOf(pid) == group) {
+            members.push_back(pid);
+        }
+    }
+    return members;
+}
+
+QStringList ImageNames(pid_t pid) {
+    QStringList names;
+    const QString executable = ExecutableName(pid);
+    if (!executable.isEmpty()) {
+        names << executable;
+    }
+    const QString kernelName = KernelName(pid);
+    if (!kernelName.isEmpty() && kernelName != executable) {
+        names << kernelName;
+    }
+    return names;
+}
+
+bool ImageNameMatches(const QString& imageName, const QString& name) {
+    return imageName.toLower().endsWith(name.toLower());
+}
+
+int SignalByImageNameInGroup(pid_t group, const QString& name, int signal) {
+    int signalled = 0;
+    for (const pid_t pid : ProcessesInGroup(group)) {
+        if (Matches(pid, name)) {
+            SignalMember(pid, group, signal);
+            ++signalled;
+        }
+    }
+    return signalled;
+}
+
+}  // namespace platform
