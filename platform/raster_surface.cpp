@@ -67,6 +67,23 @@ bool EllipseSpan(double cx, double cy, double rx, double ry, int y, int& first, 
     return first <= last;
 }
 
+// Half-open range of coordinates, clamped to [-1, extent].
+struct Span {
+    std::int32_t first;
+    std::int32_t last;
+};
+
+// The coordinates a straight line from start toward end covers, end excluded.
+Span LineRun(std::int32_t start, std::int32_t end, std::int32_t extent) {
+    const auto clamp = [extent](std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -1, extent));
+    };
+    if (start <= end) {
+        return {clamp(start), clamp(end)};
+    }
+    return {clamp(static_cast<std::int64_t>(end) + 1), clamp(static_cast<std::int64_t>(start) + 1)};
+}
+
 struct Ellipse {
     double cx, cy, rx, ry;
 };
@@ -158,6 +175,17 @@ void RasterSurface::Frame(const Rect& rect, std::uint32_t color) {
 
 void RasterSurface::DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                              std::uint32_t color) {
+    // Straight runs are filled directly, so that far-off end points cost nothing.
+    if (y1 == y2) {
+        const Span run = LineRun(x1, x2, Width());
+        Fill({run.first, y1, run.last, y1 + (y1 < Height() ? 1 : 0)}, color);
+        return;
+    }
+    if (x1 == x2) {
+        const Span run = LineRun(y1, y2, Height());
+        Fill({x1, run.first, x1 + (x1 < Width() ? 1 : 0), run.last}, color);
+        return;
+    }
     const std::int64_t dx = std::abs(static_cast<std::int64_t>(x2) - x1);
     const std::int64_t dy = -std::abs(static_cast<std::int64_t>(y2) - y1);
     const int stepX = x1 < x2 ? 1 : -1;
@@ -165,8 +193,15 @@ void RasterSurface::DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, 
     std::int64_t error = dx + dy;
     std::int64_t x = x1;
     std::int64_t y = y1;
+    bool entered = false;
     while (x != x2 || y != y2) {
-        SetPixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), color);
+        const bool inside = x >= 0 && y >= 0 && x < Width() && y < Height();
+        if (inside) {
+            entered = true;
+            image_.setPixel(static_cast<int>(x), static_cast<int>(y), ToQRgb(color));
+        } else if (entered) {
+            return;  // a straight line that has left the surface does not come back
+        }
         const std::int64_t doubled = 2 * error;
         if (doubled >= dy) {
             error += dy;
