@@ -7,7 +7,6 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
-#include <memory>
 
 #include "controls/button/button_colors.h"
 #include "controls/button/button_picture.h"
@@ -57,6 +56,20 @@ class Button : public QWidget {
     };
     // Paint states.
     enum PaintState : std::uint8_t { StateUp = 0, StateDown = 2 };
+    // Caption modes of DrawCaption.
+    enum CaptionModeValue : int {
+        CaptionUp = 0,
+        CaptionUpHover = 1,
+        CaptionDown = 2,
+        CaptionDisabledEmbossed = 3,
+        CaptionDisabledGrey = 4,
+        CaptionDisabledRoundedGradient = 5,
+        CaptionDisabledGradientFramed = 6,
+        CaptionDownGradientFramed = 7,
+    };
+    // Pointer shape codes with a meaning of their own.
+    static constexpr int kPointerArrow = 1;
+    static constexpr int kPointerCustom = 99;
     // Modes of DrawButtonPicture.
     enum PictureMode : int { PictureModeUp = 0, PictureModeDown = 1, PictureModeDisabled = 2 };
 
@@ -208,6 +221,8 @@ class Button : public QWidget {
     std::uint32_t ParentBackColor() const;
     std::uint32_t ParentTextColor() const;
 
+    void ApplyFont(const QFont& font);
+
     // Geometry.
     void HandleResize();
     void LayoutContent();
@@ -234,8 +249,7 @@ class Button : public QWidget {
     void drawOutlinedBevel(std::uint8_t state);
     void drawStandard(std::uint8_t state);
     void drawRoundedGradient(std::uint8_t state);
-    void drawRoundedGradientRing(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
-                                 std::uint32_t e);
+    void drawRoundedGradientRing(const std::uint32_t (&ring)[5]);
     void drawRoundedOutline(std::uint8_t state);
     void drawEtched(std::uint8_t state);
     void drawEtchedCaptionFrame();
@@ -270,7 +284,7 @@ class Button : public QWidget {
     void NotifyChanged(const char* name);
 
     platform::RasterSurface surface_;
-    std::unique_ptr<platform::RasterSurface> backgroundSnapshot_;
+    platform::RasterSurface backgroundSnapshot_;
 
     int buttonType_ = 0;
     int colorScheme_ = 0;

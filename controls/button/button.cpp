@@ -1,0 +1,119 @@
+// Life cycle of the button: creation, showing, hiding, resizing and how the
+// window shows what the control has drawn.
+#include "controls/button/button.h"
+
+#include <QPainter>
+#include <QPalette>
+#include <QShowEvent>
+
+namespace {
+
+std::uint32_t FromQColor(const QColor& color) {
+    return static_cast<std::uint32_t>(color.red()) |
+           (static_cast<std::uint32_t>(color.green()) << 8) |
+           (static_cast<std::uint32_t>(color.blue()) << 16);
+}
+
+}  // namespace
+
+Button::Button(QWidget* parent) : QWidget(parent), font_(platform::ControlFont()) {
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    redrawEnabled_ = true;
+}
+
+Button::~Button() = default;
+
+void Button::paintEvent(QPaintEvent* /*event*/) {
+    if (captureLock_) {
+        return;
+    }
+    QPainter painter(this);
+    painter.drawImage(0, 0, surface_.Image());
+}
+
+void Button::resizeEvent(QResizeEvent* /*event*/) {
+    HandleResize();
+}
+
+void Button::showEvent(QShowEvent* /*event*/) {
+    if (buttonType_ == TypeTransparent) {
+        if (backgroundSnapshot_.IsNull()) {
+            backgroundSnapshot_ = platform::RasterSurface(width(), height());
+        }
+        CaptureBackground();
+    }
+    redrawEnabled_ = true;
+    ComputeColors();
+    PaintButton(StateUp, true);
+}
+
+void Button::hideEvent(QHideEvent* /*event*/) {
+    redrawEnabled_ = false;
+}
+
+void Button::changeEvent(QEvent* event) {
+    // The host may enable or disable the window directly; the property follows.
+    if (event->type() == QEvent::EnabledChange) {
+        const bool explicitlyEnabled = !testAttribute(Qt::WA_ForceDisabled);
+        if (explicitlyEnabled != enabled_) {
+            setEnabled(explicitlyEnabled);
+        }
+    }
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) {
+        AmbientChanged();
+    }
+    QWidget::changeEvent(event);
+}
+
+void Button::AmbientChanged() {
+    ComputeColors();
+    PaintButton(lastState_, true);
+}
+
+void Button::setDesignTime(bool designTime) {
+    designTime_ = designTime;
+}
+
+void Button::setDisplayAsDefault(bool isDefault) {
+    if (displayAsDefault_ == isDefault) {
+        return;
+    }
+    displayAsDefault_ = isDefault;
+    AmbientChanged();
+}
+
+void Button::NotifyChanged(const char* name) {
+    emit PropertyChanged(QString::fromLatin1(name));
+}
+
+void Button::ComputeColors() {
+    buttoncolors::ColorInputs inputs;
+    inputs.ColorScheme = colorScheme_;
+    inputs.ButtonType = buttonType_;
+    inputs.SoftBevel = softBevel_;
+    inputs.BackColor = backColor_;
+    inputs.ForeColor = foreColor_;
+    inputs.ForeOver = foreOver_;
+    inputs.MaskColor = maskColor_;
+    if (colorScheme_ == buttoncolors::SchemeParent) {
+        inputs.ParentBackColor = ParentBackColor();
+        inputs.ParentTextColor = ParentTextColor();
+    }
+    colors_ = buttoncolors::ComputeColors(inputs);
+}
+
+std::uint32_t Button::OffsetColor(std::uint32_t color, int offset, bool blueProportional) const {
+    return buttoncolors::OffsetColor(color, offset, blueProportional, softBevel_);
+}
+
+// The parent paints its background and text in its palette's window colours.
+std::uint32_t Button::ParentBackColor() const {
+    const QWidget* source = parentWidget() ? parentWidget() : this;
+    return FromQColor(source->palette().color(QPalette::Window));
+}
+
+std::uint32_t Button::ParentTextColor() const {
+    const QWidget* source = parentWidget() ? parentWidget() : this;
+    return FromQColor(source->palette().color(QPalette::WindowText));
+}

@@ -1,0 +1,203 @@
+// Geometry: the client size, focus rectangle, caption and picture placement
+// and the window shape of each style.
+#include "controls/button/button.h"
+
+#include <algorithm>
+
+#include "platform/rounding.h"
+
+namespace {
+
+// HIMETRIC units (0.01 mm) per inch.
+constexpr double kHimetricPerInch = 2540.0;
+constexpr double kSurfaceDotsPerInch = 96.0;
+constexpr int kPictureGap = 4;
+constexpr int kPictureGapVertical = 2;
+
+platform::Rect Inset(const platform::Rect& rect, int by) {
+    return {rect.left + by, rect.top + by, rect.right - by, rect.bottom - by};
+}
+
+platform::Rect Moved(const platform::Rect& rect, int dx, int dy) {
+    return {rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
+}
+
+// Blanks are spaces only, as the caption is typed.
+bool HasNonBlank(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c != QLatin1Char(' '); });
+}
+
+int PixelsFromHimetric(int himetric) {
+    return static_cast<int>(
+        platform::RoundHalfEven(himetric * kSurfaceDotsPerInch / kHimetricPerInch));
+}
+
+}  // namespace
+
+void Button::HandleResize() {
+    if (captureLock_) {
+        return;
+    }
+    width_ = width();
+    height_ = height();
+    const platform::Rect client{0, 0, width_, height_};
+    if (buttonType_ >= TypeSingleBevel && buttonType_ <= TypeOval) {
+        focusRect_ = Inset(client, 3);
+    } else if (buttonType_ == TypeGradientFramed) {
+        focusRect_ = Moved(Inset(client, 5), 1, 1);
+    } else {
+        focusRect_ = Inset(client, 4);
+    }
+    LayoutContent();
+    BuildShape();
+    setMask(shape_);
+    if (height_ != 0) {
+        PaintButton(StateUp, true);
+    }
+}
+
+void Button::LayoutContent() {
+    const int pw = pictureWidth_;
+    const int ph = pictureHeight_;
+    const int w = width_;
+    const int h = height_;
+    platform::Rect measure = captionDownRect_;
+    switch (picturePosition_) {
+        case PictureLeft:
+            measure = {pw + 1, 1, w - 2, h - 2};
+            break;
+        case PictureRight:
+            measure = {1, 1, w - pw - 2, h - 2};
+            break;
+        case PictureTop:
+            measure = {1, ph + 1, w - 2, h - 2};
+            break;
+        case PictureBottom:
+            measure = {1, 1, w - 2, h - ph - 2};
+            break;
+        case PictureBehind:
+            measure = {1, 1, w - 2, h - 2};
+            break;
+        default:
+            break;
+    }
+    surface_.SetFont(font_);
+    const platform::Size block = surface_.MeasureWrappedText(caption_, measure.Width());
+    measure.right = measure.left + block.width;
+    measure.bottom = measure.top + block.height;
+    captionRect_ = measure;
+    captionWidth_ = block.width;
+    captionHeight_ = block.height;
+
+    const int r = captionRect_.right;
+    const int b = captionRect_.bottom;
+    int dx = w - r;
+    int dy = (h - b) / 2;
+    bool move = true;
+    switch (picturePosition_) {
+        case PictureRight:
+            dx = w - r - pw - kPictureGap;
+            break;
+        case PictureBottom:
+            dy = (h - b - ph - kPictureGap) / 2;
+            break;
+        case PictureLeft:
+        case PictureTop:
+        case PictureBehind:
+            break;
+        default:
+            move = false;
+            break;
+    }
+    if (move) {
+        captionRect_ = Moved(captionRect_, dx / 2, dy);
+    }
+    captionDownRect_ = Moved(captionRect_, 1, 1);
+    PlacePicture();
+}
+
+void Button::BuildShape() {
+    const int w = width_;
+    const int h = height_;
+    shape_ = QRegion(0, 0, w, h);
+    const auto cut = [this](int x, int y) { shape_ -= QRegion(x, y, 1, 1); };
+    switch (buttonType_) {
+        case TypeOutlinedBevel:
+        case TypeGradientFramed:
+            cut(0, 0);
+            cut(w - 1, 0);
+            cut(0, h - 1);
+            cut(w - 1, h - 1);
+            break;
+        case TypeEtched:
+            cut(w - 1, 0);
+            cut(0, h - 1);
+            break;
+        case TypeRoundedGradient:
+        case TypeRoundedOutline:
+            for (const auto& [x, y] : {std::pair{0, 0},
+                                       {1, 0},
+                                       {0, 1},
+                                       {w - 2, 0},
+                                       {w - 1, 0},
+                                       {w - 1, 1},
+                                       {0, h - 1},
+                                       {1, h - 1},
+                                       {0, h - 2},
+                                       {w - 2, h - 1},
+                                       {w - 1, h - 1},
+                                       {w - 1, h - 2}}) {
+                cut(x, y);
+            }
+            break;
+        case TypeOval:
+            shape_ = platform::RasterSurface::EllipseRegion({0, 0, w, h});
+            break;
+        default:
+            break;
+    }
+}
+
+void Button::MeasurePicture() {
+    if (pictureNormal_.IsNull()) {
+        pictureWidth_ = 0;
+        pictureHeight_ = 0;
+        return;
+    }
+    const QSize himetric = pictureNormal_.HimetricSize();
+    pictureWidth_ = PixelsFromHimetric(himetric.width());
+    pictureHeight_ = PixelsFromHimetric(himetric.height());
+}
+
+void Button::PlacePicture() {
+    if (pictureNormal_.IsNull() && pictureOver_.IsNull()) {
+        return;
+    }
+    const int pw = pictureWidth_;
+    const int ph = pictureHeight_;
+    if (HasNonBlank(caption_) && picturePosition_ != PictureBehind) {
+        switch (picturePosition_) {
+            case PictureLeft:
+                pictureX_ = captionRect_.left - pw - kPictureGap;
+                pictureY_ = (height_ - ph) / 2;
+                break;
+            case PictureRight:
+                pictureX_ = captionRect_.right + kPictureGap;
+                pictureY_ = (height_ - ph) / 2;
+                break;
+            case PictureTop:
+                pictureX_ = (width_ - pw) / 2;
+                pictureY_ = captionRect_.top - ph - kPictureGapVertical;
+                break;
+            case PictureBottom:
+                pictureX_ = (width_ - pw) / 2;
+                pictureY_ = captionRect_.bottom + kPictureGapVertical;
+                break;
+            default:
+                break;
+        }
+        return;
+    }
+    pictureX_ = (width_ - pw) / 2;
+    pictureY_ = (height_ - ph) / 2;
+}
