@@ -1,0 +1,116 @@
+#include "cli/cli_options.h"
+
+namespace cli {
+namespace {
+
+// Takes the value of an option given as "--name VALUE" or "--name=VALUE";
+// false when the argument is not that option.
+bool TakeValue(const QString& name, const QStringList& arguments, qsizetype& index, QString& value,
+               QString& error) {
+    const QString& argument = arguments[index];
+    if (argument.startsWith(name + u'=')) {
+        value = argument.mid(name.size() + 1);
+    } else if (argument == name) {
+        if (index + 1 >= arguments.size()) {
+            error = name + QStringLiteral(" needs a value");
+            return true;
+        }
+        value = arguments[++index];
+    } else {
+        return false;
+    }
+    if (value.isEmpty()) {
+        error = name + QStringLiteral(" needs a value");
+    }
+    return true;
+}
+
+void SetOnce(const QString& name, const QString& value, QString& field, QString& error) {
+    if (!field.isEmpty() && error.isEmpty()) {
+        error = name + QStringLiteral(" is given more than once");
+    }
+    field = value;
+}
+
+}  // namespace
+
+ParsedArguments ParseArguments(const QStringList& arguments) {
+    ParsedArguments parsed;
+    CliOptions& options = parsed.options;
+    bool listPresets = false;
+    bool help = false;
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < arguments.size() && parsed.error.isEmpty(); ++i) {
+        const QString& argument = arguments[i];
+        QString value;
+        if (optionsEnded || !argument.startsWith(u'-') || argument == u'-') {
+            options.inputs.append(argument);
+        } else if (argument == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            help = true;
+        } else if (argument == QLatin1String("--list-presets")) {
+            listPresets = true;
+        } else if (TakeValue(QStringLiteral("--preset"), arguments, i, value, parsed.error)) {
+            SetOnce(QStringLiteral("--preset"), value, options.preset, parsed.error);
+        } else if (TakeValue(QStringLiteral("--output-dir"), arguments, i, value, parsed.error)) {
+            SetOnce(QStringLiteral("--output-dir"), value, options.outputDirectory, parsed.error);
+        } else {
+            parsed.error = QStringLiteral("unknown option ") + argument;
+        }
+    }
+    if (!parsed.error.isEmpty()) {
+        return parsed;
+    }
+    if (help) {
+        options.action = CliOptions::Action::Help;
+    } else if (listPresets) {
+        options.action = CliOptions::Action::ListPresets;
+        if (!options.preset.isEmpty() || !options.inputs.isEmpty()) {
+            parsed.error = QStringLiteral("--list-presets takes no other arguments");
+        }
+    } else if (options.preset.isEmpty()) {
+        parsed.error = QStringLiteral("--preset NAME is required");
+    } else if (options.inputs.isEmpty()) {
+        parsed.error = QStringLiteral("no input file given");
+    }
+    return parsed;
+}
+
+QString HelpText() {
+    return QStringLiteral(
+        "Usage: quorvane-cli --preset NAME [--output-dir DIR] INPUT...\n"
+        "       quorvane-cli --list-presets\n"
+        "       quorvane-cli --help\n"
+        "\n"
+        "Converts each INPUT in turn with the named preset, as the Quorvane window does.\n"
+        "The output file is named after the input: its name without the last four\n"
+        "characters (\"clip.avi\" gives \"clip\"), then the preset's extension. An existing\n"
+        "file of that name is replaced.\n"
+        "\n"
+        "Options:\n"
+        "  --preset NAME       the preset, exactly as --list-presets prints it (quote it:\n"
+        "                      the names hold blanks); \"WMA\" is accepted as well\n"
+        "  --output-dir DIR    where the output files go (default: the current directory)\n"
+        "  --list-presets      print the preset names, one a line, and exit\n"
+        "  -h, --help          print this text and exit\n"
+        "  --                  end of options: what follows are input files\n"
+        "\n"
+        "For each input the destination and the outcome are printed. While a conversion\n"
+        "runs, the elapsed time is shown on standard error: redrawn in place on a terminal,\n"
+        "otherwise a line every half minute.\n"
+        "\n"
+        "Ctrl-C stops the running conversion (its partial output is removed) and skips\n"
+        "the remaining inputs.\n"
+        "\n"
+        "Exit status:\n"
+        "  0    every conversion succeeded\n"
+        "  1    a conversion failed (the converter's last message is printed)\n"
+        "  2    a usage error or an unknown preset\n"
+        "  130  interrupted by Ctrl-C (128 plus the signal's number for other stops)\n"
+        "\n"
+        "The converter tool \"avformat.dll\" must lie beside this program; it drives\n"
+        "FFmpeg (Debian packages \"ffmpeg\" and \"libavcodec-extra\").\n");
+}
+
+}  // namespace cli

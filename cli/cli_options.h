@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace cli {
+
+struct CliOptions {
+    enum class Action { Convert, ListPresets, Help };
+
+    Action action = Action::Convert;
+    QString preset;
+    QString outputDirectory;  // empty: the current directory
+    QStringList inputs;
+};
+
+struct ParsedArguments {
+    CliOptions options;
+    QString error;  // a usage error when not empty
+};
+
+// Reads the arguments that follow the program name. "--" ends the options, so
+// an input may begin with a hyphen.
+ParsedArguments ParseArguments(const QStringList& arguments);
+
+QString HelpText();
+
+}  // namespace cli
