@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "cli/cli_options.h"
+
+namespace {
+
+using cli::CliOptions;
+using cli::ParseArguments;
+
+TEST(ParseArgumentsTest, AcceptedForms) {
+    const struct {
+        QStringList arguments;
+        CliOptions::Action action;
+        QString preset;
+        QString outputDirectory;
+        QStringList inputs;
+    } cases[] = {
+        {{"--preset", "MP3 Sound (MP3)", "a.avi"},
+         CliOptions::Action::Convert,
+         "MP3 Sound (MP3)",
+         "",
+         {"a.avi"}},
+        {{"--preset=WMA", "--output-dir=/tmp/out", "a.avi", "b c.avi"},
+         CliOptions::Action::Convert,
+         "WMA",
+         "/tmp/out",
+         {"a.avi", "b c.avi"}},
+        {{"a.avi", "--output-dir", "out", "--preset", "WMA", "b.avi"},
+         CliOptions::Action::Convert,
+         "WMA",
+         "out",
+         {"a.avi", "b.avi"}},
+        {{"--preset", "WMA", "--", "-odd.avi", "--help"},
+         CliOptions::Action::Convert,
+         "WMA",
+         "",
+         {"-odd.avi", "--help"}},
+        {{"--list-presets"}, CliOptions::Action::ListPresets, "", "", {}},
+        {{"--help"}, CliOptions::Action::Help, "", "", {}},
+        {{"--preset", "WMA", "-h"}, CliOptions::Action::Help, "WMA", "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const cli::ParsedArguments parsed = ParseArguments(c.arguments);
+        EXPECT_EQ(parsed.error.toStdString(), "");
+        EXPECT_EQ(parsed.options.action, c.action);
+        EXPECT_EQ(parsed.options.preset, c.preset);
+        EXPECT_EQ(parsed.options.outputDirectory, c.outputDirectory);
+        EXPECT_EQ(parsed.options.inputs, c.inputs);
+    }
+}
+
+TEST(ParseArgumentsTest, UsageErrors) {
+    const QList<QStringList> cases = {
+        {},
+        {"a.avi"},
+        {"--preset", "WMA"},
+        {"--preset"},
+        {"--preset="},
+        {"--preset", "WMA", "--output-dir"},
+        {"--preset", "WMA", "--preset", "WMA", "a.avi"},
+        {"--preset", "WMA", "--bogus", "a.avi"},
+        {"--list-presets", "a.avi"},
+    };
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        EXPECT_FALSE(ParseArguments(arguments).error.isEmpty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "presets/preset_catalogue.h"
+
+namespace {
+
+// A stand-in for the converter that does what the input file's first line
+// says, and records its argument vector one argument a line.
+constexpr char kFakeConverter[] = R"(#!/bin/sh
+here=$(dirname "$0")
+for argument in "$@"; do printf '%s\n' "$argument"; done > "$here/arguments"
+source=$2
+for destination in "$@"; do :; done
+case $(head -n 1 "$source") in
+ok) printf 'converted\n' > "$destination" ;;
+slow) sleep 1; printf 'converted\n' > "$destination" ;;
+fail) echo "$source: Invalid data found when processing input" >&2; exit 1 ;;
+wait)
+    trap 'kill $child; echo terminated > "$here/terminated"; exit 255' TERM
+    sleep 30 & child=$!
+    echo $$ > "$here/converter.pid"
+    wait $child ;;
+esac
+)";
+
+struct CliResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// The program copied into a temporary directory beside the stand-in: it looks
+// for its converter beside its own (resolved) executable, so a link would not do.
+class CliRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(QFile::copy(QUORVANE_CLI, Path("quorvane-cli")));
+        WriteFile("avformat.dll", kFakeConverter);
+        QFile::setPermissions(Path("avformat.dll"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(QDir(dir_.path()).mkdir("out"));
+    }
+
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+    void WriteFile(const QString& name, const QByteArray& content) {
+        QFile file(Path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    QByteArray ReadFile(const QString& name) const {
+        QFile file(Path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    void Start(QProcess& process, const QStringList& arguments) {
+        process.setWorkingDirectory(dir_.path());
+        process.start(Path("quorvane-cli"), arguments);
+        ASSERT_TRUE(process.waitForStarted());
+    }
+
+    static CliResult Finish(QProcess& process) {
+        EXPECT_TRUE(process.waitForFinished(30000));
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromLocal8Bit(process.readAllStandardOutput()),
+                QString::fromLocal8Bit(process.readAllStandardError())};
+    }
+
+    CliResult Run(const QStringList& arguments) {
+        QProcess process;
+        Start(process, arguments);
+        return Finish(process);
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(CliRunTest, ListPresetsPrintsTheListedNamesOneALine) {
+    const CliResult result = Run({"--list-presets"});
+
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, presets::ListedPresetNames().join('\n') + '\n');
+}
+
+TEST_F(CliRunTest, HelpDescribesOptionsAndExitStatuses) {
+    const CliResult result = Run({"--help"});
+
+    EXPECT_EQ(result.exitCode, 0);
+    for (const char* text : {"--preset NAME", "--output-dir DIR", "--list-presets", "130"}) {
+        EXPECT_TRUE(result.out.contains(text)) << text;
+    }
+}
+
+TEST_F(CliRunTest, UsageErrorsExitWithTwoAndStartNothing) {
+    WriteFile("a.avi", "ok\n");
+    const QList<QStringList> cases = {
+        {},
+        {"--preset", "WMA"},
+        {"--bogus", "a.avi"},
+        {"--preset", "WMA", "--output-dir", "missing", "a.avi"},
+        {"--preset", "Custom Format", "a.avi"},
+    };
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const CliResult result = Run(arguments);
+
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_TRUE(result.err.contains("--help")) << result.err.toStdString();
+        EXPECT_FALSE(QFile::exists(Path("arguments")));
+    }
+}
+
+TEST_F(CliRunTest, UnknownPresetIsNotDefined) {
+    WriteFile("a.avi", "ok\n");
+
+    const CliResult result = Run({"--preset", "mp3 sound (mp3)", "a.avi"});
+
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "Error: mp3 sound (mp3) is not defined.\n");
+    EXPECT_FALSE(QFile::exists(Path("arguments")));
+}
+
+TEST_F(CliRunTest, ConvertsThroughThePresetIntoTheOutputDirectory) {
+    WriteFile("a.avi", "ok\n");
+
+    const CliResult result = Run({"--preset", "MP3 Sound (MP3)", "--output-dir", "out", "a.avi"});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.startsWith("a.avi -> out/a.mp3\n  done in "))
+        << result.out.toStdString();
+    EXPECT_EQ(ReadFile("out/a.mp3"), "converted\n");
+    EXPECT_EQ(QString(ReadFile("arguments")).split('\n', Qt::SkipEmptyParts),
+              QStringList({"-i", "a.avi", "-y", "-f", "mp3", "-acodec", "mp3", "-ab", "128", "-ar",
+                           "44100", "-ac", "2", "out/a.mp3"}));
+}
+
+TEST_F(CliRunTest, OutputDirectoryDefaultsToTheWorkingDirectory) {
+    WriteFile("clip.mpeg", "ok\n");
+
+    const CliResult result = Run({"--preset", "WMA", "clip.mpeg"});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(ReadFile("clip..wma"), "converted\n");
+}
+
+TEST_F(CliRunTest, AFailureIsReportedAndTheRestStillConverted) {
+    WriteFile("a.avi", "fail\n");
+    WriteFile("b.avi", "ok\n");
+
+    const CliResult result = Run({"--preset", "WMA", "--output-dir", "out", "a.avi", "b.avi"});
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains("  failed: a.avi: Invalid data found when processing input"))
+        << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains("b.avi -> out/b.wma\n  done"));
+    EXPECT_EQ(ReadFile("out/b.wma"), "converted\n");
+}
+
+TEST_F(CliRunTest, MissingConverterFails) {
+    WriteFile("a.avi", "ok\n");
+    QFile::remove(Path("avformat.dll"));
+
+    const CliResult result = Run({"--preset", "WMA", "a.avi"});
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains("  failed: Unable to locate avformat.dll"));
+}
+
+// Stderr here is a pipe, not a terminal: a run of several engine ticks leaves
+// no redrawn progress line in it.
+TEST_F(CliRunTest, NoProgressFloodWhenStderrIsNotATerminal) {
+    WriteFile("a.avi", "slow\n");
+
+    const CliResult result = Run({"--preset", "WMA", "a.avi"});
+
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+}
+
+TEST_F(CliRunTest, StopRequestCancelsTheRunWaitsForItAndSkipsTheRest) {
+    const struct {
+        int signalNumber;
+        int exitCode;
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+    WriteFile("a.avi", "wait\n");
+    WriteFile("b.avi", "ok\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signalNumber);
+        QFile::remove(Path("converter.pid"));
+        QFile::remove(Path("terminated"));
+        QProcess process;
+        Start(process, {"--preset", "WMA", "--output-dir", "out", "a.avi", "b.avi"});
+        for (int i = 0; i < 500 && ReadFile("converter.pid").isEmpty(); ++i) {
+            QThread::msleep(10);
+        }
+        const pid_t converter = ReadFile("converter.pid").trimmed().toInt();
+        ASSERT_GT(converter, 0);
+
+        ::kill(pid_t(process.processId()), c.signalNumber);
+        const CliResult result = Finish(process);
+
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_TRUE(result.err.contains("  cancelled")) << result.err.toStdString();
+        EXPECT_EQ(ReadFile("terminated"), "terminated\n");
+        EXPECT_NE(::kill(converter, 0), 0);
+        EXPECT_FALSE(QFile::exists(Path("out/b.wma")));
+    }
+}
+
+}  // namespace
