@@ -1,0 +1,90 @@
+#include "converter/ffmpeg_lookup.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <sstream>
+
+namespace converter {
+namespace {
+
+constexpr std::string_view kProgramName = "ffmpeg";
+constexpr std::string_view kDefaultSearchPath = "/usr/local/bin:/usr/bin:/bin";
+constexpr std::string_view kPackageAdvice =
+    "install the Debian packages \"ffmpeg\" and \"libavcodec-extra\"";
+// "-encoders" prints a legend first and ends it with this line.
+constexpr std::string_view kListStart = " ------";
+
+bool IsExecutableFile(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> FindFfmpeg(std::string_view fixedPath, const char* searchPath) {
+    if (!fixedPath.empty()) {
+        const std::string path(fixedPath);
+        return IsExecutableFile(path) ? std::optional(path) : std::nullopt;
+    }
+    const std::string_view directories = searchPath ? searchPath : kDefaultSearchPath;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = std::min(directories.find(':', start), directories.size());
+        // An empty entry is the current directory.
+        std::string directory(directories.substr(start, end - start));
+        const std::string candidate =
+            (directory.empty() ? "." : directory) + "/" + std::string(kProgramName);
+        if (IsExecutableFile(candidate)) {
+            return candidate;
+        }
+        if (end == directories.size()) {
+            return std::nullopt;
+        }
+        start = end + 1;
+    }
+}
+
+std::vector<std::string> ParseEncoderList(std::string_view listing) {
+    std::vector<std::string> encoders;
+    std::istringstream lines{std::string(listing)};
+    std::string line;
+    bool inList = false;
+    while (std::getline(lines, line)) {
+        if (!inList) {
+            inList = line.rfind(kListStart, 0) == 0;
+            continue;
+        }
+        std::istringstream fields(line);
+        std::string capabilities;
+        std::string name;
+        if (fields >> capabilities >> name) {
+            encoders.push_back(name);
+        }
+    }
+    return encoders;
+}
+
+std::vector<std::string> MissingEncoders(const std::vector<std::string>& needed,
+                                         const std::vector<std::string>& available) {
+    std::vector<std::string> missing;
+    for (const std::string& encoder : needed) {
+        if (std::find(available.begin(), available.end(), encoder) == available.end()) {
+            missing.push_back(encoder);
+        }
+    }
+    return missing;
+}
+
+std::string MissingFfmpegMessage() {
+    return "FFmpeg was not found; " + std::string(kPackageAdvice);
+}
+
+std::string MissingEncoderMessage(std::string_view encoder) {
+    return "this FFmpeg has no encoder \"" + std::string(encoder) + "\"; " +
+           std::string(kPackageAdvice);
+}
+
+}  // namespace converter
