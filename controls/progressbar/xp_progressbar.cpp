@@ -31,13 +31,11 @@ XP_ProgressBar::XP_ProgressBar(QWidget* parent) : QWidget(parent), font_(platfor
     background.setColor(QPalette::Window, Qt::white);
     setPalette(background);
     setAutoFillBackground(true);
+    // The host gives the control its extent; until then it has none, so that the
+    // grow-only buffer starts at the first real size, not at a framework default.
+    resize(0, 0);
     sethdc(0);
     sizingWindow_ = this;
-    max_ = 100;
-    min_ = 0;
-    percent_ = 0;
-    orientation_ = 0;
-    scrolling_ = 0;
     setColor(kHighlightReference);
 }
 
