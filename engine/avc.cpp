@@ -144,6 +144,8 @@ void AVC::StartConverter(const QStringList& arguments) {
     // A run still going on is given up, not stopped: it ends on its own.
     graceTimer_.stop();
     run_ = std::move(run);
+    // A coarse timer may fire a little early; a tick must not come before its interval.
+    timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(kPollInterval);
     timer_.start();
 }

@@ -1,7 +1,7 @@
 #include "platform/process_group.h"
 
 #include <signal.h>
-#include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -75,8 +75,10 @@ bool Matches(pid_t pid, const QString& name) {
     return false;
 }
 
+// Through a process handle: once it is open, the process id cannot be
+// handed to another process behind our back.
 void SignalMember(pid_t pid, pid_t group, int signal) {
-    const int handle = ::pidfd_open(pid, 0);
+    const int handle = int(::syscall(SYS_pidfd_open, pid, 0));
     if (handle < 0) {
         if (errno == ENOSYS && GroupOf(pid) == group) {
             ::kill(pid, signal);
@@ -84,7 +86,7 @@ void SignalMember(pid_t pid, pid_t group, int signal) {
         return;
     }
     if (GroupOf(pid) == group) {
-        ::pidfd_send_signal(handle, signal, nullptr, 0);
+        ::syscall(SYS_pidfd_send_signal, handle, signal, nullptr, 0);
     }
     ::close(handle);
 }

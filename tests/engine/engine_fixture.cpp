@@ -1,0 +1,139 @@
+#include "engine_fixture.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <fstream>
+#include <string>
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+void InstallFakeConverter(const QString& directory, const QStringList& behaviour) {
+    const QString tool = QDir(directory).filePath(QStringLiteral("avformat.dll"));
+    QFile::remove(tool);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_AVFORMAT), tool));
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile steps(QDir(directory).filePath(QStringLiteral("behaviour")));
+    ASSERT_TRUE(steps.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    steps.write(behaviour.join(QLatin1Char('\n')).toUtf8() + '\n');
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TouchFile(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+}
+
+QStringList RecordedArguments(const QString& path) {
+    QStringList arguments;
+    const QByteArray recorded = ReadFile(path);
+    for (const QByteArray& argument : recorded.split('\0')) {
+        arguments << QString::fromUtf8(argument);
+    }
+    if (!arguments.isEmpty()) {
+        arguments.removeLast();  // after the last terminator
+    }
+    return arguments;
+}
+
+int OpenDescriptorCount() {
+    return int(QDir(QStringLiteral("/proc/self/fd"))
+                   .entryList(QDir::System | QDir::NoDotAndDotDot)
+                   .size());
+}
+
+int ZombieChildCount() {
+    int zombies = 0;
+    const QString self = QString::number(getpid());
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool numeric = false;
+        entry.toInt(&numeric);
+        if (!numeric) {
+            continue;
+        }
+        std::ifstream file("/proc/" + entry.toStdString() + "/stat");
+        std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos) {
+            continue;
+        }
+        const QStringList fields = QString::fromStdString(stat.substr(close + 2)).split(' ');
+        if (fields.size() > 1 && fields[0] == QLatin1String("Z") && fields[1] == self) {
+            ++zombies;
+        }
+    }
+    return zombies;
+}
+
+bool ProcessAlive(pid_t pid) {
+    if (pid <= 0 || ::kill(pid, 0) != 0) {
+        return false;
+    }
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto close = stat.rfind(')');
+    return close != std::string::npos && stat.substr(close + 2, 1) != "Z";
+}
+
+pid_t ReadPid(const QString& path) {
+    return pid_t(ReadFile(path).toInt());
+}
+
+EngineTest::EngineTest() {
+    avc_ = std::make_unique<AVC>(timer_, appDir_.path());
+    QObject::connect(avc_.get(), &AVC::Converting,
+                     [this] { log_ << QStringLiteral("Converting"); });
+    QObject::connect(avc_.get(), &AVC::Complete, [this] {
+        log_ << QStringLiteral("Complete");
+        ++completes_;
+    });
+    QObject::connect(avc_.get(), &AVC::ErrorEvent, [this](const QString& message) {
+        log_ << QStringLiteral("ErrorEvent");
+        errors_ << message;
+    });
+    // Connected after the engine, so a tick is logged after what it raised.
+    QObject::connect(&timer_, &QTimer::timeout, [this] { log_ << QStringLiteral("tick"); });
+}
+
+EngineTest::~EngineTest() = default;
+
+void EngineTest::SetFiles() {
+    avc_->setSourceFile(Path(QStringLiteral("input.avi")));
+    avc_->setDestFile(Path(QStringLiteral("output.mp4")));
+}
+
+void EngineTest::Convert(bool overWrite) {
+    avc_->ConvertMedia(overWrite);
+}
+
+bool EngineTest::WaitForComplete() {
+    const int before = completes_;
+    return WaitUntil([&] { return completes_ > before; });
+}
+
+bool EngineTest::WaitForTicks(int count) {
+    const int target = TickCount() + count;
+    return WaitUntil([&] { return TickCount() >= target; });
+}
+
+int EngineTest::TickCount() const {
+    return int(log_.count(QStringLiteral("tick")));
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <ostream>
+
+#include "engine/avc.h"
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << text.toStdString();
+}
+
+// Pumps the event loop until done() holds; false if it never did.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 20000);
+
+// Copies the fake converter to directory/avformat.dll and gives it the steps
+// of its behaviour file.
+void InstallFakeConverter(const QString& directory, const QStringList& behaviour);
+
+QByteArray ReadFile(const QString& path);
+void TouchFile(const QString& path);
+
+// The argument vector the fake recorded.
+QStringList RecordedArguments(const QString& path);
+
+int OpenDescriptorCount();
+// Our children that have ended but were not collected.
+int ZombieChildCount();
+bool ProcessAlive(pid_t pid);
+pid_t ReadPid(const QString& path);
+
+// An engine on a temporary application directory, with every event and
+// every tick of its timer written to a log in the order they came.
+class EngineTest : public ::testing::Test {
+  protected:
+    EngineTest();
+    ~EngineTest() override;
+
+    QString AppDir() const { return appDir_.path(); }
+    QString Path(const QString& name) const { return appDir_.filePath(name); }
+    void InstallConverter(const QStringList& behaviour) {
+        InstallFakeConverter(AppDir(), behaviour);
+    }
+    // Sets source and destination to files of the temporary directory.
+    void SetFiles();
+    void Convert(bool overWrite = true);
+    // Runs the event loop until the run completes.
+    bool WaitForComplete();
+    bool WaitForTicks(int count);
+    int TickCount() const;
+
+    QTemporaryDir appDir_;
+    QTimer timer_;
+    std::unique_ptr<AVC> avc_;
+    QStringList log_;
+    QStringList errors_;
+    int completes_ = 0;
+};

@@ -1,0 +1,165 @@
+// A started run: polling, event order, the end of the run and its outcome.
+#include <gtest/gtest.h>
+
+#include "engine_fixture.h"
+
+namespace {
+
+using RunTest = EngineTest;
+
+TEST_F(RunTest, QuietConverterCompletesOnTheFirstTick) {
+    InstallConverter({});
+    SetFiles();
+    Convert();
+    EXPECT_TRUE(log_.isEmpty());  // nothing before the first tick
+    EXPECT_TRUE(avc_->IsRunning());
+    EXPECT_TRUE(timer_.isActive());
+    EXPECT_EQ(timer_.interval(), 300);
+    EXPECT_EQ(timer_.timerType(), Qt::PreciseTimer);
+    ASSERT_TRUE(WaitForComplete());
+    EXPECT_EQ(log_, (QStringList{"Converting", "Complete", "tick"}));
+    EXPECT_FALSE(timer_.isActive());
+    EXPECT_FALSE(avc_->IsRunning());
+    EXPECT_EQ(avc_->LastOutcome(), AVC::Outcome::Succeeded);
+}
+
+TEST_F(RunTest, EveryTickRaisesOneConvertingAndTheLastOneCompleteAfterIt) {
+    InstallConverter({"out hello\\n", "waitfor " + Path("release"), "out bye\\n"});
+    SetFiles();
+    Convert();
+    ASSERT_TRUE(WaitForTicks(3));
+    EXPECT_EQ(log_,
+              (QStringList{"Converting", "tick", "Converting", "tick", "Converting", "tick"}));
+    TouchFile(Path("release"));
+    ASSERT_TRUE(WaitForComplete());
+
+    const qsizetype ticks = log_.count("tick");
+    EXPECT_EQ(log_.count("Converting"), ticks);
+    EXPECT_EQ(log_.count("Complete"), 1);
+    ASSERT_GE(log_.size(), 3);
+    EXPECT_EQ(log_.mid(log_.size() - 3), (QStringList{"Converting", "Complete", "tick"}));
+    for (qsizetype i = 0; i + 1 < log_.size(); i += 2) {
+        EXPECT_EQ(log_[i], "Converting");
+    }
+    EXPECT_EQ(avc_->LastMessage(), "bye");
+}
+
+TEST_F(RunTest, SettingsAreClearedBeforeComplete) {
+    InstallConverter({"args " + Path("args")});
+    SetFiles();
+    avc_->setForceFormat("wav");
+    avc_->setDeInterlace(true);
+    QString nextCommandLine;
+    bool timerOffInComplete = false;
+    QObject::connect(avc_.get(), &AVC::Complete, [&] {
+        timerOffInComplete = !timer_.isActive();
+        if (nextCommandLine.isEmpty()) {
+            // The owner may set up and start the next job from here.
+            avc_->setSourceFile(Path("second.avi"));
+            avc_->setDestFile(Path("second.mp4"));
+            Convert(false);
+            nextCommandLine = avc_->CommandLine();
+        }
+    });
+    Convert();
+    ASSERT_TRUE(WaitForComplete());
+    EXPECT_TRUE(timerOffInComplete);
+    EXPECT_EQ(nextCommandLine, Path("avformat.dll") + " -i \"" + Path("second.avi") + "\" \"" +
+                                   Path("second.mp4") + "\"");
+    EXPECT_TRUE(avc_->IsRunning());
+    EXPECT_TRUE(timer_.isActive());
+    ASSERT_TRUE(WaitForComplete());
+    EXPECT_EQ(RecordedArguments(Path("args")),
+              (QStringList{Path("avformat.dll"), "-i", Path("second.avi"), Path("second.mp4")}));
+    EXPECT_EQ(completes_, 2);
+}
+
+struct OutcomeCase {
+    const char* name;
+    QStringList behaviour;
+    AVC::Outcome outcome;
+    const char* message;
+};
+
+class OutcomeTest : public EngineTest, public ::testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(OutcomeTest, IsRecordedWithTheLastLine) {
+    InstallConverter(GetParam().behaviour);
+    SetFiles();
+    Convert();
+    ASSERT_TRUE(WaitForComplete());
+    EXPECT_EQ(avc_->LastOutcome(), GetParam().outcome);
+    EXPECT_EQ(avc_->LastMessage(), QString::fromUtf8(GetParam().message));
+    EXPECT_EQ(completes_, 1);
+}
+
+const OutcomeCase kOutcomeCases[] = {
+    {"Success",
+     {"out frame=1\\rframe=2\\r", "err video:10kB audio:2kB\\n"},
+     AVC::Outcome::Succeeded,
+     "video:10kB audio:2kB"},
+    {"SuccessWithoutOutput", {}, AVC::Outcome::Succeeded, ""},
+    {"NonZeroStatus",
+     {"err Unknown encoder 'xvid'\\n\\n", "exit 1"},
+     AVC::Outcome::Failed,
+     "Unknown encoder 'xvid'"},
+    {"KilledBySignal", {"out working\\n", "signal 9"}, AVC::Outcome::Failed, "working"},
+    {"ReasonAfterLongOutput",
+     {"bytes 3000000", "err \\nclip.avi: Invalid data\\n", "exit 2"},
+     AVC::Outcome::Failed,
+     "clip.avi: Invalid data"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, OutcomeTest, ::testing::ValuesIn(kOutcomeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunTest, TalkativeConverterIsNotStalled) {
+    // Far more than the pipe holds; a reader that took a little per tick would
+    // keep this converter waiting for minutes.
+    InstallConverter({"bytes 40000000", "out \\ndone\\n"});
+    SetFiles();
+    Convert();
+    ASSERT_TRUE(WaitForComplete());
+    EXPECT_EQ(avc_->LastOutcome(), AVC::Outcome::Succeeded);
+    EXPECT_EQ(avc_->LastMessage(), "done");
+}
+
+TEST_F(RunTest, ProcessesHoldingTheOutputKeepTheRunAlive) {
+    InstallConverter({"child " + Path("release"), "mark " + Path("parent-done")});
+    SetFiles();
+    Convert();
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(Path("parent-done")); }));
+    ASSERT_TRUE(WaitForTicks(3));
+    EXPECT_TRUE(avc_->IsRunning());
+    EXPECT_EQ(completes_, 0);
+    // The ended converter is collected only with the run, so its group id stays ours.
+    EXPECT_TRUE(WaitUntil([] { return ZombieChildCount() == 1; }));
+    TouchFile(Path("release"));
+    ASSERT_TRUE(WaitForComplete());
+    EXPECT_EQ(avc_->LastOutcome(), AVC::Outcome::Succeeded);
+    EXPECT_EQ(ZombieChildCount(), 0);
+}
+
+TEST_F(RunTest, ConverterThatClosedItsOutputIsAwaited) {
+    InstallConverter(
+        {"closeout", "mark " + Path("closed"), "waitfor " + Path("release"), "exit 4"});
+    SetFiles();
+    Convert();
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(Path("closed")); }));
+    ASSERT_TRUE(WaitForTicks(2));
+    EXPECT_TRUE(avc_->IsRunning());
+    EXPECT_EQ(log_.count("Converting"), log_.count("tick"));
+    TouchFile(Path("release"));
+    ASSERT_TRUE(WaitForComplete());
+    EXPECT_EQ(avc_->LastOutcome(), AVC::Outcome::Failed);
+}
+
+TEST_F(RunTest, TicksWithoutARunDoNothing) {
+    timer_.setInterval(1);
+    timer_.start();
+    ASSERT_TRUE(WaitForTicks(3));
+    EXPECT_EQ(log_, (QStringList{"tick", "tick", "tick"}));
+    EXPECT_EQ(avc_->LastOutcome(), AVC::Outcome::None);
+}
+
+}  // namespace
