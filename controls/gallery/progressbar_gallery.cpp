@@ -45,6 +45,8 @@ QImage DrawBar(int style, int orientation, int percent, bool caption, int width,
     QResizeEvent resized(bar.size(), QSize());
     QCoreApplication::sendEvent(&bar, &resized);
     bar.setColor(kWindowBarColor);
+    // Cross-hatch, as every control loaded from a form has it by default.
+    bar.setBrushStyle(4);
     bar.setImage(PatternTile());
     bar.setOrientation(orientation);
     bar.setScrolling(style);
