@@ -20,6 +20,8 @@ Button::Button(QWidget* parent) : QWidget(parent), font_(platform::ControlFont()
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     redrawEnabled_ = true;
+    // A control made in code is a new instance without a form around it.
+    InitProperties(QString(), font_);
 }
 
 Button::~Button() = default;
