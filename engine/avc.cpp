@@ -155,7 +155,7 @@ void AVC::CancelConvert() {
         return;
     }
     run_->MarkCancelled();
-    run_->Signal(SIGTERM);
+    run_->KillProcessByName(QLatin1String(kToolName), SIGTERM);
     if (!graceTimer_.isActive()) {
         graceTimer_.start();
     }
@@ -163,7 +163,7 @@ void AVC::CancelConvert() {
 
 void AVC::ForceKill() {
     if (run_) {
-        run_->Signal(SIGKILL);
+        run_->KillProcessByName(QLatin1String(kToolName), SIGKILL);
     }
 }
 

@@ -24,8 +24,9 @@ class AVC : public QObject, public ConversionJob {
     // of the running executable).
     explicit AVC(QTimer& timer, QObject* parent = nullptr);
     AVC(QTimer& timer, const QString& applicationDirectory, QObject* parent = nullptr);
-    // A converter that is still running is left to run on its own; our end of its
-    // pipe is closed and the process is reaped when it ends.
+    // A converter that is still running is left to run on its own: its output
+    // is still drained in the background, and its pipe is closed and the
+    // process collected when it ends. No event is raised for it.
     ~AVC() override;
 
     void setRateControlBuffer(const QString& StrValue) override;

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "engine/converter_tool.h"
 #include "platform/process_group.h"
 
 std::unique_ptr<ConverterRun> ConverterRun::Start(const QStringList& arguments, QString& error) {
@@ -50,8 +49,8 @@ ConverterRun::Result ConverterRun::Finish() {
     return status.exited && status.code == 0 ? Result::Succeeded : Result::Failed;
 }
 
-void ConverterRun::Signal(int signal) {
-    platform::SignalByImageNameInGroup(process_.ProcessGroup(), QLatin1String(kToolName), signal);
+void ConverterRun::KillProcessByName(const QString& name, int signal) {
+    platform::SignalByImageNameInGroup(process_.ProcessGroup(), name, signal);
 }
 
 void ConverterRun::MarkCancelled() {

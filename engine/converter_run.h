@@ -31,9 +31,9 @@ class ConverterRun {
     Result Finish();
     QString LastLine() const { return tail_.LastLine(); }
 
-    // Signals the converter processes of this run only (its process group),
-    // picked by their image name.
-    void Signal(int signal);
+    // Signals the processes of this run only (its process group) whose image
+    // name ends with name, letter case ignored.
+    void KillProcessByName(const QString& name, int signal);
     // The user stopped the run while the converter was still at work.
     void MarkCancelled();
 

@@ -176,13 +176,30 @@ ExitStatus ChildProcess::Reap() {
 }
 
 void ChildProcess::Abandon() {
-    CloseOutput();
-    if (pid_ <= 0) {
-        return;
-    }
     const pid_t pid = pid_;
     pid_ = -1;
-    if (WaitFor(pid, nullptr, WNOHANG) == 0) {
+    if (!closed_ && pid > 0) {
+        // Keep reading, so the child can go on writing to its output as before;
+        // once every writer is gone, collect the child.
+        const int output = output_;
+        output_ = -1;
+        closed_ = true;
+        ::fcntl(output, F_SETFL, 0);
+        std::thread([pid, output] {
+            char piece[kReadPiece];
+            for (;;) {
+                const ssize_t count = ::read(output, piece, sizeof piece);
+                if (count == 0 || (count < 0 && errno != EINTR)) {
+                    break;
+                }
+            }
+            ::close(output);
+            WaitFor(pid, nullptr, 0);
+        }).detach();
+        return;
+    }
+    CloseOutput();
+    if (pid > 0 && WaitFor(pid, nullptr, WNOHANG) == 0) {
         std::thread([pid] { WaitFor(pid, nullptr, 0); }).detach();
     }
 }

@@ -50,8 +50,9 @@ class ChildProcess {
     // Closes the pipe and collects the child's status; call after HasExited.
     ExitStatus Reap();
 
-    // Lets a running child go on by itself: closes our end of the pipe and
-    // collects the child in the background once it ends, so no zombie stays.
+    // Lets a running child go on by itself: its output is still read (and
+    // dropped) in the background until the pipe closes, then the child is
+    // collected, so neither a descriptor nor a zombie stays behind.
     void Abandon();
 
   private:

@@ -73,7 +73,8 @@ TEST_F(ResourceTest, ManyRunsLeaveNoDescriptorOrZombie) {
 
 TEST_F(ResourceTest, DestroyingTheEngineLeavesTheConverterRunningButNothingBehind) {
     const int descriptors = OpenDescriptorCount();
-    InstallConverter({"pid " + Path("pid"), "waitfor " + Path("release")});
+    InstallConverter({"pid " + Path("pid"), "waitfor " + Path("release"), "bytes 3000000",
+                      "mark " + Path("finished")});
     SetFiles();
     Convert();
     ASSERT_TRUE(WaitUntil([&] { return QFile::exists(Path("pid")); }));
@@ -81,10 +82,12 @@ TEST_F(ResourceTest, DestroyingTheEngineLeavesTheConverterRunningButNothingBehin
 
     avc_.reset();
     EXPECT_TRUE(ProcessAlive(converter));
-    EXPECT_EQ(OpenDescriptorCount(), descriptors);
 
+    // It can still write all it wants and end by itself.
     TouchFile(Path("release"));
     EXPECT_TRUE(WaitUntil([&] { return !QFile::exists(QString("/proc/%1").arg(converter)); }));
+    EXPECT_TRUE(QFile::exists(Path("finished")));
+    EXPECT_TRUE(WaitUntil([&] { return OpenDescriptorCount() == descriptors; }));
     EXPECT_EQ(ZombieChildCount(), 0);
 }
 
