@@ -1,11 +1,23 @@
 #include <QApplication>
-#include <QLabel>
+
+#include "window/dialogs.h"
+#include "window/form1.h"
+#include "window/options_store.h"
+#include "window/picture_resources.h"
+#include "window/web_links.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QLabel placeholder("Quorvane: the main window is on its way.");
-    placeholder.setWindowTitle("Quorvane");
-    placeholder.setMinimumSize(293, 386);
-    placeholder.show();
+    QApplication::setApplicationName(QStringLiteral("Quorvane"));
+    QApplication::setApplicationVersion(QStringLiteral("1.2"));
+    QApplication::setDesktopFileName(QStringLiteral("quorvane"));
+    QApplication::setWindowIcon(window::ProgramIcon());
+
+    window::SettingsOptionsStore options;
+    window::DesktopDialogs dialogs;
+    window::DesktopLinkOpener links;
+    window::Form1 form(QCoreApplication::applicationDirPath(), options,
+                       {.Dialogs = dialogs, .Messages = dialogs, .Links = links});
+    form.show();
     return app.exec();
 }

@@ -1,0 +1,76 @@
+// The window as laid out: its size, where the controls stand, and that no
+// text is cut off.
+#include "window/form1_layout.h"
+#include "window_fixture.h"
+
+namespace {
+
+using window::CaptionLabel;
+using window::ToPixels;
+
+QRect InWindow(const QWidget* control) {
+    return QRect(control->mapTo(control->window(), QPoint(0, 0)), control->size());
+}
+
+TEST_F(WindowTest, TheClientAreaIsFixedAt293By386) {
+    Start();
+    EXPECT_EQ(Form().size(), QSize(293, 386));
+    EXPECT_EQ(Form().minimumSize(), Form().maximumSize());
+}
+
+TEST_F(WindowTest, ControlsStandWhereTheLayoutPutsThem) {
+    Start();
+    const auto& c = Controls();
+    // Inside Frame5, which stands at 120, 3360 twips.
+    EXPECT_EQ(InWindow(c.Command1), QRect(8 + 184, 224 + 80, 89, 25));
+    EXPECT_EQ(InWindow(c.Command2), QRect(8 + 240, 56 + 40, 33, 17));
+    EXPECT_EQ(InWindow(c.Text1), ToPixels(window::layout::kText1));
+    EXPECT_EQ(InWindow(c.pb1), QRect(8, 352, 281, 25));
+    EXPECT_EQ(InWindow(c.Image1), QRect(0, -8, 623, 600));
+}
+
+TEST_F(WindowTest, ButtonsCarryTheirStoredSettings) {
+    Start();
+    for (Button* button :
+         {Controls().Command1, Controls().Command2, Controls().Command3, Controls().Button1}) {
+        EXPECT_EQ(button->ButtonType(), Button::TypeEtched);
+        EXPECT_EQ(button->ColorScheme(), 1);
+        EXPECT_TRUE(button->ShowFocusRect());
+        EXPECT_EQ(button->BackColor(), 0xEDE9EBu);
+        EXPECT_EQ(button->MaskColor(), 0xC0C0C0u);
+        EXPECT_TRUE(button->FontBold());
+    }
+    EXPECT_EQ(Controls().Command1->Caption(), "Convert");
+    EXPECT_EQ(Controls().Command3->Caption(), "Cancel");
+    EXPECT_EQ(Controls().Button1->Caption(), ".....");
+    EXPECT_EQ(Controls().pb1->Color(), 11034163u);
+}
+
+TEST_F(WindowTest, NoLabelTextIsCutOffInEitherWidth) {
+    Start();
+    for (const bool custom : {false, true}) {
+        Controls().Combo1->setCurrentText(custom ? "Custom Format" : "Zune WMV");
+        for (const CaptionLabel* label : Form().findChildren<CaptionLabel*>()) {
+            EXPECT_FALSE(label->IsElided()) << label->text().toStdString();
+            const QRect box = InWindow(label);
+            if (label->isVisible()) {
+                const int textRight =
+                    box.left() + label->fontMetrics().horizontalAdvance(label->text());
+                EXPECT_LE(textRight, Form().width()) << label->text().toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(WindowTest, ALongStatusIsShortenedAndShownWholeInItsTooltip) {
+    Start();
+    const QString message(200, u'x');
+    Controls().Label9->setText(message);
+    EXPECT_EQ(Controls().Label9->text(), message);
+    EXPECT_TRUE(Controls().Label9->IsElided());
+    EXPECT_EQ(Controls().Label9->toolTip(), message);
+    Controls().Label9->setText("Converting");
+    EXPECT_TRUE(Controls().Label9->toolTip().isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// Shows the main window on the display it is given and writes pictures of
+// it: idle, during a conversion (with the progress bar), after it, and in the
+// custom format mode. A stand-in converter waits until it is told to finish.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <cstdio>
+
+#include "window/form1.h"
+#include "window/options_store.h"
+
+namespace {
+
+class ScriptedDesktop : public window::FileDialogs,
+                        public window::MessageBoxes,
+                        public window::LinkOpener {
+  public:
+    explicit ScriptedDesktop(QString input) : input_(std::move(input)) {}
+    QString OpenFile(QWidget*, const QString&, const QString&, const QString&) override {
+        return input_;
+    }
+    QString ChooseDirectory(QWidget*, const QString&, const QString&) override { return {}; }
+    void ShowExclamation(QWidget*, const QString&, const QString&) override {}
+    void OpenLink(const QString&) override {}
+
+  private:
+    QString input_;
+};
+
+bool InstallConverter(const QDir& app) {
+    const QString tool = app.filePath(QStringLiteral("avformat.dll"));
+    if (!QFile::copy(QStringLiteral(FAKE_AVFORMAT), tool)) {
+        return false;
+    }
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile steps(app.filePath(QStringLiteral("behaviour")));
+    if (!steps.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    steps.write("waitfor " + app.filePath(QStringLiteral("go")).toUtf8() + "\n");
+    return true;
+}
+
+bool Snap(QWidget& form, const QDir& out, const QString& name) {
+    QTest::qWait(400);
+    const QPixmap shot = form.screen()->grabWindow(form.winId());
+    const QString path = out.filePath(name);
+    std::printf("%s\n", qPrintable(path));
+    return shot.save(path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIRECTORY\n", argv[0]);
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    QTemporaryDir appDir(QDir::tempPath() + QStringLiteral("/quorvane-XXXXXX"));
+    const QDir app(appDir.path());
+    const QString input = app.filePath(QStringLiteral("Lisbon.avi"));
+    QFile(input).open(QIODevice::WriteOnly);
+    if (!out.mkpath(QStringLiteral(".")) || !InstallConverter(app)) {
+        std::fprintf(stderr, "cannot prepare %s\n", argv[1]);
+        return 1;
+    }
+
+    window::SettingsOptionsStore options(app.filePath(QStringLiteral("options.conf")));
+    ScriptedDesktop desktop(input);
+    window::Form1 form(appDir.path(), options,
+                       {.Dialogs = desktop, .Messages = desktop, .Links = desktop});
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) {
+        return 1;
+    }
+    bool saved = Snap(form, out, QStringLiteral("idle.png"));
+
+    const window::Form1Controls& c = form.Controls();
+    emit c.Command2->Click();
+    emit c.Command1->Click();
+    if (!QTest::qWaitFor([&] { return form.State() == window::WindowState::Converting; })) {
+        std::fprintf(stderr, "the conversion did not start\n");
+        return 1;
+    }
+    // Twelve seconds of the busy animation.
+    for (int tick = 0; tick < 4; ++tick) {
+        form.Timer3_Timer();
+    }
+    saved = Snap(form, out, QStringLiteral("converting.png")) && saved;
+
+    QFile(app.filePath(QStringLiteral("go"))).open(QIODevice::WriteOnly);
+    if (!QTest::qWaitFor([&] { return form.State() == window::WindowState::Ready; })) {
+        std::fprintf(stderr, "the conversion did not end\n");
+        return 1;
+    }
+    saved = Snap(form, out, QStringLiteral("complete.png")) && saved;
+
+    c.Combo1->setCurrentText(QStringLiteral("Custom Format"));
+    form.Timer2_Timer();
+    saved = Snap(form, out, QStringLiteral("custom.png")) && saved;
+    form.close();
+    return saved ? 0 : 1;
+}

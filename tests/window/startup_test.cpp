@@ -1,0 +1,208 @@
+// Start-up and shut-down: defaults, the output directory and the thirteen
+// stored options.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "presets/preset_catalogue.h"
+#include "window_fixture.h"
+
+namespace {
+
+using window::WindowState;
+
+TEST_F(WindowTest, FirstStartShowsEveryDefault) {
+    Start();
+    const auto& c = Controls();
+    EXPECT_EQ(c.Combo1->currentText(), "AVI (MPEG4-XviD-Best Quality)");
+    EXPECT_EQ(c.Combo2->currentText(), "mpeg4");
+    EXPECT_EQ(c.Combo3->currentText(), "360");
+    EXPECT_EQ(c.Combo4->currentText(), "mp2");
+    EXPECT_EQ(c.Combo5->currentText(), "128");
+    EXPECT_EQ(c.Combo6->currentText(), "44100");
+    EXPECT_EQ(c.Combo7->currentText(), "29.97");
+    EXPECT_EQ(c.Combo8->currentText(), "320x240");
+    EXPECT_EQ(c.Combo9->currentText(), ".avi");
+    EXPECT_EQ(c.Check1->checkState(), Qt::Unchecked);
+    EXPECT_EQ(c.Check2->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(c.Option1->isChecked());
+    EXPECT_TRUE(c.Option2->isChecked());
+
+    EXPECT_EQ(c.Text2->text(), AppDir() + "/Media/");
+    EXPECT_TRUE(QFileInfo(AppDir() + "/Media").isDir());
+    EXPECT_TRUE(c.Text1->text().isEmpty());
+    EXPECT_TRUE(c.Text1->isReadOnly());
+    EXPECT_FALSE(c.Text2->isReadOnly());
+    EXPECT_TRUE(c.Label9->text().isEmpty());
+    EXPECT_FALSE(c.pb1->isVisible());
+    EXPECT_FALSE(c.Command3->isVisible());
+    EXPECT_TRUE(c.Command1->Enabled());
+    EXPECT_EQ(Form().State(), WindowState::Ready);
+
+    EXPECT_EQ(Form().windowTitle(), "Quorvane");
+    EXPECT_FALSE(Form().windowIcon().isNull());
+    EXPECT_EQ(Form().Timer2().interval(), 500);
+    EXPECT_TRUE(Form().Timer2().isActive());
+    EXPECT_EQ(Form().Timer3().interval(), 3000);
+    EXPECT_TRUE(Form().Timer3().isActive());
+    EXPECT_FALSE(Form().Timer1().isActive());
+}
+
+TEST_F(WindowTest, AnExistingMediaDirectoryIsKept) {
+    ASSERT_TRUE(QDir(AppDir()).mkdir("Media"));
+    MakeInputFile("Media/kept.avi");
+    Start();
+    EXPECT_EQ(Controls().Text2->text(), AppDir() + "/Media/");
+    EXPECT_TRUE(QFile::exists(AppDir() + "/Media/kept.avi"));
+}
+
+TEST_F(WindowTest, PresetListOffersTheCataloguePlusCustomFormat) {
+    Start();
+    QComboBox* list = Controls().Combo1;
+    const QStringList listed = presets::ListedPresetNames();
+    ASSERT_EQ(list->count(), listed.size() + 1);
+    for (int i = 0; i < listed.size(); ++i) {
+        EXPECT_EQ(list->itemText(i), listed[i]);
+    }
+    EXPECT_EQ(list->itemText(listed.size()), "Custom Format");
+    EXPECT_FALSE(list->isEditable());
+    EXPECT_TRUE(Controls().Combo9->isEditable());
+}
+
+TEST_F(WindowTest, OptionsAreStoredAsTextAtShutDown) {
+    Start();
+    const auto& c = Controls();
+    c.Combo1->setCurrentText("MP3 Sound (MP3)");
+    c.Combo2->setEditText("h264");
+    c.Combo9->setEditText("mkv");
+    c.Check1->setCheckState(Qt::Checked);
+    c.Check2->setCheckState(Qt::PartiallyChecked);
+    c.Option1->setChecked(true);
+    Close();
+
+    const QList<std::pair<QString, QString>> expected = {
+        {"Op1", "MP3 Sound (MP3)"},
+        {"Op2", "h264"},
+        {"Op3", "360"},
+        {"Op4", "mp2"},
+        {"Op5", "128"},
+        {"Op6", "44100"},
+        {"Op7", "29.97"},
+        {"Op8", "320x240"},
+        {"Op9", "1"},
+        {"Op10", "2"},
+        {"Op11", "True"},
+        {"Op12", "False"},
+        {"Op13", "mkv"},
+    };
+    for (const auto& [key, value] : expected) {
+        EXPECT_EQ(StoredOption(key), value) << key.toStdString();
+    }
+}
+
+TEST_F(WindowTest, NextStartShowsWhatTheLastOneStored) {
+    Start();
+    Controls().Combo1->setCurrentText("MP3 Sound (MP3)");
+    Controls().Check2->setCheckState(Qt::PartiallyChecked);
+    Controls().Combo6->setEditText("22050");
+    Restart();
+    EXPECT_EQ(Controls().Combo1->currentText(), "MP3 Sound (MP3)");
+    EXPECT_EQ(Controls().Check2->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(Controls().Combo6->currentText(), "22050");
+}
+
+struct RestoreCase {
+    const char* name;
+    QList<std::pair<QString, QString>> stored;
+    bool mono;
+    bool stereo;
+    Qt::CheckState check1;
+    const char* extension;
+};
+
+class RestoredOptions : public WindowTest, public ::testing::WithParamInterface<RestoreCase> {};
+
+TEST_P(RestoredOptions, ReachTheirControls) {
+    StoreOptions(GetParam().stored);
+    Start();
+    EXPECT_EQ(Controls().Option1->isChecked(), GetParam().mono);
+    EXPECT_EQ(Controls().Option2->isChecked(), GetParam().stereo);
+    EXPECT_EQ(Controls().Check1->checkState(), GetParam().check1);
+    EXPECT_EQ(Controls().Combo9->currentText(), GetParam().extension);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RestoredOptions,
+    ::testing::Values(
+        RestoreCase{"EmptyExtensionBecomesAvi", {{"Op13", ""}}, false, true, Qt::Unchecked, ".avi"},
+        RestoreCase{
+            "ExtensionWithoutDotKept", {{"Op13", "mkv"}}, false, true, Qt::Unchecked, "mkv"},
+        // "Op12" is restored after "Op11".
+        RestoreCase{"BothOptionsTrueEndsStereo",
+                    {{"Op11", "True"}, {"Op12", "True"}},
+                    false,
+                    true,
+                    Qt::Unchecked,
+                    ".avi"},
+        RestoreCase{"BothOptionsFalseSelectsNeither",
+                    {{"Op11", "False"}, {"Op12", "False"}},
+                    false,
+                    false,
+                    Qt::Unchecked,
+                    ".avi"},
+        RestoreCase{
+            "MonoOnly", {{"Op11", "True"}, {"Op12", "False"}}, true, false, Qt::Unchecked, ".avi"},
+        RestoreCase{"BooleanTextInAnyCase",
+                    {{"Op11", "true"}, {"Op12", "FALSE"}},
+                    true,
+                    false,
+                    Qt::Unchecked,
+                    ".avi"},
+        RestoreCase{"UnreadableBooleanLeavesDesign",
+                    {{"Op11", "yes"}, {"Op12", "maybe"}},
+                    false,
+                    true,
+                    Qt::Unchecked,
+                    ".avi"},
+        RestoreCase{"CheckedBox", {{"Op9", "1"}}, false, true, Qt::Checked, ".avi"},
+        RestoreCase{"GreyedBox", {{"Op9", "2"}}, false, true, Qt::PartiallyChecked, ".avi"},
+        RestoreCase{"CheckStateOutOfRange", {{"Op9", "7"}}, false, true, Qt::Unchecked, ".avi"},
+        RestoreCase{
+            "CheckStateNotANumber", {{"Op9", "checked"}}, false, true, Qt::Unchecked, ".avi"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, UnknownStoredPresetLeavesTheListEmptyAndConvertSaysSo) {
+    StoreOptions({{"Op1", "Betamax (Best)"}});
+    InstallConverter({});
+    Start();
+    EXPECT_EQ(Controls().Combo1->currentIndex(), -1);
+    EXPECT_TRUE(Controls().Combo1->currentText().isEmpty());
+
+    ChooseInput(MakeInputFile("clip.avi"));
+    Press(Controls().Command1);
+    EXPECT_EQ(desktop_.Messages, QStringList{"Not Supported: Error:  is not defined."});
+    // Nothing started, so the window is ready again rather than stuck.
+    EXPECT_EQ(Form().State(), WindowState::Ready);
+    EXPECT_TRUE(Controls().Command1->Enabled());
+    EXPECT_TRUE(Controls().Command2->Enabled());
+    EXPECT_FALSE(Controls().Command3->isVisible());
+    EXPECT_FALSE(Form().AVC1()->IsRunning());
+}
+
+TEST_F(WindowTest, ClosingDuringAConversionStoresTheOptionsAndReleasesTheEngine) {
+    InstallConverter({"waitfor " + InApp("never")});
+    Start();
+    Controls().Combo1->setCurrentText("Zune WMV");
+    ChooseInput(MakeInputFile("clip.avi"));
+    Press(Controls().Command1);
+    ASSERT_TRUE(WaitForState(WindowState::Converting));
+    Close();
+    EXPECT_EQ(Form().AVC1(), nullptr);
+    EXPECT_EQ(StoredOption("Op1"), "Zune WMV");
+    EXPECT_FALSE(Form().Timer2().isActive());
+    EXPECT_FALSE(Form().Timer3().isActive());
+    // The converter runs on by itself; let it end.
+    QFile(InApp("never")).open(QIODevice::WriteOnly);
+}
+
+}  // namespace

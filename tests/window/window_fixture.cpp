@@ -1,0 +1,101 @@
+#include "window_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTest>
+
+QString ScriptedDesktop::OpenFile(QWidget*, const QString& title, const QString& filter,
+                                  const QString& lastFile) {
+    FileTitles << title;
+    FileFilters << filter;
+    LastFiles << lastFile;
+    return FileReplies.isEmpty() ? QString() : FileReplies.takeFirst();
+}
+
+QString ScriptedDesktop::ChooseDirectory(QWidget*, const QString&, const QString&) {
+    ++DirectoryDialogs;
+    return DirectoryReplies.isEmpty() ? QString() : DirectoryReplies.takeFirst();
+}
+
+void ScriptedDesktop::ShowExclamation(QWidget*, const QString& text, const QString& title) {
+    Messages << title + QStringLiteral(": ") + text;
+}
+
+void ScriptedDesktop::OpenLink(const QString& address) {
+    OpenedLinks << address;
+}
+
+WindowTest::WindowTest() = default;
+
+WindowTest::~WindowTest() {
+    form_.reset();
+}
+
+void WindowTest::InstallConverter(const QStringList& behaviour) {
+    const QString tool = InApp(QStringLiteral("avformat.dll"));
+    QFile::remove(tool);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_AVFORMAT), tool));
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile steps(InApp(QStringLiteral("behaviour")));
+    ASSERT_TRUE(steps.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    steps.write(behaviour.join(u'\n').toUtf8() + '\n');
+}
+
+void WindowTest::StoreOptions(const QList<std::pair<QString, QString>>& options) {
+    QSettings settings(OptionsFile(), QSettings::IniFormat);
+    for (const auto& [key, value] : options) {
+        settings.setValue(QStringLiteral("Options/") + key, value);
+    }
+}
+
+QString WindowTest::StoredOption(const QString& key) const {
+    const QSettings settings(OptionsFile(), QSettings::IniFormat);
+    return settings.value(QStringLiteral("Options/") + key, QStringLiteral("<absent>")).toString();
+}
+
+void WindowTest::Start() {
+    options_ = std::make_unique<window::SettingsOptionsStore>(OptionsFile());
+    form_ = std::make_unique<window::Form1>(
+        AppDir(), *options_,
+        window::Form1Services{.Dialogs = desktop_, .Messages = desktop_, .Links = desktop_});
+    form_->show();
+}
+
+void WindowTest::Close() {
+    form_->close();
+    options_->Sync();
+}
+
+void WindowTest::Restart() {
+    Close();
+    form_.reset();
+    Start();
+}
+
+void WindowTest::Press(Button* button) {
+    ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString();
+    ASSERT_TRUE(button->Enabled()) << button->objectName().toStdString();
+    emit button->Click();
+}
+
+QString WindowTest::MakeInputFile(const QString& name) {
+    const QString path = InApp(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not really a video");
+    return path;
+}
+
+void WindowTest::ChooseInput(const QString& path) {
+    desktop_.FileReplies << path;
+    Press(Controls().Command2);
+}
+
+bool WindowTest::WaitForState(window::WindowState state) {
+    return WaitUntil([&] { return form_->State() == state; });
+}
+
+bool WindowTest::WaitUntil(const std::function<bool()>& done) {
+    return QTest::qWaitFor(done, 20000);
+}

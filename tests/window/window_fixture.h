@@ -1,0 +1,79 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <ostream>
+
+#include "window/form1.h"
+#include "window/options_store.h"
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+// Answers the window's dialogs from prepared replies and records each call.
+class ScriptedDesktop : public window::FileDialogs,
+                        public window::MessageBoxes,
+                        public window::LinkOpener {
+  public:
+    QString OpenFile(QWidget* parent, const QString& title, const QString& filter,
+                     const QString& lastFile) override;
+    QString ChooseDirectory(QWidget* parent, const QString& title,
+                            const QString& startDirectory) override;
+    void ShowExclamation(QWidget* parent, const QString& text, const QString& title) override;
+    void OpenLink(const QString& address) override;
+
+    // The next answers; an empty text is a cancelled dialog.
+    QStringList FileReplies;
+    QStringList DirectoryReplies;
+
+    QStringList FileTitles;
+    QStringList FileFilters;
+    QStringList LastFiles;
+    int DirectoryDialogs = 0;
+    QStringList Messages;  // "title: text"
+    QStringList OpenedLinks;
+};
+
+// A window on a temporary application directory and options file, with a
+// fake converter the test gives its behaviour.
+class WindowTest : public ::testing::Test {
+  protected:
+    WindowTest();
+    ~WindowTest() override;
+
+    QString AppDir() const { return appDir_.path(); }
+    QString InApp(const QString& name) const { return appDir_.filePath(name); }
+    QString OptionsFile() const { return appDir_.filePath(QStringLiteral("options.conf")); }
+
+    // Steps for the fake converter, one per line (see the engine's fake).
+    void InstallConverter(const QStringList& behaviour);
+    void StoreOptions(const QList<std::pair<QString, QString>>& options);
+    QString StoredOption(const QString& key) const;
+
+    // Starts the window (and shows it); Restart closes it first, as the user would.
+    void Start();
+    void Restart();
+    void Close();
+
+    window::Form1& Form() { return *form_; }
+    const window::Form1Controls& Controls() const { return form_->Controls(); }
+
+    // What a user can press: the button must be shown and enabled.
+    void Press(Button* button);
+    // Picks the input file through the input dialog.
+    void ChooseInput(const QString& path);
+    QString MakeInputFile(const QString& name);
+
+    bool WaitForState(window::WindowState state);
+    bool WaitUntil(const std::function<bool()>& done);
+
+    QTemporaryDir appDir_;
+    ScriptedDesktop desktop_;
+    std::unique_ptr<window::SettingsOptionsStore> options_;
+    std::unique_ptr<window::Form1> form_;
+};

@@ -1,0 +1,158 @@
+#include "window/form1.h"
+
+#include <QCloseEvent>
+#include <QPalette>
+
+#include "presets/format_lists.h"
+#include "presets/preset_catalogue.h"
+#include "window/output_directory.h"
+#include "window/picture_resources.h"
+#include "window/stored_options.h"
+
+namespace window {
+namespace {
+
+constexpr int kCustomControlsInterval = 500;
+constexpr int kProgressInterval = 3000;
+
+QSize ClientSize(int widthTwips) {
+    return {TwipsToPixels(widthTwips), TwipsToPixels(layout::kClientHeight)};
+}
+
+void PaintWhite(QWidget& form) {
+    QPalette palette = form.palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    form.setPalette(palette);
+    form.setAutoFillBackground(true);
+}
+
+}  // namespace
+
+Form1::Form1(const QString& applicationDirectory, OptionsStore& options, Form1Services services,
+             QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      services_(services),
+      options_(options),
+      webSiteBase_(WebSiteBase()),
+      controls_(BuildForm1Controls(*this, webSiteBase_)) {
+    setWindowTitle(QStringLiteral("Quorvane"));
+    setWindowIcon(ProgramIcon());
+    setFont(LayoutFont(QStringLiteral("Arial"), 8.25));
+    PaintWhite(*this);
+    setFixedSize(ClientSize(layout::kClientWidth));
+
+    Timer2_.setInterval(kCustomControlsInterval);
+    Timer3_.setInterval(kProgressInterval);
+    ConnectHandlers();
+    Form_Load(applicationDirectory);
+    Timer2_.start();
+    Timer3_.start();
+}
+
+Form1::~Form1() = default;
+
+void Form1::ConnectHandlers() {
+    connect(controls_.Command2, &Button::Click, this, &Form1::Command2_Click);
+    connect(controls_.Button1, &Button::Click, this, &Form1::Button1_Click);
+    connect(controls_.Command1, &Button::Click, this, &Form1::Command1_Click);
+    connect(controls_.Command3, &Button::Click, this, &Form1::Command3_Click);
+    connect(&Timer2_, &QTimer::timeout, this, &Form1::Timer2_Timer);
+    connect(&Timer3_, &QTimer::timeout, this, &Form1::Timer3_Timer);
+    connect(controls_.Combo1, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        ShowCustomPanels(text == QLatin1String(presets::kCustomFormat));
+    });
+    const QCursor hand = LinkCursor();
+    for (const WebLink link : {WebLink::Label19, WebLink::Label20, WebLink::Label21,
+                               WebLink::Label22, WebLink::Label23}) {
+        LinkLabel* label = controls_.Link(link);
+        label->setCursor(hand);
+        connect(label, &LinkLabel::Click, this, [this, link] { OpenLink(link); });
+    }
+}
+
+void Form1::Form_Load(const QString& applicationDirectory) {
+    AVC1_ = std::make_unique<AVC>(Timer1_, applicationDirectory);
+    connect(AVC1_.get(), &AVC::Converting, this, &Form1::AVC1_Converting);
+    connect(AVC1_.get(), &AVC::Complete, this, &Form1::AVC1_Complete);
+    connect(AVC1_.get(), &AVC::ErrorEvent, this, &Form1::AVC1_ErrorEvent);
+    FillLists();
+    controls_.Text2->setText(DefaultOutputDirectory(applicationDirectory));
+    RestoreOptions(options_, StoredControls());
+    Timer2_Timer();
+}
+
+void Form1::FillLists() {
+    for (const presets::FormatList& list : presets::FillFormatLists()) {
+        controls_.List(list.List)->addItems(list.Items);
+    }
+    // Offered last, so the presets keep their places.
+    controls_.Combo1->addItem(QLatin1String(presets::kCustomFormat));
+}
+
+OptionControls Form1::StoredControls() const {
+    const Form1Controls& c = controls_;
+    return {c.Combo1, c.Combo2, c.Combo3, c.Combo4, c.Combo5,  c.Combo6, c.Combo7,
+            c.Combo8, c.Combo9, c.Check1, c.Check2, c.Option1, c.Option2};
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    Form_Unload();
+    event->accept();
+}
+
+void Form1::Form_Unload() {
+    if (shutDown_) {
+        return;
+    }
+    shutDown_ = true;
+    // A conversion still running is left to finish on its own.
+    AVC1_.reset();
+    StoreOptions(StoredControls(), options_);
+    Timer2_.stop();
+    Timer3_.stop();
+}
+
+QString Form1::Text1() const {
+    return controls_.Text1->text();
+}
+
+QString Form1::Text2() const {
+    return controls_.Text2->text();
+}
+
+QString Form1::FileTitle() const {
+    return inputFileTitle_;
+}
+
+presets::CustomControlValues Form1::CustomControls() const {
+    const Form1Controls& c = controls_;
+    return {.Combo2 = c.Combo2->currentText(),
+            .Combo3 = c.Combo3->currentText(),
+            .Combo4 = c.Combo4->currentText(),
+            .Combo5 = c.Combo5->currentText(),
+            .Combo6 = c.Combo6->currentText(),
+            .Combo7 = c.Combo7->currentText(),
+            .Combo8 = c.Combo8->currentText(),
+            .Combo9 = c.Combo9->currentText(),
+            .Check1 = ToCheckValue(c.Check1->checkState()),
+            .Check2 = ToCheckValue(c.Check2->checkState()),
+            .Option1 = c.Option1->isChecked(),
+            .Option2 = c.Option2->isChecked()};
+}
+
+void Form1::ShowMessage(const QString& text, const QString& title, presets::MessageIcon) {
+    services_.Messages.ShowExclamation(this, text, title);
+}
+
+void Form1::OpenLink(WebLink link) {
+    services_.Links.OpenLink(LinkAddress(webSiteBase_, link));
+}
+
+void Form1::ShowCustomPanels(bool shown) {
+    controls_.Frame1->setVisible(shown);
+    controls_.Frame2->setVisible(shown);
+    setFixedSize(ClientSize(shown ? layout::kWideClientWidth : layout::kClientWidth));
+}
+
+}  // namespace window

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+#include "engine/avc.h"
+#include "presets/preset_window.h"
+#include "window/dialogs.h"
+#include "window/form1_layout.h"
+#include "window/options_store.h"
+#include "window/stored_options.h"
+#include "window/web_links.h"
+#include "window/workflow.h"
+
+namespace window {
+
+// What the window asks of the desktop; tests answer in its place.
+struct Form1Services {
+    FileDialogs& Dialogs;
+    MessageBoxes& Messages;
+    LinkOpener& Links;
+};
+
+// The main window: three steps from an input file to a running conversion,
+// the stored options, the custom format panels and the web links.
+class Form1 : public QWidget, public presets::PresetWindow {
+    Q_OBJECT
+  public:
+    // Starts up at once: the engine (finding its converter in
+    // applicationDirectory), the lists, the output directory and the options
+    // restored from the store.
+    Form1(const QString& applicationDirectory, OptionsStore& options, Form1Services services,
+          QWidget* parent = nullptr);
+    ~Form1() override;
+
+    const Form1Controls& Controls() const { return controls_; }
+    // The engine; none once the window has shut down.
+    AVC* AVC1() const { return AVC1_.get(); }
+    QTimer& Timer1() { return Timer1_; }
+    QTimer& Timer2() { return Timer2_; }
+    QTimer& Timer3() { return Timer3_; }
+    WindowState State() const { return workflow_.State(); }
+    // The input file as the dialog last gave it.
+    QString FileName() const { return inputFileName_; }
+
+    // The ticks of Timer2 (the custom controls follow the preset list) and
+    // Timer3 (the progress bar moves on).
+    void Timer2_Timer();
+    void Timer3_Timer();
+
+    QString Text1() const override;
+    QString Text2() const override;
+    QString FileTitle() const override;
+    presets::CustomControlValues CustomControls() const override;
+    void ShowMessage(const QString& text, const QString& title, presets::MessageIcon icon) override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void Form_Load(const QString& applicationDirectory);
+    void Form_Unload();
+    void ConnectHandlers();
+    void FillLists();
+    OptionControls StoredControls() const;
+
+    // The conversion workflow.
+    void Command2_Click();
+    void Button1_Click();
+    void Command1_Click();
+    void Command3_Click();
+    void AVC1_Converting();
+    void AVC1_Complete();
+    void AVC1_ErrorEvent(const QString& ErrorMessage);
+    void ShowState();
+    void ReturnToReady();
+
+    void OpenLink(WebLink link);
+    // "Custom Format" widens the window to show the custom panels.
+    void ShowCustomPanels(bool shown);
+
+    Form1Services services_;
+    OptionsStore& options_;
+    QString webSiteBase_;
+    QTimer Timer1_;
+    QTimer Timer2_;
+    QTimer Timer3_;
+    Form1Controls controls_;
+    std::unique_ptr<AVC> AVC1_;
+    ConversionWorkflow workflow_;
+    // The input dialog's last choice, kept between uses.
+    QString inputFileName_;
+    QString inputFileTitle_;
+    bool shutDown_ = false;
+};
+
+}  // namespace window

@@ -1,0 +1,317 @@
+#include "window/form1_layout.h"
+
+#include <QPixmap>
+
+#include "platform/property_store.h"
+#include "window/picture_resources.h"
+
+namespace window {
+namespace {
+
+using namespace layout;
+
+const QString kArial = QStringLiteral("Arial");
+const QString kMsSansSerif = QStringLiteral("MS Sans Serif");
+constexpr double kSmallPoints = 8.25;
+constexpr double kTitlePoints = 9.75;
+
+// The owner-drawn controls measure their fonts in points on a surface of
+// their own, and draw text without smoothing: fontconfig's common sans font
+// stays crisp and even there.
+QFont ControlsFont(bool bold) {
+    QFont font(kMsSansSerif);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(kSmallPoints);
+    font.setBold(bold);
+    return font;
+}
+
+template <class Control>
+Control* Place(Control* control, const TwipRect& rect) {
+    control->setGeometry(ToPixels(rect));
+    return control;
+}
+
+CaptionLabel* MakeLabel(QWidget* parent, const TwipRect& rect, const QString& text,
+                        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop) {
+    auto* label = Place(new CaptionLabel(parent, alignment), rect);
+    label->setText(text);
+    return label;
+}
+
+CaptionLabel* MakeHeading(QWidget* parent, const TwipRect& rect, const QString& text) {
+    CaptionLabel* label = MakeLabel(parent, rect, text);
+    label->setFont(LayoutFont(kArial, kSmallPoints, true));
+    label->setColor(kHeadingColor);
+    return label;
+}
+
+LinkLabel* MakeLink(QWidget* parent, const TwipRect& rect, const QString& text) {
+    auto* link = Place(new LinkLabel(parent), rect);
+    link->setText(text);
+    link->setFont(LayoutFont(kArial, kSmallPoints, true, true));
+    link->setColor(kHeadingColor);
+    return link;
+}
+
+Panel* MakeStepPanel(QWidget* parent, const TwipRect& rect) {
+    auto* panel = Place(new Panel(parent, kPanelLineColor, Panel::AllSides), rect);
+    panel->setFont(LayoutFont(kArial, kSmallPoints, true));
+    return panel;
+}
+
+// The settings the window's buttons are stored with, read as a host reads
+// a placed control.
+Button* MakeButton(QWidget* parent, const TwipRect& rect, const QString& caption,
+                   const QString& name) {
+    platform::MemoryPropertyStore stored;
+    stored.WriteProperty(QStringLiteral("BTYPE"), Button::TypeEtched);
+    stored.WriteProperty(QStringLiteral("TX"), caption);
+    stored.WriteProperty(QStringLiteral("ENAB"), true);
+    stored.WriteProperty(QStringLiteral("FONT"), ControlsFont(true));
+    stored.WriteProperty(QStringLiteral("COLTYPE"), 1);
+    stored.WriteProperty(QStringLiteral("FOCUSR"), true);
+    stored.WriteProperty(QStringLiteral("BCOL"), kButtonBackColor);
+    stored.WriteProperty(QStringLiteral("BCOLO"), kButtonBackColor);
+    stored.WriteProperty(QStringLiteral("FCOL"), 0u);
+    stored.WriteProperty(QStringLiteral("FCOLO"), 0u);
+    stored.WriteProperty(QStringLiteral("MCOL"), kButtonMaskColor);
+    stored.WriteProperty(QStringLiteral("MPTR"), 1);
+    stored.WriteProperty(QStringLiteral("UMCOL"), true);
+    stored.WriteProperty(QStringLiteral("SOFT"), false);
+    stored.WriteProperty(QStringLiteral("PICPOS"), 0);
+    stored.WriteProperty(QStringLiteral("NGREY"), false);
+    stored.WriteProperty(QStringLiteral("FX"), 0);
+    stored.WriteProperty(QStringLiteral("HAND"), false);
+    stored.WriteProperty(QStringLiteral("CHECK"), false);
+    stored.WriteProperty(QStringLiteral("VALUE"), false);
+    auto* button = new Button(parent);
+    button->setObjectName(name);
+    button->ReadProperties(stored);
+    return Place(button, rect);
+}
+
+XP_ProgressBar* MakeProgressBar(QWidget* parent) {
+    platform::MemoryPropertyStore stored;
+    stored.WriteProperty(QStringLiteral("Color"), kProgressColor);
+    stored.WriteProperty(QStringLiteral("Font"), ControlsFont(false));
+    auto* bar = new XP_ProgressBar(parent);
+    bar->setObjectName(QStringLiteral("pb1"));
+    bar->ReadProperties(stored);
+    bar->hide();
+    return Place(bar, kPb1);
+}
+
+QLineEdit* MakeTextBox(QWidget* parent, const TwipRect& rect, const QString& name) {
+    auto* text = Place(new QLineEdit(parent), rect);
+    text->setObjectName(name);
+    text->setFont(LayoutFont(kMsSansSerif, kSmallPoints));
+    text->setAlignment(Qt::AlignCenter);
+    // A path longer than the box scrolls inside it; the tooltip shows it whole.
+    QObject::connect(text, &QLineEdit::textChanged, text, &QLineEdit::setToolTip);
+    return text;
+}
+
+QComboBox* MakeList(QWidget* parent, const TwipRect& rect, presets::Control control,
+                    bool editable) {
+    auto* list = Place(new QComboBox(parent), rect);
+    list->setObjectName(presets::ControlName(control));
+    list->setEditable(editable);
+    if (editable) {
+        // The typed text is taken as it stands: no completion, nothing added.
+        list->setInsertPolicy(QComboBox::NoInsert);
+        list->setCompleter(nullptr);
+    }
+    return list;
+}
+
+TwipRect RowLabel(int row) {
+    return {kRowLabelLeft, kFirstRowTop + row * kRowPitch, kRowLabelWidth, kRowHeight};
+}
+
+TwipRect RowList(int row) {
+    return {kListLeft, kFirstRowTop + row * kRowPitch, kListWidth, kRowHeight};
+}
+
+QComboBox* MakeCustomRow(QWidget* panel, int row, const QString& caption,
+                         presets::Control control) {
+    MakeLabel(panel, RowLabel(row), caption, Qt::AlignLeft | Qt::AlignVCenter);
+    return MakeList(panel, RowList(row), control, true);
+}
+
+template <class Choice>
+Choice* MakeChoice(QWidget* parent, const TwipRect& rect, const QString& caption,
+                   presets::Control control) {
+    auto* choice = Place(new Choice(caption, parent), rect);
+    choice->setObjectName(presets::ControlName(control));
+    return choice;
+}
+
+Panel* MakeCustomPanel(QWidget* parent, const TwipRect& rect, int sides, const QString& heading) {
+    auto* panel = Place(new Panel(parent, kPanelLineColor, sides), rect);
+    panel->setFont(LayoutFont(kArial, kSmallPoints));
+    MakeHeading(panel, kCustomHeading, heading);
+    panel->hide();
+    return panel;
+}
+
+void BuildBackground(QWidget& form, Form1Controls& c) {
+    c.Image1 = Place(new QLabel(&form), kImage1);
+    c.Image1->setPixmap(QPixmap(ResourcePath(kBackgroundFile)));
+    Place(new LineControl(&form, kWindowLineColor), kLeftEdgeLine);
+    Place(new LineControl(&form, kWindowLineColor), kAcrossLine);
+    c.Image2 = Place(new QLabel(&form), kImage2);
+    c.Image2->setPixmap(QPixmap(ResourcePath(IconFile(TwipsToPixels(kImage2.Width)))));
+    c.Label17 =
+        MakeLabel(&form, kLabel17, QStringLiteral("Quorvane 1.2"), Qt::AlignRight | Qt::AlignTop);
+    c.Label17->setFont(LayoutFont(kArial, kTitlePoints, true));
+    c.Label17->setColor(kHeadingColor);
+}
+
+void BuildLinks(QWidget& form, const QString& base, Form1Controls& c) {
+    c.Label21 = MakeLink(&form, kLabel21, LinkCaption(base, WebLink::Label21));
+    c.Label23 = MakeLink(&form, kLabel23, LinkCaption(base, WebLink::Label23));
+    c.Label20 = MakeLink(&form, kLabel20, LinkCaption(base, WebLink::Label20));
+    c.Label19 = MakeLink(&form, kLabel19, LinkCaption(base, WebLink::Label19));
+}
+
+void BuildStep1(QWidget& form, Form1Controls& c) {
+    c.Frame3 = MakeStepPanel(&form, kFrame3);
+    c.Label13 = MakeHeading(c.Frame3, kLabel13, QStringLiteral("Step 1 : Select input video/mp3"));
+    c.Label11 = MakeLabel(c.Frame3, kLabel11, QStringLiteral("Input Video"));
+    c.Command2 =
+        MakeButton(c.Frame3, kCommand2, QStringLiteral("....."), QStringLiteral("Command2"));
+    c.Text1 = MakeTextBox(&form, kText1, QStringLiteral("Text1"));
+    c.Text1->setReadOnly(true);
+}
+
+void BuildStep2(QWidget& form, Form1Controls& c) {
+    c.Frame4 = MakeStepPanel(&form, kFrame4);
+    c.Label14 = MakeHeading(c.Frame4, kLabel14,
+                            QStringLiteral("Step 2: Select the location to save converted file"));
+    c.Label10 = MakeLabel(c.Frame4, kLabel10, QStringLiteral("Output Directory"));
+    c.Button1 = MakeButton(c.Frame4, kButton1, QStringLiteral("....."), QStringLiteral("Button1"));
+    c.Text2 = MakeTextBox(&form, kText2, QStringLiteral("Text2"));
+}
+
+void BuildStep3(QWidget& form, Form1Controls& c) {
+    c.Frame5 = MakeStepPanel(&form, kFrame5);
+    c.Label15 =
+        MakeHeading(c.Frame5, kLabel15, QStringLiteral("Step3 : Select the conversion format"));
+    c.Label9 = MakeLabel(c.Frame5, kLabel9, QString(), Qt::AlignHCenter | Qt::AlignTop);
+    c.Label9->setFont(LayoutFont(kArial, kSmallPoints, true));
+    c.Combo1 = MakeList(c.Frame5, kCombo1, presets::Control::Combo1, false);
+    c.Command3 =
+        MakeButton(c.Frame5, kCommand3, QStringLiteral("Cancel"), QStringLiteral("Command3"));
+    c.Command3->hide();
+    c.Command1 =
+        MakeButton(c.Frame5, kCommand1, QStringLiteral("Convert"), QStringLiteral("Command1"));
+}
+
+// The outline runs around both panels together.
+void BuildCustomPanels(QWidget& form, Form1Controls& c) {
+    using presets::Control;
+    c.Frame1 = MakeCustomPanel(&form, kFrame1, Panel::Top | Panel::Left | Panel::Right,
+                               QStringLiteral("Video"));
+    c.Combo2 = MakeCustomRow(c.Frame1, 0, QStringLiteral("Codec"), Control::Combo2);
+    c.Combo3 = MakeCustomRow(c.Frame1, 1, QStringLiteral("Bitrate"), Control::Combo3);
+    c.Combo7 = MakeCustomRow(c.Frame1, 2, QStringLiteral("Framerate"), Control::Combo7);
+    c.Combo8 = MakeCustomRow(c.Frame1, 3, QStringLiteral("Size"), Control::Combo8);
+    c.Combo9 = MakeCustomRow(c.Frame1, 4, QStringLiteral("Extension"), Control::Combo9);
+    c.Check1 =
+        MakeChoice<QCheckBox>(c.Frame1, kCheck1, QStringLiteral("SameQuality"), Control::Check1);
+    c.Check2 =
+        MakeChoice<QCheckBox>(c.Frame1, kCheck2, QStringLiteral("DeInterlace"), Control::Check2);
+
+    c.Frame2 = MakeCustomPanel(&form, kFrame2, Panel::Left | Panel::Right | Panel::Bottom,
+                               QStringLiteral("Audio"));
+    c.Combo4 = MakeCustomRow(c.Frame2, 0, QStringLiteral("Codec"), Control::Combo4);
+    c.Combo5 = MakeCustomRow(c.Frame2, 1, QStringLiteral("Bitrate"), Control::Combo5);
+    c.Combo6 = MakeCustomRow(c.Frame2, 2, QStringLiteral("Samples"), Control::Combo6);
+    MakeLabel(c.Frame2, RowLabel(3), QStringLiteral("Channels"), Qt::AlignLeft | Qt::AlignVCenter);
+    c.Option1 =
+        MakeChoice<QRadioButton>(c.Frame2, kOption1, QStringLiteral("Mono"), Control::Option1);
+    c.Option2 =
+        MakeChoice<QRadioButton>(c.Frame2, kOption2, QStringLiteral("Stereo"), Control::Option2);
+    c.Option2->setChecked(true);
+}
+
+void BuildFooter(QWidget& form, const QString& base, Form1Controls& c) {
+    c.Label22 = MakeLink(&form, kLabel22, LinkCaption(base, WebLink::Label22));
+    // Created last, so that while it shows it covers the link beneath it.
+    c.pb1 = MakeProgressBar(&form);
+}
+
+}  // namespace
+
+QWidget* Form1Controls::Control(presets::Control control) const {
+    using presets::Control;
+    switch (control) {
+        case Control::Check1:
+            return Check1;
+        case Control::Check2:
+            return Check2;
+        case Control::Option1:
+            return Option1;
+        case Control::Option2:
+            return Option2;
+        default:
+            return List(control);
+    }
+}
+
+QComboBox* Form1Controls::List(presets::Control control) const {
+    using presets::Control;
+    switch (control) {
+        case Control::Combo1:
+            return Combo1;
+        case Control::Combo2:
+            return Combo2;
+        case Control::Combo3:
+            return Combo3;
+        case Control::Combo4:
+            return Combo4;
+        case Control::Combo5:
+            return Combo5;
+        case Control::Combo6:
+            return Combo6;
+        case Control::Combo7:
+            return Combo7;
+        case Control::Combo8:
+            return Combo8;
+        case Control::Combo9:
+            return Combo9;
+        default:
+            return nullptr;
+    }
+}
+
+LinkLabel* Form1Controls::Link(WebLink link) const {
+    switch (link) {
+        case WebLink::Label19:
+            return Label19;
+        case WebLink::Label20:
+            return Label20;
+        case WebLink::Label21:
+            return Label21;
+        case WebLink::Label22:
+            return Label22;
+        case WebLink::Label23:
+            return Label23;
+    }
+    return nullptr;
+}
+
+Form1Controls BuildForm1Controls(QWidget& form, const QString& webSiteBase) {
+    Form1Controls controls{};
+    BuildBackground(form, controls);
+    BuildLinks(form, webSiteBase, controls);
+    BuildStep1(form, controls);
+    BuildStep2(form, controls);
+    BuildStep3(form, controls);
+    BuildCustomPanels(form, controls);
+    BuildFooter(form, webSiteBase, controls);
+    return controls;
+}
+
+}  // namespace window

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+
+// The window's simple controls: panels, lines and labels.
+namespace window {
+
+// A white panel that draws a one-pixel outline along the sides asked for.
+class Panel : public QWidget {
+    Q_OBJECT
+  public:
+    enum Side { Top = 1, Left = 2, Right = 4, Bottom = 8, AllSides = 15 };
+
+    Panel(QWidget* parent, std::uint32_t outlineColor, int sides);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QColor outline_;
+    int sides_;
+};
+
+// A straight line: a box one pixel thin in one colour.
+class LineControl : public QWidget {
+    Q_OBJECT
+  public:
+    LineControl(QWidget* parent, std::uint32_t color);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QColor color_;
+};
+
+// A transparent label. Text that does not fit its box is shortened with "…"
+// and shown whole in the tooltip, so it is never cut off unseen.
+class CaptionLabel : public QWidget {
+    Q_OBJECT
+  public:
+    explicit CaptionLabel(QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop);
+
+    QString text() const { return text_; }
+    void setText(const QString& text);
+    void setColor(std::uint32_t color);
+    // Whether the text is shown shortened.
+    bool IsElided() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void UpdateToolTip();
+
+    QString text_;
+    Qt::Alignment alignment_;
+    QColor color_{Qt::black};
+};
+
+// A label that acts as a web link.
+class LinkLabel : public CaptionLabel {
+    Q_OBJECT
+  public:
+    using CaptionLabel::CaptionLabel;
+
+  signals:
+    void Click();
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+}  // namespace window

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QCursor>
+#include <QIcon>
+#include <QString>
+#include <array>
+
+// Where the pictures live: file names as the build writes them, and their
+// places among the program's resources.
+namespace window {
+
+inline const QString kBackgroundFile = QStringLiteral("background.png");
+inline const QString kLinkCursorFile = QStringLiteral("link_cursor.png");
+// The sizes of the desktop's icon theme.
+inline constexpr std::array<int, 7> kIconSizes = {16, 24, 32, 48, 64, 128, 256};
+
+inline QString IconFile(int size) {
+    return QStringLiteral("icon-%1.png").arg(size);
+}
+
+inline QString ResourcePath(const QString& file) {
+    return QStringLiteral(":/quorvane/") + file;
+}
+
+// The program icon in every size of the resources.
+QIcon ProgramIcon();
+// The pointing hand shown over the link labels.
+QCursor LinkCursor();
+
+}  // namespace window

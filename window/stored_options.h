@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QString>
+#include <optional>
+
+#include "presets/preset_window.h"
+#include "window/options_store.h"
+
+// The thirteen options "Op1" to "Op13" that travel between the window's
+// controls and the store, restored at start-up and stored at shut-down.
+namespace window {
+
+struct OptionControls {
+    QComboBox* Combo1;  // the preset list, selection only
+    QComboBox* Combo2;
+    QComboBox* Combo3;
+    QComboBox* Combo4;
+    QComboBox* Combo5;
+    QComboBox* Combo6;
+    QComboBox* Combo7;
+    QComboBox* Combo8;
+    QComboBox* Combo9;
+    QCheckBox* Check1;
+    QCheckBox* Check2;
+    QRadioButton* Option1;
+    QRadioButton* Option2;
+};
+
+inline constexpr const char* kDefaultExtension = ".avi";
+
+// Restores the options in the order Op1, Op2, Op3, Op7, Op8, Op4, Op5, Op6,
+// Op9 .. Op13; absent keys take their defaults, unreadable texts leave the
+// control as it is. An empty extension becomes ".avi".
+void RestoreOptions(const OptionsStore& store, const OptionControls& controls);
+
+// Stores the options in the order Op1 to Op13: list texts, check states as
+// "0", "1" or "2", option selections as "True" or "False".
+void StoreOptions(const OptionControls& controls, OptionsStore& store);
+
+// The stored number of a check state and back: 0 unchecked, 1 checked, 2 greyed.
+presets::CheckValue ToCheckValue(Qt::CheckState state);
+Qt::CheckState ToCheckState(presets::CheckValue value);
+std::optional<presets::CheckValue> ParseCheckValue(const QString& text);
+
+// "True" / "False"; reading also takes any letter case and numbers (0 is false).
+QString BooleanText(bool value);
+std::optional<bool> ParseBoolean(const QString& text);
+
+// Selecting one option button of the pair clears the other; clearing one
+// leaves the other as it is, so both may end up clear.
+void SetOptionSelected(QRadioButton* button, bool selected);
+
+}  // namespace window

@@ -1,0 +1,65 @@
+#include "window/workflow.h"
+
+namespace window {
+
+StateLook LookOf(WindowState state) {
+    switch (state) {
+        case WindowState::Starting:
+        case WindowState::Converting:
+            return {.ConvertEnabled = false,
+                    .InputEnabled = false,
+                    .CancelVisible = true,
+                    .CancelEnabled = true};
+        case WindowState::Cancelling:
+            return {.ConvertEnabled = false,
+                    .InputEnabled = false,
+                    .CancelVisible = true,
+                    .CancelEnabled = false};
+        case WindowState::Ready:
+            break;
+    }
+    return {.ConvertEnabled = true,
+            .InputEnabled = true,
+            .CancelVisible = false,
+            .CancelEnabled = true};
+}
+
+void ConversionWorkflow::Start() {
+    if (state_ == WindowState::Ready) {
+        state_ = WindowState::Starting;
+    }
+}
+
+void ConversionWorkflow::Converting() {
+    if (state_ == WindowState::Starting) {
+        state_ = WindowState::Converting;
+    }
+}
+
+void ConversionWorkflow::Cancel() {
+    if (state_ == WindowState::Starting || state_ == WindowState::Converting) {
+        state_ = WindowState::Cancelling;
+    }
+}
+
+void ConversionWorkflow::Finish() {
+    state_ = WindowState::Ready;
+}
+
+QString CompletionStatus(AVC::Outcome outcome, const QString& lastMessage) {
+    switch (outcome) {
+        case AVC::Outcome::Succeeded:
+            return QStringLiteral("Conversion Complete");
+        case AVC::Outcome::Cancelled:
+            return QStringLiteral("Conversion Cancelled");
+        case AVC::Outcome::None:
+        case AVC::Outcome::Failed:
+            break;
+    }
+    if (lastMessage.isEmpty()) {
+        return QStringLiteral("Conversion Failed");
+    }
+    return QStringLiteral("Conversion Failed: ") + lastMessage;
+}
+
+}  // namespace window
