@@ -20,5 +20,6 @@ int main(int argc, char** argv) {
     }
     bool written = true;
     written = WriteProgressBarGallery(dir) && written;
+    written = WriteButtonGallery(dir) && written;
     return written ? 0 : 1;
 }
