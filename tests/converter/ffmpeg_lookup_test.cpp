@@ -1,0 +1,74 @@
+#include "converter/ffmpeg_lookup.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace {
+
+using converter::FindFfmpeg;
+using converter_test::TemporaryDirectory;
+namespace fs = std::filesystem;
+
+void MakeProgram(const fs::path& path, bool executable) {
+    fs::create_directories(path.parent_path());
+    converter_test::WriteFile(path, "#!/bin/true\n");
+    chmod(path.c_str(), executable ? 0755 : 0644);
+}
+
+TEST(FindFfmpeg, TakesTheFirstExecutableOnTheSearchPath) {
+    TemporaryDirectory dir;
+    MakeProgram(dir.Path() / "plain/ffmpeg", false);
+    fs::create_directories(dir.Path() / "folder/ffmpeg");
+    MakeProgram(dir.Path() / "first/ffmpeg", true);
+    MakeProgram(dir.Path() / "second/ffmpeg", true);
+    const std::string path =
+        (dir.Path() / "none").string() + ":" + (dir.Path() / "plain").string() + ":" +
+        (dir.Path() / "folder").string() + ":" + (dir.Path() / "first").string() + ":" +
+        (dir.Path() / "second").string();
+    EXPECT_EQ(FindFfmpeg("", path.c_str()), (dir.Path() / "first/ffmpeg").string());
+}
+
+TEST(FindFfmpeg, IsMissingWhenNoDirectoryHasIt) {
+    TemporaryDirectory dir;
+    EXPECT_FALSE(FindFfmpeg("", dir.Path().c_str()));
+    EXPECT_FALSE(FindFfmpeg("", ""));
+}
+
+TEST(FindFfmpeg, AFixedPathIsTheOnlyOneLookedAt) {
+    TemporaryDirectory dir;
+    MakeProgram(dir.Path() / "fixed/ffmpeg-5", true);
+    MakeProgram(dir.Path() / "onpath/ffmpeg", true);
+    const std::string fixed = (dir.Path() / "fixed/ffmpeg-5").string();
+    const std::string onPath = (dir.Path() / "onpath").string();
+    EXPECT_EQ(FindFfmpeg(fixed, onPath.c_str()), fixed);
+    EXPECT_FALSE(FindFfmpeg((dir.Path() / "fixed/gone").string(), onPath.c_str()));
+}
+
+TEST(EncoderList, ReadsTheNamesAfterTheLegend) {
+    const std::string listing =
+        "Encoders:\n"
+        " V..... = Video\n"
+        " A..... = Audio\n"
+        " ------\n"
+        " V....D libx264              libx264 H.264 / AVC (codec h264)\n"
+        " A..... aac                  AAC (Advanced Audio Coding)\n";
+    const std::vector<std::string> encoders = converter::ParseEncoderList(listing);
+    EXPECT_EQ(encoders, (std::vector<std::string>{"libx264", "aac"}));
+    EXPECT_EQ(converter::MissingEncoders({"aac", "libxvid", "libx264", "vc9"}, encoders),
+              (std::vector<std::string>{"libxvid", "vc9"}));
+}
+
+TEST(Messages, NameTheDebianPackages) {
+    for (const std::string& message :
+         {converter::MissingFfmpegMessage(), converter::MissingEncoderMessage("libxvid")}) {
+        EXPECT_NE(message.find("\"ffmpeg\""), std::string::npos) << message;
+        EXPECT_NE(message.find("\"libavcodec-extra\""), std::string::npos) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+    EXPECT_NE(converter::MissingEncoderMessage("libxvid").find("libxvid"), std::string::npos);
+}
+
+}  // namespace

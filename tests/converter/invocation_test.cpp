@@ -1,0 +1,50 @@
+#include "converter/invocation.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace {
+
+using converter::ParseInvocation;
+using converter_test::SplitWords;
+using Words = std::vector<std::string>;
+
+TEST(Invocation, TakesSourceOptionsAndDestinationAsTheEngineWritesThem) {
+    const auto invocation =
+        ParseInvocation({"-i", "/in/my clip.avi", "-y", "-b", "360", "-ac", "2", "/out/a b.mp3"});
+    ASSERT_TRUE(invocation);
+    EXPECT_TRUE(invocation->inputOptions.empty());
+    EXPECT_EQ(invocation->source, "/in/my clip.avi");
+    EXPECT_EQ(invocation->outputOptions, (Words{"-b", "360", "-ac", "2"}));
+    EXPECT_EQ(invocation->destination, "/out/a b.mp3");
+    EXPECT_TRUE(invocation->overwrite);
+}
+
+TEST(Invocation, WithoutOverwriteOrOptions) {
+    const auto invocation = ParseInvocation({"-i", "in.avi", "out.mp3"});
+    ASSERT_TRUE(invocation);
+    EXPECT_FALSE(invocation->overwrite);
+    EXPECT_TRUE(invocation->outputOptions.empty());
+    EXPECT_EQ(invocation->destination, "out.mp3");
+}
+
+TEST(Invocation, RefusesACommandLineWithoutSourceOrDestination) {
+    for (const Words& arguments : {Words{}, Words{"in.avi", "out.mp3"}, Words{"-i", "in.avi"},
+                                   Words{"-y", "-i"}, Words{"out.mp3", "-i"}}) {
+        EXPECT_FALSE(ParseInvocation(arguments)) << ::testing::PrintToString(arguments);
+    }
+}
+
+TEST(Invocation, FfmpegReadsAndWritesFileUrlsAndNeverAsks) {
+    const auto invocation = ParseInvocation(SplitWords("-i in:1.avi -y -b 360 out.avi"));
+    ASSERT_TRUE(invocation);
+    converter::ModernOptions options;
+    options.arguments = {"-b:v", "360k"};
+    EXPECT_EQ(converter::FfmpegArguments("/usr/bin/ffmpeg", *invocation, "file:in:1.avi", options,
+                                         "/out/.out.abc123.avi"),
+              (Words{"/usr/bin/ffmpeg", "-nostdin", "-y", "-i", "file:in:1.avi", "-b:v", "360k",
+                     "file:/out/.out.abc123.avi"}));
+}
+
+}  // namespace

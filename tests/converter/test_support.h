@@ -1,0 +1,83 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Helpers for the tests that run the converter tool as a process.
+namespace converter_test {
+
+// A fresh directory, removed with everything in it at the end of the test.
+class TemporaryDirectory {
+  public:
+    TemporaryDirectory();
+    ~TemporaryDirectory();
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+struct ProcessResult {
+    // The exit status, or 128 + the signal that ended the process.
+    int status = -1;
+    // What it wrote to standard output and standard error together.
+    std::string output;
+};
+
+// A program started without a shell; its standard input is /dev/null and its
+// output goes to a file, so nothing it leaves running can hold up the test.
+class ChildProgram {
+  public:
+    // `environment` entries ("NAME=VALUE") replace or add to the test's own.
+    // With `ownGroup` it leads a process group of its own, as a job that a
+    // terminal sends Ctrl-C to.
+    ChildProgram(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::vector<std::string>& environment, const std::filesystem::path& log,
+                 bool ownGroup = false);
+    ~ChildProgram();
+    ChildProgram(const ChildProgram&) = delete;
+    ChildProgram& operator=(const ChildProgram&) = delete;
+
+    pid_t Pid() const { return pid_; }
+    void Signal(int signal) const;
+    // To every process of its group, as Ctrl-C does.
+    void SignalGroup(int signal) const;
+    ProcessResult Wait();
+
+  private:
+    pid_t pid_ = -1;
+    std::filesystem::path log_;
+};
+
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& environment,
+                         const std::filesystem::path& log);
+
+// Polls `condition` until it holds or `timeout` has passed; returns the last result.
+bool WaitFor(const std::function<bool()>& condition,
+             std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+std::string ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, const std::string& content);
+
+// The names in a directory, sorted.
+std::vector<std::string> DirectoryEntries(const std::filesystem::path& directory);
+
+// True while a process with this id exists (a zombie counts as gone).
+bool ProcessAlive(pid_t pid);
+
+// The ids of a process's children.
+std::vector<pid_t> ChildrenOf(pid_t pid);
+
+// Splits on blanks, as the engine does with its option string.
+std::vector<std::string> SplitWords(const std::string& text);
+
+}  // namespace converter_test
