@@ -185,6 +185,10 @@ class Button : public QWidget {
     void PaintButton(std::uint8_t state, bool force);
 
   signals:
+    // Input events are raised before the control's own handling, synchronously; a
+    // handler that changes Button or KeyCode changes the control's reaction.
+    // Button codes: 1 left, 2 right, 4 middle (held buttons add up in MouseMove);
+    // Shift: 1 Shift, 2 Ctrl, 4 Alt; X and Y in pixels.
     void Click();
     void MouseDown(int& Button, int& Shift, float& X, float& Y);
     void MouseMove(int& Button, int& Shift, float& X, float& Y);
