@@ -52,6 +52,10 @@ void Button::showEvent(QShowEvent* /*event*/) {
 
 void Button::hideEvent(QHideEvent* /*event*/) {
     redrawEnabled_ = false;
+    // A hidden window is never under the pointer: the leave poll would notice at once.
+    if (trackingLeave_) {
+        ApplyLeaveRule();
+    }
 }
 
 void Button::changeEvent(QEvent* event) {

@@ -288,6 +288,14 @@ TEST_F(ButtonInput, AWindowOverTheControlCountsAsOutside) {
     EXPECT_EQ(outs_, 1);
 }
 
+TEST_F(ButtonInput, HidingTheHoveredButtonEndsTheHover) {
+    QTest::mouseMove(window_->windowHandle(), InWindow(kInside));
+    ASSERT_TRUE(button_->Hovering());
+    button_->hide();
+    EXPECT_FALSE(button_->Hovering());
+    EXPECT_EQ(outs_, 1);
+}
+
 TEST_F(ButtonInput, AccessKeyClicks) {
     window_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
