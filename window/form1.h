@@ -42,9 +42,6 @@ class Form1 : public QWidget, public presets::PresetWindow {
     QTimer& Timer2() { return Timer2_; }
     QTimer& Timer3() { return Timer3_; }
     WindowState State() const { return workflow_.State(); }
-    // The input file as the dialog last gave it.
-    QString FileName() const { return inputFileName_; }
-
     // The ticks of Timer2 (the custom controls follow the preset list) and
     // Timer3 (the progress bar moves on).
     void Timer2_Timer();

@@ -106,7 +106,7 @@ void drawHand(QPainter& painter) {
 
 void drawKnuckles(QPainter& painter) {
     painter.setPen(QPen(QColor(0, 0, 0), 1.0));
-    for (const qreal x : {15.5, 19.5}) {
+    for (const qreal x : {15.5, 18.5, 21.5}) {
         painter.drawLine(QPointF(x, 12), QPointF(x, 17));
     }
 }
