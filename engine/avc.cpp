@@ -150,6 +150,7 @@ void AVC::StartConverter(const QStringList& arguments) {
     timer_.start();
 }
 
+// Only the processes of our own run are touched: its group, by image name.
 void AVC::CancelConvert() {
     if (!run_) {
         return;
@@ -161,9 +162,11 @@ void AVC::CancelConvert() {
     }
 }
 
+// Whatever of our own run outlived the polite stop, helpers of other names
+// included, is ended now.
 void AVC::ForceKill() {
     if (run_) {
-        run_->KillProcessByName(QLatin1String(kToolName), SIGKILL);
+        run_->KillGroup();
     }
 }
 

@@ -53,6 +53,10 @@ void ConverterRun::KillProcessByName(const QString& name, int signal) {
     platform::SignalByImageNameInGroup(process_.ProcessGroup(), name, signal);
 }
 
+void ConverterRun::KillGroup() {
+    platform::KillGroup(process_.ProcessGroup());
+}
+
 void ConverterRun::MarkCancelled() {
     if (!process_.HasExited()) {
         cancelled_ = true;

@@ -34,6 +34,8 @@ class ConverterRun {
     // Signals the processes of this run only (its process group) whose image
     // name ends with name, letter case ignored.
     void KillProcessByName(const QString& name, int signal);
+    // Kills every process left in this run's group, whatever its name.
+    void KillGroup();
     // The user stopped the run while the converter was still at work.
     void MarkCancelled();
 

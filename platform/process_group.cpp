@@ -137,4 +137,10 @@ int SignalByImageNameInGroup(pid_t group, const QString& name, int signal) {
     return signalled;
 }
 
+void KillGroup(pid_t group) {
+    if (group > 0) {
+        ::killpg(group, SIGKILL);
+    }
+}
+
 }  // namespace platform

@@ -24,4 +24,7 @@ bool ImageNameMatches(const QString& imageName, const QString& name);
 // belong to the group after it has been pinned, so a reused id is never hit.
 int SignalByImageNameInGroup(pid_t group, const QString& name, int signal);
 
+// Sends SIGKILL to every process of the group.
+void KillGroup(pid_t group);
+
 }  // namespace platform

@@ -56,13 +56,18 @@ TEST_F(CancelTest, AsksPolitelyFirst) {
     EXPECT_EQ(avc_->LastMessage(), "stopped, output closed");
 }
 
-TEST_F(CancelTest, ForcesAConverterThatIgnoresThePoliteStop) {
-    StartEndlessRun({"ignoreterm"});
+TEST_F(CancelTest, ForcesTheRunsGroupThatOutlivesThePoliteStop) {
+    // The polite stop goes to the converter by name, which ignores it; its
+    // helper of another name holds the output open as well.
+    StartEndlessRun({"ignoreterm", "helper " + Path("helper")});
+    const pid_t helper = ReadPid(Path("helper"));
     avc_->CancelConvert();
     ASSERT_TRUE(WaitForTicks(2));
     EXPECT_TRUE(ProcessAlive(ReadPid(Path("pid"))));
+    EXPECT_TRUE(ProcessAlive(helper));
     ASSERT_TRUE(WaitForComplete());
     EXPECT_EQ(avc_->LastOutcome(), AVC::Outcome::Cancelled);
+    EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(helper); }));
 }
 
 TEST_F(CancelTest, StopsEveryConverterProcessOfTheRun) {

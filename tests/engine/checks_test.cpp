@@ -1,6 +1,8 @@
 // What ConvertMedia refuses before anything starts, and what it leaves behind.
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <ostream>
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +34,10 @@ struct ToolCase {
     std::function<void(const QString& appDir)> place;
     bool found;
 };
+
+void PrintTo(const ToolCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ToolCheckTest : public EngineTest, public ::testing::WithParamInterface<ToolCase> {};
 
@@ -104,6 +110,10 @@ struct SameFileCase {
     std::function<QString(const QString& appDir, const QString& source)> destination;
 };
 
+void PrintTo(const SameFileCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class SameFileTest : public EngineTest, public ::testing::WithParamInterface<SameFileCase> {};
 
 TEST_P(SameFileTest, IsRefusedAndNothingIsOverwritten) {
@@ -151,6 +161,10 @@ struct StartFailureCase {
     std::function<void(const QString& tool)> spoil;
     const char* message;
 };
+
+void PrintTo(const StartFailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class StartFailureTest : public EngineTest,
                          public ::testing::WithParamInterface<StartFailureCase> {};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QTimer>
 #include <functional>
 
@@ -17,6 +19,10 @@ struct CommandLineCase {
     bool overWrite;
     const char* expected;
 };
+
+void PrintTo(const CommandLineCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // The command line the engine builds; the tool is missing, so nothing starts.
 QString BuiltCommandLine(const CommandLineCase& c, const QString& appDir = "/opt/quorvane") {
@@ -162,6 +168,10 @@ struct HostileName {
     const char* source;
     const char* dest;
 };
+
+void PrintTo(const HostileName& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class HostileNameTest : public EngineTest, public ::testing::WithParamInterface<HostileName> {};
 

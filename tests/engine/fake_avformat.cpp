@@ -11,6 +11,8 @@
 //   waitfor FILE   wait until FILE exists
 //   child FILE     start a copy of this process that holds the output open
 //                  until FILE exists, then go on
+//   helper FILE    start "sleep" (another program) that holds the output open,
+//                  record its process id in FILE
 //   closeout       close standard output and standard error
 //   ignoreterm     ignore SIGTERM
 //   onterm TEXT    on SIGTERM write TEXT to standard error and exit with 255
@@ -161,6 +163,13 @@ int main(int argc, char** argv) {
                 WaitFor(rest);
                 ::_exit(0);
             }
+        } else if (verb == "helper") {
+            const pid_t helper = ::fork();
+            if (helper == 0) {
+                ::execlp("sleep", "sleep", "1000", static_cast<char*>(nullptr));
+                ::_exit(127);
+            }
+            Publish(rest, std::to_string(helper));
         } else if (verb == "closeout") {
             ::close(1);
             ::close(2);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 namespace {
@@ -11,6 +13,10 @@ struct TailCase {
     const char* output;
     const char* lastLine;
 };
+
+void PrintTo(const TailCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class OutputTailTest : public ::testing::TestWithParam<TailCase> {};
 

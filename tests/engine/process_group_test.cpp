@@ -1,8 +1,10 @@
 #include "platform/process_group.h"
 
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <unistd.h>
+#include <ostream>
 
 #include <QTemporaryDir>
 #include <algorithm>
@@ -16,6 +18,10 @@ struct NameCase {
     const char* image;
     bool matches;
 };
+
+void PrintTo(const NameCase& c, std::ostream* out) {
+    *out << c.image;
+}
 
 class ImageNameMatchTest : public ::testing::TestWithParam<NameCase> {};
 

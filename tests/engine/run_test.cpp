@@ -1,6 +1,8 @@
 // A started run: polling, event order, the end of the run and its outcome.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine_fixture.h"
 
 namespace {
@@ -80,6 +82,10 @@ struct OutcomeCase {
     AVC::Outcome outcome;
     const char* message;
 };
+
+void PrintTo(const OutcomeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class OutcomeTest : public EngineTest, public ::testing::WithParamInterface<OutcomeCase> {};
 
