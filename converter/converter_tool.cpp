@@ -77,7 +77,7 @@ int RunConverter(const std::vector<std::string>& arguments, const ToolSettings& 
         return kExitOutputFailed;
     }
     const std::string sourceUrl =
-        Exists(invocation->source) ? FileUrl(invocation->source) : invocation->source;
+        Exists(invocation->source) ? FfmpegFileName(invocation->source) : invocation->source;
     const std::optional<ChildResult> result = RunForwardingSignals(
         FfmpegArguments(*ffmpeg, *invocation, sourceUrl, options, output->Path()), error);
     if (!result) {

@@ -40,12 +40,16 @@ std::vector<std::string> FfmpegArguments(const std::string& ffmpeg, const Invoca
     arguments.emplace_back(kInputOption);
     arguments.push_back(sourceUrl);
     arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
-    arguments.push_back(FileUrl(output));
+    arguments.push_back(FfmpegFileName(output));
     return arguments;
 }
 
-std::string FileUrl(const std::string& path) {
-    return "file:" + path;
+std::string FfmpegFileName(const std::string& path) {
+    // FFmpeg reads "name:" at the start as a protocol; a slash before the
+    // first colon means there is none.
+    const std::size_t colon = path.find(':');
+    const bool looksLikeUrl = colon != std::string::npos && path.find('/') > colon;
+    return looksLikeUrl ? "file:" + path : path;
 }
 
 }  // namespace converter

@@ -22,14 +22,14 @@ struct Invocation {
 // Empty when there is no "-i SOURCE" followed by at least a destination.
 std::optional<Invocation> ParseInvocation(const std::vector<std::string>& arguments);
 
-// FFmpeg's argument vector: reads `sourceUrl`, writes the file `output`,
-// never asks on standard input.
+// FFmpeg's argument vector: reads `sourceUrl`, writes the local file
+// `output`, never asks on standard input.
 std::vector<std::string> FfmpegArguments(const std::string& ffmpeg, const Invocation& invocation,
                                          const std::string& sourceUrl, const ModernOptions& options,
                                          const std::string& output);
 
-// A local path as FFmpeg's file URL, so that a name with a colon is never
-// taken for another protocol.
-std::string FileUrl(const std::string& path);
+// A local path as FFmpeg reads it: with "file:" before it where FFmpeg would
+// otherwise take its start for a protocol ("clip:1.avi").
+std::string FfmpegFileName(const std::string& path);
 
 }  // namespace converter

@@ -78,12 +78,12 @@ TEST_F(ConverterTool, RunsFfmpegWithTodaysOptionsAndMovesTheResultIntoPlace) {
     const Words arguments = FfmpegArguments();
     ASSERT_GE(arguments.size(), 5u);
     EXPECT_EQ(Words(arguments.begin(), arguments.begin() + 4),
-              (Words{"-nostdin", "-y", "-i", "file:" + Source().string()}));
+              (Words{"-nostdin", "-y", "-i", Source().string()}));
     const Words options(arguments.begin() + 4, arguments.end() - 1);
     EXPECT_EQ(options, (Words{"-map", "0:V:0?", "-map", "0:a:0?", "-b:v", "360k", "-c:v", "libxvid",
                               "-c:a", "mp2"}));
     // FFmpeg wrote a hidden file of the same kind in the destination folder.
-    const fs::path written = arguments.back().substr(std::string("file:").size());
+    const fs::path written = arguments.back();
     EXPECT_EQ(written.parent_path(), dir_.Path() / "out");
     EXPECT_EQ(written.filename().string().rfind(".clip.", 0), 0u) << written;
     EXPECT_EQ(written.extension(), ".avi");

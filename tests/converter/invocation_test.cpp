@@ -36,15 +36,24 @@ TEST(Invocation, RefusesACommandLineWithoutSourceOrDestination) {
     }
 }
 
-TEST(Invocation, FfmpegReadsAndWritesFileUrlsAndNeverAsks) {
-    const auto invocation = ParseInvocation(SplitWords("-i in:1.avi -y -b 360 out.avi"));
+TEST(Invocation, FfmpegWritesTheGivenFileAndNeverAsks) {
+    const auto invocation = ParseInvocation(SplitWords("-f lavfi -i testsrc -y -b 360 a:b.avi"));
     ASSERT_TRUE(invocation);
     converter::ModernOptions options;
     options.arguments = {"-b:v", "360k"};
-    EXPECT_EQ(converter::FfmpegArguments("/usr/bin/ffmpeg", *invocation, "file:in:1.avi", options,
-                                         "/out/.out.abc123.avi"),
-              (Words{"/usr/bin/ffmpeg", "-nostdin", "-y", "-i", "file:in:1.avi", "-b:v", "360k",
-                     "file:/out/.out.abc123.avi"}));
+    EXPECT_EQ(converter::FfmpegArguments("/usr/bin/ffmpeg", *invocation, "testsrc", options,
+                                         ".a:b.abc123.avi"),
+              (Words{"/usr/bin/ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i", "testsrc", "-b:v",
+                     "360k", "file:.a:b.abc123.avi"}));
+}
+
+TEST(Invocation, ALocalNameThatLooksLikeAProtocolGetsFileBeforeIt) {
+    using converter::FfmpegFileName;
+    EXPECT_EQ(FfmpegFileName("clip:1.avi"), "file:clip:1.avi");
+    EXPECT_EQ(FfmpegFileName(".a:b.xyz.avi"), "file:.a:b.xyz.avi");
+    EXPECT_EQ(FfmpegFileName("/media/clip:1.avi"), "/media/clip:1.avi");
+    EXPECT_EQ(FfmpegFileName("in/clip:1.avi"), "in/clip:1.avi");
+    EXPECT_EQ(FfmpegFileName("clip.avi"), "clip.avi");
 }
 
 }  // namespace

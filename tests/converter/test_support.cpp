@@ -185,6 +185,18 @@ std::vector<pid_t> ChildrenOf(pid_t pid) {
     return result;
 }
 
+std::string ProgramOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream directories(path ? path : "/usr/bin:/bin");
+    for (std::string directory; std::getline(directories, directory, ':');) {
+        const std::filesystem::path candidate = std::filesystem::path(directory) / name;
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+    }
+    return {};
+}
+
 std::vector<std::string> SplitWords(const std::string& text) {
     std::istringstream words(text);
     std::vector<std::string> result;

@@ -77,6 +77,9 @@ bool ProcessAlive(pid_t pid);
 // The ids of a process's children.
 std::vector<pid_t> ChildrenOf(pid_t pid);
 
+// The full path of a program on PATH, or empty.
+std::string ProgramOnPath(const std::string& name);
+
 // Splits on blanks, as the engine does with its option string.
 std::vector<std::string> SplitWords(const std::string& text);
 
