@@ -1,5 +1,6 @@
 #include "platform/process_group.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <climits>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -23,11 +23,36 @@ std::string ProcPath(pid_t pid, const char* entry) {
     return "/proc/" + std::to_string(pid) + "/" + entry;
 }
 
+// The whole of a /proc entry, or empty. Processes end while the list is walked,
+// and a read of an ended process's entry fails (ESRCH): that is no error here.
+std::string ReadProcEntry(pid_t pid, const char* entry) {
+    const int fd = ::open(ProcPath(pid, entry).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    std::string content;
+    char buffer[1024];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            content.clear();
+        }
+        if (count <= 0) {
+            break;
+        }
+        content.append(buffer, std::size_t(count));
+    }
+    ::close(fd);
+    return content;
+}
+
 // The group id from /proc/<pid>/stat, or -1. The name field may hold blanks
 // and parentheses, so the fields after it are found from its last ')'.
 pid_t GroupOf(pid_t pid) {
-    std::ifstream file(ProcPath(pid, "stat"));
-    std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string stat = ReadProcEntry(pid, "stat");
     const auto close = stat.rfind(')');
     if (close == std::string::npos) {
         return -1;
@@ -57,9 +82,10 @@ QString ExecutableName(pid_t pid) {
 // The kernel's copy of the name the process was started under, or empty when
 // it may have been cut short.
 QString KernelName(pid_t pid) {
-    std::ifstream file(ProcPath(pid, "comm"));
-    std::string name;
-    std::getline(file, name);
+    std::string name = ReadProcEntry(pid, "comm");
+    if (const auto end = name.find('\n'); end != std::string::npos) {
+        name.erase(end);
+    }
     if (name.size() >= kKernelNameLimit) {
         return {};
     }
