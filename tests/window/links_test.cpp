@@ -35,7 +35,10 @@ INSTANTIATE_TEST_SUITE_P(
                                "checkupdates.php?name=QRN&ver=1.2"},
                       LinkCase{WebLink::Label21, "Help", "?q=node/8"},
                       LinkCase{WebLink::Label22, "Download free software! Click here", ""},
-                      LinkCase{WebLink::Label23, "Register", "?q=user/register"}));
+                      LinkCase{WebLink::Label23, "Register", "?q=user/register"}),
+    [](const ::testing::TestParamInfo<LinkCase>& info) {
+        return "Label" + std::to_string(19 + int(info.index));
+    });
 
 TEST(WebLinks, TheSiteNameIsTheHostOfTheBase) {
     EXPECT_EQ(window::WebSiteName("https://vantrel.test/"), "vantrel.test");
