@@ -56,6 +56,10 @@ std::vector<char*> ArgumentPointers(const std::vector<std::string>& argv) {
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     execv(argv[0], argv);
+    constexpr char kMessage[] = "avformat.dll: cannot run ";
+    write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    write(STDERR_FILENO, argv[0], strlen(argv[0]));
+    write(STDERR_FILENO, "\n", 1);
     _exit(kExecFailedStatus);
 }
 

@@ -82,7 +82,7 @@ int RunConverter(const std::vector<std::string>& arguments, const ToolSettings& 
         FfmpegArguments(*ffmpeg, *invocation, sourceUrl, options, output->Path()), error);
     if (!result) {
         Report(messages, error);
-        return kExitFfmpegMissing;
+        return kExitCannotStart;
     }
     if (result->forwardedSignal != 0) {
         return kExitAfterSignal + result->forwardedSignal;

@@ -13,6 +13,7 @@ enum ExitStatus : int {
     kExitUsage = 64,         // no "-i SOURCE ... DESTINATION"
     kExitRefused = 65,       // destination is the source, or exists without "-y"
     kExitOutputFailed = 73,  // no temporary file, or it could not be moved
+    kExitCannotStart = 126,  // no process for FFmpeg
     kExitFfmpegMissing = 127,
     kExitAfterSignal = 128,  // plus the signal that was passed on to FFmpeg
 };
