@@ -32,7 +32,7 @@ constexpr std::string_view kClipRate = "25/1";
 constexpr int kClipSampleRate = 44100;
 constexpr double kClipSeconds = 2.0;
 const Words kClipSources = {
-    "-f", "lavfi", "-i", "testsrc2=s=640x360:r=25:d=2,noise=alls=20:allf=t",
+    "-f", "lavfi", "-i", "testsrc2=s=640x360:r=25:d=2,noise=alls=10:allf=t",
     "-f", "lavfi", "-i", "aevalsrc=sin(440*2*PI*t)|sin(660*2*PI*t):s=44100:d=2"};
 
 struct Expected {
