@@ -351,15 +351,26 @@ class Cancelling : public MediaTest {
     }
     std::string Destination() const { return (dir_.Path() / "out/long.avi").string(); }
 
-    // FFmpeg's id once it has begun to write.
+    // FFmpeg's id once it has written into the temporary file.
     pid_t RunningFfmpeg(const ChildProgram& tool) const {
         pid_t ffmpeg = 0;
         EXPECT_TRUE(WaitFor([&] {
             const std::vector<pid_t> children = converter_test::ChildrenOf(tool.Pid());
             ffmpeg = children.empty() ? 0 : children.front();
-            return ffmpeg != 0 && DirectoryEntries(dir_.Path() / "out").size() == 2;
+            return ffmpeg != 0 && TemporaryFileSize() > 0;
         }));
         return ffmpeg;
+    }
+
+    std::uintmax_t TemporaryFileSize() const {
+        for (const auto& entry : fs::directory_iterator(dir_.Path() / "out")) {
+            if (entry.path().filename().string().rfind(".long.", 0) == 0) {
+                std::error_code gone;
+                const std::uintmax_t size = fs::file_size(entry.path(), gone);
+                return gone ? 0 : size;
+            }
+        }
+        return 0;
     }
 
     void SetUp() override {
