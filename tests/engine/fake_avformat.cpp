@@ -8,7 +8,7 @@
 //   err TEXT       write TEXT to standard error
 //   bytes N        write N bytes to standard output
 //   sleep MS       sleep
-//   waitfor FILE   wait until FILE exists
+//   waitfor FILE   wait until FILE exists (or its folder is removed)
 //   child FILE     start a copy of this process that holds the output open
 //                  until FILE exists, then go on
 //   helper FILE    start "sleep" (another program) that holds the output open,
@@ -102,8 +102,14 @@ bool Exists(const std::string& file) {
     return ::access(file.c_str(), F_OK) == 0;
 }
 
+// Gives up when the file's folder is gone: the test that wanted it has ended,
+// and a fake converter must never outlive its test.
 void WaitFor(const std::string& file) {
+    const std::string folder = file.substr(0, file.rfind('/') + 1);
     while (!Exists(file)) {
+        if (!folder.empty() && !Exists(folder)) {
+            ::_exit(3);
+        }
         ::usleep(5000);
     }
 }
