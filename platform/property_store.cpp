@@ -2,8 +2,7 @@
 
 namespace platform {
 
-QVariant MemoryPropertyStore::ReadProperty(const QString& key,
-                                           const QVariant& defaultValue) const {
+QVariant MemoryPropertyStore::ReadProperty(const QString& key, const QVariant& defaultValue) const {
     auto found = values_.constFind(key.toLower());
     return found == values_.constEnd() ? defaultValue : *found;
 }
@@ -31,6 +30,8 @@ bool MemoryPropertyStore::Contains(const QString& key) const {
     return values_.contains(key.toLower());
 }
 
-QStringList MemoryPropertyStore::Keys() const { return order_; }
+QStringList MemoryPropertyStore::Keys() const {
+    return order_;
+}
 
 }  // namespace platform

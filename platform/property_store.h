@@ -9,7 +9,7 @@
 namespace platform {
 
 class PropertyStore {
-public:
+  public:
     virtual ~PropertyStore() = default;
 
     // The stored value, or defaultValue when the key is absent.
@@ -23,7 +23,7 @@ public:
 
 // In memory: for tests and for controls that are created in code.
 class MemoryPropertyStore : public PropertyStore {
-public:
+  public:
     QVariant ReadProperty(const QString& key, const QVariant& defaultValue) const override;
     void WriteProperty(const QString& key, const QVariant& value) override;
     void WriteProperty(const QString& key, const QVariant& value,
@@ -33,7 +33,7 @@ public:
     // Keys in the order they were first written, in lower case.
     QStringList Keys() const;
 
-private:
+  private:
     QHash<QString, QVariant> values_;
     QStringList order_;
 };

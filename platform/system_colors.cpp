@@ -53,7 +53,9 @@ std::uint32_t SystemColor(int index) {
     return kClassicScheme[static_cast<std::size_t>(index)];
 }
 
-bool IsSystemColor(std::uint32_t color) { return (color & kSystemColorFlag) != 0; }
+bool IsSystemColor(std::uint32_t color) {
+    return (color & kSystemColorFlag) != 0;
+}
 
 std::uint32_t ResolveSystemColor(std::uint32_t color) {
     if (!IsSystemColor(color)) {
