@@ -6,9 +6,9 @@
 
 #include "cli/cli_options.h"
 #include "cli/conversion_batch.h"
-#include "cli/interrupts.h"
 #include "cli/progress_report.h"
 #include "engine/avc.h"
+#include "platform/interrupt_watcher.h"
 #include "presets/preset_catalogue.h"
 
 namespace cli {
@@ -35,8 +35,8 @@ int Convert(const CliOptions& options, std::ostream& out, std::ostream& err, boo
     AVC engine(timer);
     ProgressReport progress(err, errIsTerminal);
     ConversionBatch batch(engine, out, err, progress);
-    InterruptWatcher interrupts;
-    QObject::connect(&interrupts, &InterruptWatcher::Interrupted, &batch,
+    platform::InterruptWatcher interrupts;
+    QObject::connect(&interrupts, &platform::InterruptWatcher::Interrupted, &batch,
                      &ConversionBatch::Interrupt);
     return batch.Run(options.preset, outputDirectory, options.inputs);
 }

@@ -1,11 +1,11 @@
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <iostream>
 
 #include "cli/cli_main.h"
+#include "platform/terminal.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    return cli::RunCli(app.arguments().mid(1), std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
+    return cli::RunCli(app.arguments().mid(1), std::cout, std::cerr,
+                       platform::StandardErrorIsTerminal());
 }

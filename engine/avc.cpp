@@ -1,7 +1,5 @@
 #include "engine/avc.h"
 
-#include <signal.h>
-
 #include <QCoreApplication>
 
 #include "engine/command_line.h"
@@ -156,7 +154,7 @@ void AVC::CancelConvert() {
         return;
     }
     run_->MarkCancelled();
-    run_->KillProcessByName(QLatin1String(kToolName), SIGTERM);
+    run_->KillProcessByName(QLatin1String(kToolName));
     if (!graceTimer_.isActive()) {
         graceTimer_.start();
     }

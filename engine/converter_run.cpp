@@ -49,8 +49,8 @@ ConverterRun::Result ConverterRun::Finish() {
     return status.exited && status.code == 0 ? Result::Succeeded : Result::Failed;
 }
 
-void ConverterRun::KillProcessByName(const QString& name, int signal) {
-    platform::SignalByImageNameInGroup(process_.ProcessGroup(), name, signal);
+void ConverterRun::KillProcessByName(const QString& name) {
+    platform::TerminateByImageNameInGroup(process_.ProcessGroup(), name);
 }
 
 void ConverterRun::KillGroup() {

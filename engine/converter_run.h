@@ -31,9 +31,9 @@ class ConverterRun {
     Result Finish();
     QString LastLine() const { return tail_.LastLine(); }
 
-    // Signals the processes of this run only (its process group) whose image
-    // name ends with name, letter case ignored.
-    void KillProcessByName(const QString& name, int signal);
+    // Asks the processes of this run only (its process group) whose image
+    // name ends with name, letter case ignored, to end.
+    void KillProcessByName(const QString& name);
     // Kills every process left in this run's group, whatever its name.
     void KillGroup();
     // The user stopped the run while the converter was still at work.

@@ -1,10 +1,9 @@
 #include "engine/converter_tool.h"
 
-#include <sys/stat.h>
-
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+
+#include "platform/file_identity.h"
 
 QString ToolPath(const QString& applicationDirectory) {
     const QString separator =
@@ -24,9 +23,5 @@ bool IsSameFile(const QString& first, const QString& second) {
     if (cleaned(first) == cleaned(second)) {
         return true;
     }
-    struct stat a {};
-    struct stat b {};
-    return ::stat(QFile::encodeName(first).constData(), &a) == 0 &&
-           ::stat(QFile::encodeName(second).constData(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+    return platform::AreSameFileOnDisk(first, second);
 }

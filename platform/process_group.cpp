@@ -163,6 +163,10 @@ int SignalByImageNameInGroup(pid_t group, const QString& name, int signal) {
     return signalled;
 }
 
+int TerminateByImageNameInGroup(pid_t group, const QString& name) {
+    return SignalByImageNameInGroup(group, name, SIGTERM);
+}
+
 void KillGroup(pid_t group) {
     if (group > 0) {
         ::killpg(group, SIGKILL);

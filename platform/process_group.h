@@ -23,6 +23,8 @@ bool ImageNameMatches(const QString& imageName, const QString& name);
 // name; returns how many were signalled. A process id is checked to still
 // belong to the group after it has been pinned, so a reused id is never hit.
 int SignalByImageNameInGroup(pid_t group, const QString& name, int signal);
+// The polite stop: SIGTERM, so that a converter can close its output first.
+int TerminateByImageNameInGroup(pid_t group, const QString& name);
 
 // Sends SIGKILL to every process of the group.
 void KillGroup(pid_t group);

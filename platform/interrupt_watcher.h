@@ -4,7 +4,7 @@
 #include <QSocketNotifier>
 #include <memory>
 
-namespace cli {
+namespace platform {
 
 // Turns SIGINT, SIGTERM and SIGHUP into a Qt signal delivered on the event
 // loop, so a stop request can cancel the running conversion cleanly. The
@@ -25,4 +25,4 @@ class InterruptWatcher : public QObject {
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
-}  // namespace cli
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "cli/interrupts.h"
+#include "platform/interrupt_watcher.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -7,7 +7,7 @@
 #include <array>
 #include <cerrno>
 
-namespace cli {
+namespace platform {
 namespace {
 
 constexpr std::array kWatchedSignals = {SIGINT, SIGTERM, SIGHUP};
@@ -61,4 +61,4 @@ void InterruptWatcher::ReadSignals() {
     }
 }
 
-}  // namespace cli
+}  // namespace platform
