@@ -30,5 +30,6 @@ build_tree() {
     if [ ! -f "$dir/build.ninja" ]; then
         cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
     fi
-    cmake --build "$dir" --parallel "$(nproc)" -- --quiet
+    cmake --build "$dir" --parallel "$(nproc)" -- --quiet |
+        { grep -v '^ninja: no work to do\.$' || true; }
 }
