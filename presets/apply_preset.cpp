@@ -40,8 +40,8 @@ void ApplyCatalogueRow(const Preset& preset, ConversionJob& job) {
     }
 }
 
-// Returns the output extension, taken from Combo9 as typed.
-QString ApplyCustomControls(const CustomControlValues& controls, ConversionJob& job) {
+// The output extension is Combo9 as typed (see PresetDestination).
+void ApplyCustomControls(const CustomControlValues& controls, ConversionJob& job) {
     job.setVideoSize(controls.Combo8);
     job.setVideoFrameRate(controls.Combo7);
     job.setVideoBitrate(controls.Combo3);
@@ -61,7 +61,6 @@ QString ApplyCustomControls(const CustomControlValues& controls, ConversionJob& 
     if (controls.Check2 == CheckValue::Checked) {
         job.setDeInterlace(true);
     }
-    return controls.Combo9;
 }
 
 }  // namespace
@@ -80,6 +79,16 @@ QString DestinationFile(const QString& outputDirectory, const QString& fileName)
     return outputDirectory + kSeparator + fileName;
 }
 
+std::optional<QString> PresetDestination(const QString& name, const PresetWindow& window) {
+    const Preset* preset = FindPreset(name);
+    if (preset == nullptr) {
+        return std::nullopt;
+    }
+    const QString extension =
+        preset->Custom ? window.CustomControls().Combo9 : QString::fromLatin1(preset->Extension);
+    return DestinationFile(window.Text2(), OutputFileName(window.FileTitle(), extension));
+}
+
 void ApplyPresetAndConvert(const QString& name, PresetWindow& window, ConversionJob& job) {
     const Preset* preset = FindPreset(name);
     if (preset == nullptr) {
@@ -87,15 +96,13 @@ void ApplyPresetAndConvert(const QString& name, PresetWindow& window, Conversion
                            QStringLiteral("Not Supported"), MessageIcon::Exclamation);
         return;
     }
-    QString extension;
     if (preset->Custom) {
-        extension = ApplyCustomControls(window.CustomControls(), job);
+        ApplyCustomControls(window.CustomControls(), job);
     } else {
         ApplyCatalogueRow(*preset, job);
-        extension = QString::fromLatin1(preset->Extension);
     }
     job.setSourceFile(window.Text1());
-    job.setDestFile(DestinationFile(window.Text2(), OutputFileName(window.FileTitle(), extension)));
+    job.setDestFile(*PresetDestination(name, window));
     bool overWrite = true;
     job.ConvertMedia(overWrite);
 }

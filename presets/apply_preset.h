@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "engine/conversion_job.h"
 #include "presets/preset_window.h"
@@ -11,6 +12,10 @@ namespace presets {
 // the job, sets source and destination from the window and starts the job with
 // OverWrite true. A name outside the catalogue only shows "Not Supported".
 void ApplyPresetAndConvert(const QString& name, PresetWindow& window, ConversionJob& job);
+
+// The destination the routine gives the job for the named preset and the
+// window's input and output directory; none for a name outside the catalogue.
+std::optional<QString> PresetDestination(const QString& name, const PresetWindow& window);
 
 // The output file name: the title without its last four characters (the whole
 // title when it has fewer than five), then the extension.
