@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "preset_commands.h"
 #include "test_support.h"
+#include "tests/support/preset_table.h"
 
 namespace {
 
@@ -317,9 +317,9 @@ TEST(PresetCommands, EveryPresetIsRewrittenForTodaysFfmpeg) {
         {"MP3 Sound (MP3)", "-f mp3 -c:a libmp3lame -b:a 128k -ar 44100 -ac 2 -vn"},
         {"WMA", "-c:a libmp3lame -b:a 128k -ar 48000 -ac 2 -vn"},
     };
-    ASSERT_EQ(std::size(expected), std::size(converter_test::kPresetCommands));
+    ASSERT_EQ(std::size(expected), std::size(test_support::kPresetRows));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
-        const converter_test::PresetCommand& preset = converter_test::kPresetCommands[i];
+        const test_support::PresetRow& preset = test_support::kPresetRows[i];
         ASSERT_EQ(preset.name, expected[i].first);
         const std::string destination = "/out/clip" + std::string(preset.extension);
         EXPECT_EQ(Rewrite(preset.options, destination), expected[i].second) << preset.name;

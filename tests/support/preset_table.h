@@ -1,18 +1,26 @@
 #pragma once
 
+#include <ostream>
 #include <string_view>
 
-// The options the engine writes for each preset, after "-i SOURCE -y" and
-// before the destination, in its fixed order; from the preset catalogue.
-namespace converter_test {
+// Every listed preset with its extension and the options the engine writes
+// for it, between "-y" and the destination, in the engine's fixed order.
+// Written out by hand from the catalogue's documentation, not derived from the
+// code's own table, so that a slip in either shows.
+namespace test_support {
 
-struct PresetCommand {
+struct PresetRow {
     std::string_view name;
     std::string_view extension;
     std::string_view options;
 };
 
-inline constexpr PresetCommand kPresetCommands[] = {
+// Cases named by their preset in failure messages.
+inline void PrintTo(const PresetRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+inline constexpr PresetRow kPresetRows[] = {
     {"AVI (MPEG4-DivX-Compatible)", ".avi",
      "-b 360 -r 29.97 -s 320x240 -vcodec mpeg4 -deinterlace -sameq -ab 48 -ar 22050 -ac 2"},
     {"AVI (MPEG4-DivX-Best Quality)", ".avi",
@@ -65,4 +73,4 @@ inline constexpr PresetCommand kPresetCommands[] = {
     {"WMA", ".wma", "-acodec mp3 -ab 128 -ar 48000 -ac 2"},
 };
 
-}  // namespace converter_test
+}  // namespace test_support
