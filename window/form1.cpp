@@ -78,7 +78,7 @@ void Form1::Form_Load(const QString& applicationDirectory) {
     connect(AVC1_.get(), &AVC::ErrorEvent, this, &Form1::AVC1_ErrorEvent);
     FillLists();
     controls_.Text2->setText(DefaultOutputDirectory(applicationDirectory));
-    RestoreOptions(options_, StoredControls());
+    RestoreOptions(options_, *this);
     Timer2_Timer();
 }
 
@@ -88,12 +88,6 @@ void Form1::FillLists() {
     }
     // Offered last, so the presets keep their places.
     controls_.Combo1->addItem(QLatin1String(presets::kCustomFormat));
-}
-
-OptionControls Form1::StoredControls() const {
-    const Form1Controls& c = controls_;
-    return {c.Combo1, c.Combo2, c.Combo3, c.Combo4, c.Combo5,  c.Combo6, c.Combo7,
-            c.Combo8, c.Combo9, c.Check1, c.Check2, c.Option1, c.Option2};
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
@@ -108,7 +102,7 @@ void Form1::Form_Unload() {
     shutDown_ = true;
     // A conversion still running is left to finish on its own.
     AVC1_.reset();
-    StoreOptions(StoredControls(), options_);
+    StoreOptions(*this, options_);
     Timer2_.stop();
     Timer3_.stop();
 }
@@ -126,19 +120,25 @@ QString Form1::FileTitle() const {
 }
 
 presets::CustomControlValues Form1::CustomControls() const {
+    using presets::Control;
     const Form1Controls& c = controls_;
-    return {.Combo2 = c.Combo2->currentText(),
-            .Combo3 = c.Combo3->currentText(),
-            .Combo4 = c.Combo4->currentText(),
-            .Combo5 = c.Combo5->currentText(),
-            .Combo6 = c.Combo6->currentText(),
-            .Combo7 = c.Combo7->currentText(),
-            .Combo8 = c.Combo8->currentText(),
-            .Combo9 = c.Combo9->currentText(),
-            .Check1 = ToCheckValue(c.Check1->checkState()),
-            .Check2 = ToCheckValue(c.Check2->checkState()),
-            .Option1 = c.Option1->isChecked(),
-            .Option2 = c.Option2->isChecked()};
+    const auto text = [&](Control list) { return c.List(list)->currentText(); };
+    const auto checkValue = [&](Control check) {
+        return ToCheckValue(c.CheckBox(check)->checkState());
+    };
+    const auto selected = [&](Control option) { return c.OptionButton(option)->isChecked(); };
+    return {.Combo2 = text(Control::Combo2),
+            .Combo3 = text(Control::Combo3),
+            .Combo4 = text(Control::Combo4),
+            .Combo5 = text(Control::Combo5),
+            .Combo6 = text(Control::Combo6),
+            .Combo7 = text(Control::Combo7),
+            .Combo8 = text(Control::Combo8),
+            .Combo9 = text(Control::Combo9),
+            .Check1 = checkValue(Control::Check1),
+            .Check2 = checkValue(Control::Check2),
+            .Option1 = selected(Control::Option1),
+            .Option2 = selected(Control::Option2)};
 }
 
 void Form1::ShowMessage(const QString& text, const QString& title, presets::MessageIcon) {

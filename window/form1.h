@@ -61,7 +61,6 @@ class Form1 : public QWidget, public presets::PresetWindow {
     void Form_Unload();
     void ConnectHandlers();
     void FillLists();
-    OptionControls StoredControls() const;
 
     // The conversion workflow.
     void Command2_Click();

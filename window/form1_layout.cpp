@@ -3,6 +3,7 @@
 #include <QPixmap>
 
 #include "platform/property_store.h"
+#include "window/option_controls.h"
 #include "window/picture_resources.h"
 
 namespace window {
@@ -112,10 +113,10 @@ QLineEdit* MakeTextBox(QWidget* parent, const TwipRect& rect, const QString& nam
     return text;
 }
 
-QComboBox* MakeList(QWidget* parent, const TwipRect& rect, presets::Control control,
-                    bool editable) {
+QComboBox* MakeList(QWidget* parent, const TwipRect& rect, presets::Control control) {
     auto* list = Place(new QComboBox(parent), rect);
     list->setObjectName(presets::ControlName(control));
+    const bool editable = presets::Info(control).Kind == presets::ControlKind::EditableList;
     list->setEditable(editable);
     if (editable) {
         // The typed text is taken as it stands: no completion, nothing added.
@@ -133,10 +134,9 @@ TwipRect RowList(int row) {
     return {kListLeft, kFirstRowTop + row * kRowPitch, kListWidth, kRowHeight};
 }
 
-QComboBox* MakeCustomRow(QWidget* panel, int row, const QString& caption,
-                         presets::Control control) {
+void MakeCustomRow(QWidget* panel, int row, const QString& caption, presets::Control control) {
     MakeLabel(panel, RowLabel(row), caption, Qt::AlignLeft | Qt::AlignVCenter);
-    return MakeList(panel, RowList(row), control, true);
+    MakeList(panel, RowList(row), control);
 }
 
 template <class Choice>
@@ -200,7 +200,7 @@ void BuildStep3(QWidget& form, Form1Controls& c) {
         MakeHeading(c.Frame5, kLabel15, QStringLiteral("Step3 : Select the conversion format"));
     c.Label9 = MakeLabel(c.Frame5, kLabel9, QString(), Qt::AlignHCenter | Qt::AlignTop);
     c.Label9->setFont(LayoutFont(kArial, kSmallPoints, true));
-    c.Combo1 = MakeList(c.Frame5, kCombo1, presets::Control::Combo1, false);
+    c.Combo1 = MakeList(c.Frame5, kCombo1, presets::Control::Combo1);
     c.Command3 =
         MakeButton(c.Frame5, kCommand3, QStringLiteral("Cancel"), QStringLiteral("Command3"));
     c.Command3->hide();
@@ -213,27 +213,23 @@ void BuildCustomPanels(QWidget& form, Form1Controls& c) {
     using presets::Control;
     c.Frame1 = MakeCustomPanel(&form, kFrame1, Panel::Top | Panel::Left | Panel::Right,
                                QStringLiteral("Video"));
-    c.Combo2 = MakeCustomRow(c.Frame1, 0, QStringLiteral("Codec"), Control::Combo2);
-    c.Combo3 = MakeCustomRow(c.Frame1, 1, QStringLiteral("Bitrate"), Control::Combo3);
-    c.Combo7 = MakeCustomRow(c.Frame1, 2, QStringLiteral("Framerate"), Control::Combo7);
-    c.Combo8 = MakeCustomRow(c.Frame1, 3, QStringLiteral("Size"), Control::Combo8);
-    c.Combo9 = MakeCustomRow(c.Frame1, 4, QStringLiteral("Extension"), Control::Combo9);
-    c.Check1 =
-        MakeChoice<QCheckBox>(c.Frame1, kCheck1, QStringLiteral("SameQuality"), Control::Check1);
-    c.Check2 =
-        MakeChoice<QCheckBox>(c.Frame1, kCheck2, QStringLiteral("DeInterlace"), Control::Check2);
+    MakeCustomRow(c.Frame1, 0, QStringLiteral("Codec"), Control::Combo2);
+    MakeCustomRow(c.Frame1, 1, QStringLiteral("Bitrate"), Control::Combo3);
+    MakeCustomRow(c.Frame1, 2, QStringLiteral("Framerate"), Control::Combo7);
+    MakeCustomRow(c.Frame1, 3, QStringLiteral("Size"), Control::Combo8);
+    MakeCustomRow(c.Frame1, 4, QStringLiteral("Extension"), Control::Combo9);
+    MakeChoice<QCheckBox>(c.Frame1, kCheck1, QStringLiteral("SameQuality"), Control::Check1);
+    MakeChoice<QCheckBox>(c.Frame1, kCheck2, QStringLiteral("DeInterlace"), Control::Check2);
 
     c.Frame2 = MakeCustomPanel(&form, kFrame2, Panel::Left | Panel::Right | Panel::Bottom,
                                QStringLiteral("Audio"));
-    c.Combo4 = MakeCustomRow(c.Frame2, 0, QStringLiteral("Codec"), Control::Combo4);
-    c.Combo5 = MakeCustomRow(c.Frame2, 1, QStringLiteral("Bitrate"), Control::Combo5);
-    c.Combo6 = MakeCustomRow(c.Frame2, 2, QStringLiteral("Samples"), Control::Combo6);
+    MakeCustomRow(c.Frame2, 0, QStringLiteral("Codec"), Control::Combo4);
+    MakeCustomRow(c.Frame2, 1, QStringLiteral("Bitrate"), Control::Combo5);
+    MakeCustomRow(c.Frame2, 2, QStringLiteral("Samples"), Control::Combo6);
     MakeLabel(c.Frame2, RowLabel(3), QStringLiteral("Channels"), Qt::AlignLeft | Qt::AlignVCenter);
-    c.Option1 =
-        MakeChoice<QRadioButton>(c.Frame2, kOption1, QStringLiteral("Mono"), Control::Option1);
-    c.Option2 =
-        MakeChoice<QRadioButton>(c.Frame2, kOption2, QStringLiteral("Stereo"), Control::Option2);
-    c.Option2->setChecked(true);
+    MakeChoice<QRadioButton>(c.Frame2, kOption1, QStringLiteral("Mono"), Control::Option1);
+    MakeChoice<QRadioButton>(c.Frame2, kOption2, QStringLiteral("Stereo"), Control::Option2)
+        ->setChecked(true);
 }
 
 void BuildFooter(QWidget& form, const QString& base, Form1Controls& c) {
@@ -245,45 +241,19 @@ void BuildFooter(QWidget& form, const QString& base, Form1Controls& c) {
 }  // namespace
 
 QWidget* Form1Controls::Control(presets::Control control) const {
-    using presets::Control;
-    switch (control) {
-        case Control::Check1:
-            return Check1;
-        case Control::Check2:
-            return Check2;
-        case Control::Option1:
-            return Option1;
-        case Control::Option2:
-            return Option2;
-        default:
-            return List(control);
-    }
+    return FindControl(*Form, control);
 }
 
 QComboBox* Form1Controls::List(presets::Control control) const {
-    using presets::Control;
-    switch (control) {
-        case Control::Combo1:
-            return Combo1;
-        case Control::Combo2:
-            return Combo2;
-        case Control::Combo3:
-            return Combo3;
-        case Control::Combo4:
-            return Combo4;
-        case Control::Combo5:
-            return Combo5;
-        case Control::Combo6:
-            return Combo6;
-        case Control::Combo7:
-            return Combo7;
-        case Control::Combo8:
-            return Combo8;
-        case Control::Combo9:
-            return Combo9;
-        default:
-            return nullptr;
-    }
+    return FindControl<QComboBox>(*Form, control);
+}
+
+QCheckBox* Form1Controls::CheckBox(presets::Control control) const {
+    return FindControl<QCheckBox>(*Form, control);
+}
+
+QRadioButton* Form1Controls::OptionButton(presets::Control control) const {
+    return FindControl<QRadioButton>(*Form, control);
 }
 
 LinkLabel* Form1Controls::Link(WebLink link) const {
@@ -304,6 +274,7 @@ LinkLabel* Form1Controls::Link(WebLink link) const {
 
 Form1Controls BuildForm1Controls(QWidget& form, const QString& webSiteBase) {
     Form1Controls controls{};
+    controls.Form = &form;
     BuildBackground(form, controls);
     BuildLinks(form, webSiteBase, controls);
     BuildStep1(form, controls);

@@ -109,24 +109,18 @@ struct Form1Controls {
 
     Panel* Frame1;
     Panel* Frame2;
-    QComboBox* Combo2;
-    QComboBox* Combo3;
-    QComboBox* Combo4;
-    QComboBox* Combo5;
-    QComboBox* Combo6;
-    QComboBox* Combo7;
-    QComboBox* Combo8;
-    QComboBox* Combo9;
-    QCheckBox* Check1;
-    QCheckBox* Check2;
-    QRadioButton* Option1;
-    QRadioButton* Option2;
 
     XP_ProgressBar* pb1;
 
-    // The lists and custom option controls by their names.
+    // The window the controls below are found in.
+    QWidget* Form;
+
+    // The lists and custom option controls by their names; none for a
+    // control of another kind.
     QWidget* Control(presets::Control control) const;
     QComboBox* List(presets::Control control) const;
+    QCheckBox* CheckBox(presets::Control control) const;
+    QRadioButton* OptionButton(presets::Control control) const;
     LinkLabel* Link(WebLink link) const;
 };
 

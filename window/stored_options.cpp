@@ -1,102 +1,119 @@
 #include "window/stored_options.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <algorithm>
 #include <array>
-#include <variant>
+
+#include "window/option_controls.h"
 
 namespace window {
 namespace {
 
-using OptionControl = std::variant<QComboBox*, QCheckBox*, QRadioButton*>;
+using presets::Control;
+using presets::ControlInfo;
+using presets::ControlKind;
 
-struct StoredOption {
-    const char* Key;
-    const char* Default;
-    OptionControl Control;
-};
+// The video lists come before the audio ones: "Op7" and "Op8" are read
+// before "Op4" to "Op6"; every other option follows in the order of its key,
+// so "Op12" comes after "Op11" and a stored pair of selected option buttons
+// ends with "Stereo".
+constexpr std::array kReadFirst = {Control::Combo1, Control::Combo2, Control::Combo3,
+                                   Control::Combo7, Control::Combo8};
 
-std::array<StoredOption, 13> StoredOptions(const OptionControls& c) {
-    return {{
-        {"Op1", "AVI (MPEG4-XviD-Best Quality)", c.Combo1},
-        {"Op2", "mpeg4", c.Combo2},
-        {"Op3", "360", c.Combo3},
-        {"Op4", "mp2", c.Combo4},
-        {"Op5", "128", c.Combo5},
-        {"Op6", "44100", c.Combo6},
-        {"Op7", "29.97", c.Combo7},
-        {"Op8", "320x240", c.Combo8},
-        {"Op9", "0", c.Check1},
-        {"Op10", "0", c.Check2},
-        {"Op11", "False", c.Option1},
-        {"Op12", "True", c.Option2},
-        {"Op13", kDefaultExtension, c.Combo9},
-    }};
+bool IsReadFirst(Control control) {
+    return std::find(kReadFirst.begin(), kReadFirst.end(), control) != kReadFirst.end();
 }
 
-// Indices into StoredOptions: "Op12" comes after "Op11", so a stored pair of
-// selected option buttons ends with "Stereo".
-constexpr std::array<int, 13> kRestoreOrder = {0, 1, 2, 6, 7, 3, 4, 5, 8, 9, 10, 11, 12};
-
-template <class... Handlers>
-struct Overloaded : Handlers... {
-    using Handlers::operator()...;
-};
-
-void RestoreComboText(QComboBox* combo, const QString& text) {
-    if (combo->isEditable()) {
-        combo->setEditText(text);
+void RestoreList(QComboBox& list, ControlKind kind, const QString& text) {
+    if (kind == ControlKind::EditableList) {
+        list.setEditText(text);
         return;
     }
     // A selection-only list takes only one of its items; any other text
     // leaves it without a selection.
-    combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    list.setCurrentIndex(list.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
-void RestoreOption(const StoredOption& option, const QString& text) {
-    std::visit(Overloaded{
-                   [&](QComboBox* combo) { RestoreComboText(combo, text); },
-                   [&](QCheckBox* check) {
-                       if (const auto value = ParseCheckValue(text)) {
-                           check->setCheckState(ToCheckState(*value));
-                       }
-                   },
-                   [&](QRadioButton* button) {
-                       if (const auto selected = ParseBoolean(text)) {
-                           SetOptionSelected(button, *selected);
-                       }
-                   },
-               },
-               option.Control);
+// A control the window lacks is skipped, as a store that cannot be read.
+void RestoreOption(const QWidget& form, const ControlInfo& info, const QString& text) {
+    switch (info.Kind) {
+        case ControlKind::PresetList:
+        case ControlKind::EditableList:
+            if (auto* list = FindControl<QComboBox>(form, info.Id)) {
+                RestoreList(*list, info.Kind, text);
+            }
+            return;
+        case ControlKind::CheckBox: {
+            auto* check = FindControl<QCheckBox>(form, info.Id);
+            const auto value = ParseCheckValue(text);
+            if (check && value) {
+                check->setCheckState(ToCheckState(*value));
+            }
+            return;
+        }
+        case ControlKind::OptionButton: {
+            auto* button = FindControl<QRadioButton>(form, info.Id);
+            const auto selected = ParseBoolean(text);
+            if (button && selected) {
+                SetOptionSelected(button, *selected);
+            }
+            return;
+        }
+    }
 }
 
-QString OptionText(const StoredOption& option) {
-    return std::visit(
-        Overloaded{
-            [](QComboBox* combo) { return combo->currentText(); },
-            [](QCheckBox* check) {
+void RestoreStoredOption(const OptionsStore& store, const QWidget& form, const ControlInfo& info) {
+    const QString text = store.ReadOption(QString::fromLatin1(info.StoredKey),
+                                          QString::fromLatin1(info.StoredDefault));
+    RestoreOption(form, info, text);
+}
+
+// The text an option is stored as; none for a control the window lacks.
+std::optional<QString> OptionText(const QWidget& form, const ControlInfo& info) {
+    switch (info.Kind) {
+        case ControlKind::PresetList:
+        case ControlKind::EditableList:
+            if (const auto* list = FindControl<QComboBox>(form, info.Id)) {
+                return list->currentText();
+            }
+            break;
+        case ControlKind::CheckBox:
+            if (const auto* check = FindControl<QCheckBox>(form, info.Id)) {
                 return QString::number(static_cast<int>(ToCheckValue(check->checkState())));
-            },
-            [](QRadioButton* button) { return BooleanText(button->isChecked()); },
-        },
-        option.Control);
+            }
+            break;
+        case ControlKind::OptionButton:
+            if (const auto* button = FindControl<QRadioButton>(form, info.Id)) {
+                return BooleanText(button->isChecked());
+            }
+            break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
-void RestoreOptions(const OptionsStore& store, const OptionControls& controls) {
-    const auto options = StoredOptions(controls);
-    for (const int index : kRestoreOrder) {
-        const StoredOption& option = options[index];
-        const QString key = QString::fromLatin1(option.Key);
-        RestoreOption(option, store.ReadOption(key, QString::fromLatin1(option.Default)));
+void RestoreOptions(const OptionsStore& store, const QWidget& form) {
+    for (const Control control : kReadFirst) {
+        RestoreStoredOption(store, form, presets::Info(control));
     }
-    if (controls.Combo9->currentText().isEmpty()) {
-        controls.Combo9->setEditText(QString::fromLatin1(kDefaultExtension));
+    for (const ControlInfo& info : presets::kControls) {
+        if (!IsReadFirst(info.Id)) {
+            RestoreStoredOption(store, form, info);
+        }
+    }
+    auto* extension = FindControl<QComboBox>(form, Control::Combo9);
+    if (extension && extension->currentText().isEmpty()) {
+        extension->setEditText(QString::fromLatin1(presets::Info(Control::Combo9).StoredDefault));
     }
 }
 
-void StoreOptions(const OptionControls& controls, OptionsStore& store) {
-    for (const StoredOption& option : StoredOptions(controls)) {
-        store.WriteOption(QString::fromLatin1(option.Key), OptionText(option));
+void StoreOptions(const QWidget& form, OptionsStore& store) {
+    for (const ControlInfo& info : presets::kControls) {
+        if (const auto text = OptionText(form, info)) {
+            store.WriteOption(QString::fromLatin1(info.StoredKey), *text);
+        }
     }
 }
 

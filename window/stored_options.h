@@ -1,44 +1,27 @@
 #pragma once
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QRadioButton>
 #include <QString>
+#include <QWidget>
 #include <optional>
 
 #include "presets/preset_window.h"
 #include "window/options_store.h"
 
-// The thirteen options "Op1" to "Op13" that travel between the window's
-// controls and the store, restored at start-up and stored at shut-down.
+// The options "Op1" to "Op13" that travel between the window's controls and
+// the store, restored at start-up and stored at shut-down. The controls are
+// found in form by their names; their keys and defaults come from the table
+// of controls.
 namespace window {
-
-struct OptionControls {
-    QComboBox* Combo1;  // the preset list, selection only
-    QComboBox* Combo2;
-    QComboBox* Combo3;
-    QComboBox* Combo4;
-    QComboBox* Combo5;
-    QComboBox* Combo6;
-    QComboBox* Combo7;
-    QComboBox* Combo8;
-    QComboBox* Combo9;
-    QCheckBox* Check1;
-    QCheckBox* Check2;
-    QRadioButton* Option1;
-    QRadioButton* Option2;
-};
-
-inline constexpr const char* kDefaultExtension = ".avi";
 
 // Restores the options in the order Op1, Op2, Op3, Op7, Op8, Op4, Op5, Op6,
 // Op9 .. Op13; absent keys take their defaults, unreadable texts leave the
-// control as it is. An empty extension becomes ".avi".
-void RestoreOptions(const OptionsStore& store, const OptionControls& controls);
+// control as it is. An empty extension becomes the default one, ".avi".
+void RestoreOptions(const OptionsStore& store, const QWidget& form);
 
 // Stores the options in the order Op1 to Op13: list texts, check states as
 // "0", "1" or "2", option selections as "True" or "False".
-void StoreOptions(const OptionControls& controls, OptionsStore& store);
+void StoreOptions(const QWidget& form, OptionsStore& store);
 
 // The stored number of a check state and back: 0 unchecked, 1 checked, 2 greyed.
 presets::CheckValue ToCheckValue(Qt::CheckState state);

@@ -60,13 +60,13 @@ TEST_F(CustomFormatTest, TheCustomControlsReachTheEngine) {
     Start();
     const auto& c = Controls();
     c.Combo1->setCurrentText("Custom Format");
-    c.Combo2->setEditText("mpeg2video");
-    c.Combo3->setEditText("900");
-    c.Combo8->setEditText("");
-    c.Combo9->setEditText(".mkv");
-    c.Check1->setCheckState(Qt::Checked);
-    c.Check2->setCheckState(Qt::PartiallyChecked);
-    c.Option1->setChecked(true);
+    c.List(Control::Combo2)->setEditText("mpeg2video");
+    c.List(Control::Combo3)->setEditText("900");
+    c.List(Control::Combo8)->setEditText("");
+    c.List(Control::Combo9)->setEditText(".mkv");
+    c.CheckBox(Control::Check1)->setCheckState(Qt::Checked);
+    c.CheckBox(Control::Check2)->setCheckState(Qt::PartiallyChecked);
+    c.OptionButton(Control::Option1)->setChecked(true);
     ChooseInput(MakeInputFile("clip.avi"));
     Press(c.Command1);
     ASSERT_TRUE(WaitForState(WindowState::Ready));
@@ -84,10 +84,10 @@ TEST_F(CustomFormatTest, TheCustomControlsReachTheEngine) {
 TEST_F(CustomFormatTest, ThePanelsHoldTheirControlsInRows) {
     Start();
     Controls().Combo1->setCurrentText("Custom Format");
-    const QRect codec = Controls().Combo2->geometry();
+    const QRect codec = Controls().List(Control::Combo2)->geometry();
     EXPECT_EQ(codec, window::ToPixels({1200, 360, 1695, 330}));
-    EXPECT_EQ(Controls().Combo9->geometry().top(), window::TwipsToPixels(1800));
-    EXPECT_EQ(Controls().Option2->parentWidget(), Controls().Frame2);
+    EXPECT_EQ(Controls().List(Control::Combo9)->geometry().top(), window::TwipsToPixels(1800));
+    EXPECT_EQ(Controls().OptionButton(Control::Option2)->parentWidget(), Controls().Frame2);
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 // The window as laid out: its size, where the controls stand, and that no
 // text is cut off.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
+
+#include "presets/controls.h"
 #include "window/form1_layout.h"
 #include "window_fixture.h"
 
@@ -27,6 +32,35 @@ TEST_F(WindowTest, ControlsStandWhereTheLayoutPutsThem) {
     EXPECT_EQ(InWindow(c.Text1), ToPixels(window::layout::kText1));
     EXPECT_EQ(InWindow(c.pb1), QRect(8, 352, 281, 25));
     EXPECT_EQ(InWindow(c.Image1), QRect(0, -8, 623, 600));
+}
+
+// The window finds its lists and option controls by name: each row of the
+// table must name exactly one widget, of the class its kind needs.
+TEST_F(WindowTest, EveryControlOfTheTableIsOneWidgetOfItsKind) {
+    using presets::ControlKind;
+    Start();
+    for (const presets::ControlInfo& info : presets::kControls) {
+        SCOPED_TRACE(info.Name);
+        const QList<QWidget*> found = Form().findChildren<QWidget*>(info.Name);
+        ASSERT_EQ(found.size(), 1);
+        const auto* list = qobject_cast<const QComboBox*>(found.front());
+        switch (info.Kind) {
+            case ControlKind::PresetList:
+                ASSERT_NE(list, nullptr);
+                EXPECT_FALSE(list->isEditable());
+                break;
+            case ControlKind::EditableList:
+                ASSERT_NE(list, nullptr);
+                EXPECT_TRUE(list->isEditable());
+                break;
+            case ControlKind::CheckBox:
+                EXPECT_NE(qobject_cast<const QCheckBox*>(found.front()), nullptr);
+                break;
+            case ControlKind::OptionButton:
+                EXPECT_NE(qobject_cast<const QRadioButton*>(found.front()), nullptr);
+                break;
+        }
+    }
 }
 
 TEST_F(WindowTest, ButtonsCarryTheirStoredSettings) {

@@ -4,29 +4,31 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "presets/controls.h"
 #include "presets/preset_catalogue.h"
 #include "window_fixture.h"
 
 namespace {
 
+using presets::Control;
 using window::WindowState;
 
 TEST_F(WindowTest, FirstStartShowsEveryDefault) {
     Start();
     const auto& c = Controls();
     EXPECT_EQ(c.Combo1->currentText(), "AVI (MPEG4-XviD-Best Quality)");
-    EXPECT_EQ(c.Combo2->currentText(), "mpeg4");
-    EXPECT_EQ(c.Combo3->currentText(), "360");
-    EXPECT_EQ(c.Combo4->currentText(), "mp2");
-    EXPECT_EQ(c.Combo5->currentText(), "128");
-    EXPECT_EQ(c.Combo6->currentText(), "44100");
-    EXPECT_EQ(c.Combo7->currentText(), "29.97");
-    EXPECT_EQ(c.Combo8->currentText(), "320x240");
-    EXPECT_EQ(c.Combo9->currentText(), ".avi");
-    EXPECT_EQ(c.Check1->checkState(), Qt::Unchecked);
-    EXPECT_EQ(c.Check2->checkState(), Qt::Unchecked);
-    EXPECT_FALSE(c.Option1->isChecked());
-    EXPECT_TRUE(c.Option2->isChecked());
+    EXPECT_EQ(c.List(Control::Combo2)->currentText(), "mpeg4");
+    EXPECT_EQ(c.List(Control::Combo3)->currentText(), "360");
+    EXPECT_EQ(c.List(Control::Combo4)->currentText(), "mp2");
+    EXPECT_EQ(c.List(Control::Combo5)->currentText(), "128");
+    EXPECT_EQ(c.List(Control::Combo6)->currentText(), "44100");
+    EXPECT_EQ(c.List(Control::Combo7)->currentText(), "29.97");
+    EXPECT_EQ(c.List(Control::Combo8)->currentText(), "320x240");
+    EXPECT_EQ(c.List(Control::Combo9)->currentText(), ".avi");
+    EXPECT_EQ(c.CheckBox(Control::Check1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(c.CheckBox(Control::Check2)->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(c.OptionButton(Control::Option1)->isChecked());
+    EXPECT_TRUE(c.OptionButton(Control::Option2)->isChecked());
 
     EXPECT_EQ(c.Text2->text(), AppDir() + "/Media/");
     EXPECT_TRUE(QFileInfo(AppDir() + "/Media").isDir());
@@ -66,18 +68,18 @@ TEST_F(WindowTest, PresetListOffersTheCataloguePlusCustomFormat) {
     }
     EXPECT_EQ(list->itemText(listed.size()), "Custom Format");
     EXPECT_FALSE(list->isEditable());
-    EXPECT_TRUE(Controls().Combo9->isEditable());
+    EXPECT_TRUE(Controls().List(Control::Combo9)->isEditable());
 }
 
 TEST_F(WindowTest, OptionsAreStoredAsTextAtShutDown) {
     Start();
     const auto& c = Controls();
     c.Combo1->setCurrentText("MP3 Sound (MP3)");
-    c.Combo2->setEditText("h264");
-    c.Combo9->setEditText("mkv");
-    c.Check1->setCheckState(Qt::Checked);
-    c.Check2->setCheckState(Qt::PartiallyChecked);
-    c.Option1->setChecked(true);
+    c.List(Control::Combo2)->setEditText("h264");
+    c.List(Control::Combo9)->setEditText("mkv");
+    c.CheckBox(Control::Check1)->setCheckState(Qt::Checked);
+    c.CheckBox(Control::Check2)->setCheckState(Qt::PartiallyChecked);
+    c.OptionButton(Control::Option1)->setChecked(true);
     Close();
 
     const QList<std::pair<QString, QString>> expected = {
@@ -103,12 +105,12 @@ TEST_F(WindowTest, OptionsAreStoredAsTextAtShutDown) {
 TEST_F(WindowTest, NextStartShowsWhatTheLastOneStored) {
     Start();
     Controls().Combo1->setCurrentText("MP3 Sound (MP3)");
-    Controls().Check2->setCheckState(Qt::PartiallyChecked);
-    Controls().Combo6->setEditText("22050");
+    Controls().CheckBox(Control::Check2)->setCheckState(Qt::PartiallyChecked);
+    Controls().List(Control::Combo6)->setEditText("22050");
     Restart();
     EXPECT_EQ(Controls().Combo1->currentText(), "MP3 Sound (MP3)");
-    EXPECT_EQ(Controls().Check2->checkState(), Qt::PartiallyChecked);
-    EXPECT_EQ(Controls().Combo6->currentText(), "22050");
+    EXPECT_EQ(Controls().CheckBox(Control::Check2)->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(Controls().List(Control::Combo6)->currentText(), "22050");
 }
 
 struct RestoreCase {
@@ -125,10 +127,10 @@ class RestoredOptions : public WindowTest, public ::testing::WithParamInterface<
 TEST_P(RestoredOptions, ReachTheirControls) {
     StoreOptions(GetParam().stored);
     Start();
-    EXPECT_EQ(Controls().Option1->isChecked(), GetParam().mono);
-    EXPECT_EQ(Controls().Option2->isChecked(), GetParam().stereo);
-    EXPECT_EQ(Controls().Check1->checkState(), GetParam().check1);
-    EXPECT_EQ(Controls().Combo9->currentText(), GetParam().extension);
+    EXPECT_EQ(Controls().OptionButton(Control::Option1)->isChecked(), GetParam().mono);
+    EXPECT_EQ(Controls().OptionButton(Control::Option2)->isChecked(), GetParam().stereo);
+    EXPECT_EQ(Controls().CheckBox(Control::Check1)->checkState(), GetParam().check1);
+    EXPECT_EQ(Controls().List(Control::Combo9)->currentText(), GetParam().extension);
 }
 
 INSTANTIATE_TEST_SUITE_P(
