@@ -24,10 +24,13 @@ std::string_view Trimmed(std::string_view text) {
 // The whole text as a number, or empty.
 template <typename Number>
 std::optional<Number> WholeNumber(std::string_view text) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
     Number value{};
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc{} || stop != end) {
+    if (error != std::errc{} || stop != end) {
         return std::nullopt;
     }
     return value;
@@ -94,17 +97,19 @@ std::vector<FfmpegProgressBlock> FfmpegProgressReader::Feed(std::string_view chu
 }
 
 bool FfmpegProgressReader::EndLine() {
-    const std::string line = std::move(line_);
+    const bool skipped = std::exchange(lineTooLong_, false);
+    const bool ended = !skipped && TakeLine(line_);
     line_.clear();
-    if (std::exchange(lineTooLong_, false)) {
-        return false;
-    }
+    return ended;
+}
+
+bool FfmpegProgressReader::TakeLine(std::string_view line) {
     const auto equals = line.find('=');
-    if (equals == std::string::npos) {
+    if (equals == std::string_view::npos) {
         return false;
     }
-    const std::string_view key = Trimmed(std::string_view(line).substr(0, equals));
-    const std::string_view value = Trimmed(std::string_view(line).substr(equals + 1));
+    const std::string_view key = Trimmed(line.substr(0, equals));
+    const std::string_view value = Trimmed(line.substr(equals + 1));
     if (key == "out_time_us") {
         block_.outTimeUs = WholeNumber<std::int64_t>(value);
         haveOutTimeUs_ = true;

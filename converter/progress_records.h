@@ -30,8 +30,9 @@ class FfmpegProgressReader {
     std::vector<FfmpegProgressBlock> Feed(std::string_view chunk);
 
   private:
-    // Takes in the line just ended; true when it ended a block.
+    // True when the line just ended closed a block.
     bool EndLine();
+    bool TakeLine(std::string_view line);
 
     std::string line_;
     bool lineTooLong_ = false;
