@@ -1,0 +1,43 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+
+#include "converter/progress_records.h"
+#include "engine/conversion_progress.h"
+
+namespace engine {
+
+// Turns one run's progress records into what the front ends show: a fraction
+// that never goes back, a speed measured over the last seconds, and a time
+// left that waits for the speed to settle and then changes calmly. The wall
+// clock is passed in, so that a test can drive it.
+class ProgressEstimate {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit ProgressEstimate(Clock::time_point runStart) : runStart_(runStart) {}
+
+    // A record that arrived at `now`; records after the last one are ignored.
+    void Add(const converter::ProgressRecord& record, Clock::time_point now);
+    const ConversionProgress& Progress() const { return progress_; }
+
+  private:
+    struct Sample {
+        double wallSeconds;
+        double mediaSeconds;
+    };
+
+    void MeasureSpeed(double wallSeconds);
+    void UpdateTimeLeft(double wallSeconds);
+
+    Clock::time_point runStart_;
+    ConversionProgress progress_;
+    // Processed media time over the last seconds of the run.
+    std::deque<Sample> window_;
+    bool speedSettled_ = false;
+    double timeLeftSetAt_ = 0;
+    bool ended_ = false;
+};
+
+}  // namespace engine
