@@ -21,7 +21,8 @@ int ParallelRunsFor(int onlineProcessors);
 // Files converted with their presets, up to ParallelRuns() at a time, each on
 // an engine of its own. Items start in their order; when one ends the next
 // waiting one starts at once. Signals are delivered synchronously, inside the
-// call or the engine event that caused them.
+// call or the engine event that caused them; a handler may add, remove, start
+// or cancel, but must not destroy the queue.
 class ConversionQueue : public QObject {
     Q_OBJECT
   public:
@@ -41,7 +42,8 @@ class ConversionQueue : public QObject {
     // Removes a waiting or finished item; a converting one stays (false).
     bool Remove(int index);
     // Refuses the waiting items that would overwrite an input or a result of
-    // the queue, then starts the others with their presets.
+    // the queue (a done item's destination counts until it is removed), then
+    // starts the others with their presets.
     void Start();
     // Stops every running item and cancels the waiting ones.
     void Cancel();
