@@ -1,0 +1,304 @@
+#include "queue/conversion_queue.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "presets/apply_preset.h"
+#include "queue/batch_collisions.h"
+#include "queue/item_run.h"
+#include "queue/item_window.h"
+
+namespace queue {
+
+struct ConversionQueue::Entry {
+    QueueItem item;
+    std::unique_ptr<ItemRun> run;
+    // Started since the queue's clock was last started.
+    bool timed = false;
+};
+
+namespace {
+
+constexpr const char kNoReason[] = "the converter gave no reason";
+
+ShareKind ShareOf(const QueueItem& item) {
+    switch (item.state) {
+        case ItemState::Waiting:
+            return ShareKind::Waiting;
+        case ItemState::Converting:
+            return ShareKind::Running;
+        case ItemState::Done:
+            return ShareKind::Done;
+        case ItemState::Failed:
+        case ItemState::Cancelled:
+            return item.ran ? ShareKind::Stopped : ShareKind::Excluded;
+        case ItemState::Refused:
+            break;
+    }
+    return ShareKind::Excluded;
+}
+
+// Only a result that was or is being written can be overwritten by a later
+// item; a failed run keeps the old destination.
+bool ClaimsDestination(ItemState state) {
+    return state == ItemState::Converting || state == ItemState::Done;
+}
+
+}  // namespace
+
+int ParallelRunsFor(int onlineProcessors) {
+    return std::max(1, onlineProcessors / 2);
+}
+
+int DefaultParallelRuns() {
+    return ParallelRunsFor(int(std::thread::hardware_concurrency()));
+}
+
+ConversionQueue::ConversionQueue(const QString& applicationDirectory, QObject* parent)
+    : QObject(parent),
+      applicationDirectory_(applicationDirectory),
+      parallelRuns_(DefaultParallelRuns()) {}
+
+ConversionQueue::~ConversionQueue() = default;
+
+void ConversionQueue::SetParallelRuns(int runs) {
+    parallelRuns_ = std::max(1, runs);
+    FillSlots();
+}
+
+int ConversionQueue::Add(const ItemRequest& request) {
+    auto entry = std::make_unique<Entry>();
+    static_cast<ItemRequest&>(entry->item) = request;
+    entry->item.destination =
+        presets::PresetDestination(request.preset, ItemWindow(entry->item)).value_or(QString());
+    entries_.push_back(std::move(entry));
+    const int index = Count() - 1;
+    emit ItemAdded(index);
+    if (active_) {
+        RefuseCollisions();
+        FillSlots();
+    }
+    emit ProgressChanged();
+    return index;
+}
+
+bool ConversionQueue::Remove(int index) {
+    if (index < 0 || index >= Count() || entries_[index]->run) {
+        return false;
+    }
+    entries_.erase(entries_.begin() + index);
+    emit ItemRemoved(index);
+    emit ProgressChanged();
+    FinishIfIdle();
+    return true;
+}
+
+void ConversionQueue::Start() {
+    if (!active_) {
+        active_ = true;
+        clock_.start();
+        for (const auto& entry : entries_) {
+            entry->timed = false;
+        }
+    }
+    RefuseCollisions();
+    FillSlots();
+    FinishIfIdle();
+}
+
+void ConversionQueue::Cancel() {
+    for (const auto& entry : entries_) {
+        if (entry->run) {
+            entry->run->Engine().CancelConvert();
+        }
+    }
+    // A handler may remove items, so the next waiting one is looked up afresh.
+    while (Entry* waiting = FirstWaiting()) {
+        End(*waiting, ItemState::Cancelled, QString());
+    }
+    FinishIfIdle();
+}
+
+const QueueItem& ConversionQueue::Item(int index) const {
+    return entries_[std::size_t(index)]->item;
+}
+
+QueueProgress ConversionQueue::Progress() const {
+    QueueProgress progress;
+    std::vector<ItemShare> shares;
+    for (const auto& entry : entries_) {
+        const QueueItem& item = entry->item;
+        ++progress.total;
+        switch (item.state) {
+            case ItemState::Waiting:
+                ++progress.waiting;
+                break;
+            case ItemState::Converting:
+                ++progress.running;
+                break;
+            case ItemState::Done:
+                ++progress.done;
+                break;
+            case ItemState::Failed:
+                ++progress.failed;
+                break;
+            case ItemState::Cancelled:
+                ++progress.cancelled;
+                break;
+            case ItemState::Refused:
+                ++progress.refused;
+                break;
+        }
+        shares.push_back({ShareOf(item), item.progress, entry->timed});
+    }
+    const double elapsed = clock_.isValid() ? double(clock_.elapsed()) / 1000.0 : 0.0;
+    const WeightedProgress weighted = WeighProgress(shares, elapsed);
+    progress.fraction = weighted.fraction;
+    progress.secondsLeft = weighted.secondsLeft;
+    return progress;
+}
+
+ConversionQueue::Entry* ConversionQueue::FirstWaiting() const {
+    const auto found = std::find_if(entries_.begin(), entries_.end(), [](const auto& entry) {
+        return entry->item.state == ItemState::Waiting;
+    });
+    return found == entries_.end() ? nullptr : found->get();
+}
+
+int ConversionQueue::IndexOf(const Entry* entry) const {
+    const auto found = std::find_if(entries_.begin(), entries_.end(),
+                                    [entry](const auto& each) { return each.get() == entry; });
+    return found == entries_.end() ? -1 : int(found - entries_.begin());
+}
+
+int ConversionQueue::RunningCount() const {
+    return int(std::count_if(entries_.begin(), entries_.end(),
+                             [](const auto& entry) { return entry->run != nullptr; }));
+}
+
+// What runs or has been written comes first, so a waiting item is the later
+// one of any pair it collides with; every item's input belongs to the batch.
+void ConversionQueue::RefuseCollisions() {
+    std::vector<Entry*> order;
+    std::vector<BatchJob> jobs;
+    const auto append = [&](Entry* entry, bool claims) {
+        order.push_back(entry);
+        jobs.push_back({entry->item.input, claims ? entry->item.destination : QString()});
+    };
+    for (const auto& entry : entries_) {
+        if (entry->item.state != ItemState::Waiting) {
+            append(entry.get(), ClaimsDestination(entry->item.state));
+        }
+    }
+    for (const auto& entry : entries_) {
+        if (entry->item.state == ItemState::Waiting) {
+            append(entry.get(), true);
+        }
+    }
+    // Every refusal is decided before a handler of the first can change the queue.
+    std::vector<std::pair<Entry*, QString>> refused;
+    for (const BatchRefusal& refusal : FindCollisions(jobs)) {
+        Entry* entry = order[std::size_t(refusal.job)];
+        if (entry->item.state == ItemState::Waiting) {
+            refused.emplace_back(entry, refusal.reason);
+        }
+    }
+    for (const auto& [entry, reason] : refused) {
+        if (IndexOf(entry) >= 0 && entry->item.state == ItemState::Waiting) {
+            End(*entry, ItemState::Refused, reason);
+        }
+    }
+}
+
+void ConversionQueue::FillSlots() {
+    if (filling_) {
+        return;  // the outer call goes on filling
+    }
+    filling_ = true;
+    while (active_ && RunningCount() < parallelRuns_) {
+        Entry* next = FirstWaiting();
+        if (next == nullptr) {
+            break;
+        }
+        StartEntry(*next);
+    }
+    filling_ = false;
+}
+
+void ConversionQueue::StartEntry(Entry& entry) {
+    auto run = std::make_unique<ItemRun>(applicationDirectory_, this);
+    AVC& engine = run->Engine();
+    Entry* const started = &entry;
+    connect(&engine, &AVC::Converting, this, [this, started] { OnConverting(*started); });
+    connect(&engine, &AVC::Complete, this, [this, started] { OnComplete(*started); });
+
+    ItemWindow window(entry.item);
+    presets::ApplyPresetAndConvert(entry.item.preset, window, engine);
+    if (window.MessageShown()) {
+        End(entry, ItemState::Failed, window.Message());
+        return;
+    }
+    if (!engine.IsRunning()) {
+        End(entry, ItemState::Failed, run->Error());
+        return;
+    }
+    entry.run = std::move(run);
+    entry.item.state = ItemState::Converting;
+    entry.item.ran = true;
+    entry.timed = true;
+    const int index = IndexOf(&entry);
+    emit ItemStarted(index);
+    emit ItemChanged(index);
+    emit ProgressChanged();
+}
+
+void ConversionQueue::OnConverting(Entry& entry) {
+    entry.item.progress = ItemProgress(entry.run->Engine());
+    emit ItemChanged(IndexOf(&entry));
+    emit ProgressChanged();
+}
+
+void ConversionQueue::OnComplete(Entry& entry) {
+    // The engine is inside its Complete event: it is released once that is over.
+    ItemRun* run = entry.run.release();
+    run->deleteLater();
+    const AVC& engine = run->Engine();
+    entry.item.progress = ItemProgress(engine);
+    entry.item.converterOutput = ItemOutput(engine);
+    switch (engine.LastOutcome()) {
+        case AVC::Outcome::Succeeded:
+            End(entry, ItemState::Done, QString());
+            break;
+        case AVC::Outcome::Cancelled:
+            End(entry, ItemState::Cancelled, QString());
+            break;
+        case AVC::Outcome::Failed:
+        case AVC::Outcome::None: {
+            const QString message = engine.LastMessage();
+            End(entry, ItemState::Failed,
+                message.isEmpty() ? QString::fromLatin1(kNoReason) : message);
+            break;
+        }
+    }
+    FillSlots();
+    emit ProgressChanged();
+    FinishIfIdle();
+}
+
+// The entry may be gone once the signals are out.
+void ConversionQueue::End(Entry& entry, ItemState state, const QString& reason) {
+    entry.item.state = state;
+    entry.item.reason = reason;
+    const int index = IndexOf(&entry);
+    emit ItemChanged(index);
+    emit ItemEnded(index);
+}
+
+void ConversionQueue::FinishIfIdle() {
+    if (active_ && RunningCount() == 0 && FirstWaiting() == nullptr) {
+        active_ = false;
+        emit Finished();
+    }
+}
+
+}  // namespace queue

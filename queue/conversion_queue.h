@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "queue/queue_item.h"
+#include "queue/queue_progress.h"
+
+namespace queue {
+
+class ItemRun;
+
+// Half the processors that are online, at least 1: an encoder mostly keeps
+// one processor busy, and the desktop stays usable.
+int DefaultParallelRuns();
+int ParallelRunsFor(int onlineProcessors);
+
+// Files converted with their presets, up to ParallelRuns() at a time, each on
+// an engine of its own. Items start in their order; when one ends the next
+// waiting one starts at once. Signals are delivered synchronously, inside the
+// call or the engine event that caused them; a handler may add, remove, start
+// or cancel, but must not destroy the queue.
+class ConversionQueue : public QObject {
+    Q_OBJECT
+  public:
+    // The converter tool is "avformat.dll" in applicationDirectory.
+    explicit ConversionQueue(const QString& applicationDirectory, QObject* parent = nullptr);
+    // Running converters are left to finish on their own.
+    ~ConversionQueue() override;
+
+    // At least 1. While the queue is active a higher limit starts more items
+    // at once; a lower one lets the running items finish.
+    void SetParallelRuns(int runs);
+    int ParallelRuns() const { return parallelRuns_; }
+
+    // Appends a waiting item and returns its index. While the queue is
+    // active the item is checked against the batch and started in its turn.
+    int Add(const ItemRequest& request);
+    // Removes a waiting or finished item; a converting one stays (false).
+    bool Remove(int index);
+    // Refuses the waiting items that would overwrite an input or a result of
+    // the queue (a done item's destination counts until it is removed), then
+    // starts the others with their presets.
+    void Start();
+    // Stops every running item and cancels the waiting ones.
+    void Cancel();
+
+    int Count() const { return int(entries_.size()); }
+    const QueueItem& Item(int index) const;  // 0 <= index < Count()
+    // Started and not yet finished.
+    bool IsActive() const { return active_; }
+    QueueProgress Progress() const;
+
+  signals:
+    void ItemAdded(int index);
+    void ItemRemoved(int index);
+    // Any change of the item: state, progress, reason.
+    void ItemChanged(int index);
+    // Its converter has started.
+    void ItemStarted(int index);
+    // It reached Done, Failed, Cancelled or Refused; once per item.
+    void ItemEnded(int index);
+    void ProgressChanged();
+    // Nothing runs and nothing waits any more after a Start.
+    void Finished();
+
+  private:
+    struct Entry;
+
+    Entry* FirstWaiting() const;
+    int IndexOf(const Entry* entry) const;
+    int RunningCount() const;
+    void RefuseCollisions();
+    void FillSlots();
+    void StartEntry(Entry& entry);
+    void OnConverting(Entry& entry);
+    void OnComplete(Entry& entry);
+    void End(Entry& entry, ItemState state, const QString& reason);
+    void FinishIfIdle();
+
+    QString applicationDirectory_;
+    int parallelRuns_;
+    std::vector<std::unique_ptr<Entry>> entries_;
+    bool active_ = false;
+    bool filling_ = false;
+    QElapsedTimer clock_;
+};
+
+}  // namespace queue

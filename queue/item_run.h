@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include "engine/avc.h"
+#include "engine/conversion_progress.h"
+
+namespace queue {
+
+// One item's engine with a polling timer of its own, so runs never share a
+// timer. A QObject so that an ended run can be released after the event that
+// ended it has been delivered.
+class ItemRun : public QObject {
+    Q_OBJECT
+  public:
+    ItemRun(const QString& applicationDirectory, QObject* parent);
+
+    AVC& Engine() { return engine_; }
+    const AVC& Engine() const { return engine_; }
+    // The text of the engine's last ErrorEvent.
+    QString Error() const { return error_; }
+
+  private:
+    QTimer timer_;
+    AVC engine_;
+    QString error_;
+};
+
+// How far the engine's run has come.
+engine::ConversionProgress ItemProgress(const AVC& engine);
+
+// What the engine kept of the converter's last words.
+QString ItemOutput(const AVC& engine);
+
+}  // namespace queue

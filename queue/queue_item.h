@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include "engine/conversion_progress.h"
+#include "presets/preset_window.h"
+
+namespace queue {
+
+enum class ItemState { Waiting, Converting, Done, Failed, Cancelled, Refused };
+
+// What the user asked for: one input file, converted with a preset into a folder.
+struct ItemRequest {
+    QString input;
+    QString preset;
+    QString outputDirectory;
+    // Read for "Custom Format" only: the custom controls as they stood when
+    // the file was added.
+    presets::CustomControlValues customControls;
+};
+
+struct QueueItem : ItemRequest {
+    ItemState state = ItemState::Waiting;
+    // The file the preset writes; empty when the preset is unknown.
+    QString destination;
+    // Why the item failed or was refused.
+    QString reason;
+    // The converter's last lines, for a box that shows a failure.
+    QString converterOutput;
+    engine::ConversionProgress progress;
+    // Its converter was started (a failure at the start leaves it false).
+    bool ran = false;
+};
+
+}  // namespace queue

@@ -1,0 +1,281 @@
+// The queue with a stand-in converter: limits, order, failures, cancel, refusals.
+#include "queue/conversion_queue.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include "queue_fixture.h"
+
+namespace {
+
+using queue::ConversionQueue;
+using queue::ItemState;
+
+QByteArray Contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class ParallelRunsTest : public QueueTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ParallelRunsTest, NeverMoreThanTheLimitRunAndTheLimitIsUsed) {
+    const int limit = GetParam();
+    queue_.SetParallelRuns(limit);
+    QStringList inputs;
+    for (int i = 0; i < 6; ++i) {
+        inputs << Input(QStringLiteral("%1.wav").arg(i), {"hold"});
+        Add(inputs.last());
+    }
+    queue_.Start();
+    EXPECT_EQ(queue_.Progress().running, limit);
+    EXPECT_EQ(queue_.Progress().waiting, 6 - limit);
+    for (const QString& input : inputs) {
+        Release(input);
+    }
+    ASSERT_TRUE(WaitForFinished());
+    EXPECT_EQ(mostRunning_, limit);
+    EXPECT_LE(MostConcurrentRuns(), limit);
+    EXPECT_EQ(States(), QStringList(6, "Done"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, ParallelRunsTest, ::testing::Values(1, 2, 3));
+
+TEST_F(QueueTest, ItemsStartInTheirOrderAndTheNextStartsAsOneEnds) {
+    queue_.SetParallelRuns(2);
+    // The first runs longest, so later items overtake it in ending, not in starting.
+    Add(Input("a.wav", {"sleep 900"}));
+    for (const char* name : {"b.wav", "c.wav", "d.wav", "e.wav"}) {
+        Add(Input(name));
+    }
+    // Checked once the ending event is over, before any later engine tick.
+    QList<int> runningAfterEnds;
+    QObject::connect(&queue_, &ConversionQueue::ItemEnded, [this, &runningAfterEnds](int) {
+        QTimer::singleShot(0, [this, &runningAfterEnds] {
+            if (queue_.Progress().waiting > 0) {
+                runningAfterEnds << queue_.Progress().running;
+            }
+        });
+    });
+    ASSERT_TRUE(StartAndWait());
+    const QStringList starts = events_.filter(QRegularExpression("^start "));
+    EXPECT_EQ(starts, (QStringList{"start a.wav", "start b.wav", "start c.wav", "start d.wav",
+                                   "start e.wav"}));
+    EXPECT_FALSE(runningAfterEnds.isEmpty());
+    for (int running : runningAfterEnds) {
+        EXPECT_EQ(running, 2);
+    }
+    EXPECT_EQ(finished_, 1);
+}
+
+struct FailureCase {
+    const char* title;
+    QStringList steps;
+    const char* preset;
+    const char* reason;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.title;
+}
+
+class FailureInTheMiddleTest : public QueueTest,
+                               public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailureInTheMiddleTest, TheOthersGoOn) {
+    const FailureCase& c = GetParam();
+    queue_.SetParallelRuns(2);
+    Add(Input("a.wav"));
+    Add(Input("b.wav"));
+    Add(Input("c.wav", c.steps), c.preset);
+    Add(Input("d.wav"));
+    Add(Input("e.wav"));
+    ASSERT_TRUE(StartAndWait());
+    EXPECT_EQ(States(), (QStringList{"Done", "Done", "Failed", "Done", "Done"}));
+    EXPECT_EQ(queue_.Item(2).reason, c.reason);
+    for (const char* done : {"a.mp3", "b.mp3", "d.mp3", "e.mp3"}) {
+        EXPECT_TRUE(QFileInfo::exists(OutputDirectory() + "/" + done)) << done;
+    }
+    const queue::QueueProgress progress = queue_.Progress();
+    EXPECT_EQ(progress.done, 4);
+    EXPECT_EQ(progress.failed, 1);
+    EXPECT_EQ(progress.total, 5);
+    EXPECT_EQ(progress.running + progress.waiting, 0);
+    EXPECT_DOUBLE_EQ(progress.fraction, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailureInTheMiddleTest,
+    ::testing::Values(FailureCase{"the converter says why",
+                                  {"fail Invalid data found when processing input"},
+                                  "MP3 Sound (MP3)",
+                                  "Invalid data found when processing input"},
+                      FailureCase{"the converter says nothing",
+                                  {"exit 1"},
+                                  "MP3 Sound (MP3)",
+                                  "the converter gave no reason"},
+                      FailureCase{"the preset is unknown",
+                                  {},
+                                  "MP3 Sound (MP4)",
+                                  "Error: MP3 Sound (MP4) is not defined."}));
+
+TEST_F(QueueTest, TheConverterLinesOfAFailureAreKept) {
+    Add(Input("bad.wav", {"fail Invalid data found when processing input"}));
+    ASSERT_TRUE(StartAndWait());
+    EXPECT_EQ(queue_.Item(0).converterOutput, "Invalid data found when processing input");
+    EXPECT_TRUE(queue_.Item(0).ran);
+}
+
+TEST_F(QueueTest, CancelStopsTheRunningAndTheWaiting) {
+    queue_.SetParallelRuns(2);
+    for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav", "e.wav"}) {
+        Add(Input(name, {"hold"}));
+    }
+    queue_.Start();
+    ASSERT_TRUE(WaitUntil([this] { return StandInLog().size() == 2; }));
+    queue_.Cancel();
+    EXPECT_EQ(States(),
+              (QStringList{"Converting", "Converting", "Cancelled", "Cancelled", "Cancelled"}));
+    ASSERT_TRUE(WaitForFinished());
+    EXPECT_EQ(States(), QStringList(5, "Cancelled"));
+    EXPECT_EQ(finished_, 1);
+    QStringList runs = StandInLog();
+    runs.sort();  // parallel runs write in either order
+    EXPECT_EQ(runs, (QStringList{"end a.wav", "end b.wav", "start a.wav", "start b.wav"}));
+    for (qint64 pid : StandInPids()) {
+        EXPECT_NE(::kill(pid_t(pid), 0), 0) << pid;
+    }
+    EXPECT_EQ(queue_.Progress().cancelled, 5);
+}
+
+TEST_F(QueueTest, AnInputAndTheResultOfAnotherInOneFolderAreBothRefused) {
+    const QString wav = Input("song.wav");
+    const QString mp3 = Input("song.mp3");
+    const QByteArray original = Contents(mp3);
+    queue_.Add({wav, "MP3 Sound (MP3)", Path("in"), {}});
+    queue_.Add({mp3, "MP3 Sound (MP3)", Path("in"), {}});
+    ASSERT_TRUE(StartAndWait());
+    EXPECT_EQ(States(), (QStringList{"Refused", "Refused"}));
+    EXPECT_EQ(queue_.Item(0).reason,
+              wav + " would be converted to " + mp3 + ", which is an input of this batch");
+    EXPECT_EQ(Contents(mp3), original);
+    EXPECT_TRUE(StandInLog().isEmpty());
+    EXPECT_EQ(events_, (QStringList{"end song.wav Refused", "end song.mp3 Refused"}));
+}
+
+TEST_F(QueueTest, TwoInputsOfOneNameIntoOneFolderConvertOnce) {
+    const QString first = Input("a/clip.avi");
+    const QString second = Input("b/clip.avi");
+    Add(first);
+    Add(second);
+    ASSERT_TRUE(StartAndWait());
+    EXPECT_EQ(States(), (QStringList{"Done", "Refused"}));
+    const QString destination = OutputDirectory() + "/clip.mp3";
+    EXPECT_EQ(queue_.Item(1).reason, second + " would be converted to " + destination + ", which " +
+                                         first + " is converted to already");
+    EXPECT_EQ(Contents(destination), "converted clip.avi\n");
+    EXPECT_EQ(StandInLog(), (QStringList{"start clip.avi", "end clip.avi"}));
+}
+
+TEST_F(QueueTest, AFileAddedLaterMayNotOverwriteAResultOfTheQueue) {
+    Add(Input("a/clip.avi"));
+    ASSERT_TRUE(StartAndWait());
+    Add(Input("b/clip.avi"));
+    ASSERT_TRUE(StartAndWait());
+    EXPECT_EQ(States(), (QStringList{"Done", "Refused"}));
+    EXPECT_EQ(finished_, 2);
+}
+
+TEST_F(QueueTest, AFileAddedWhileTheQueueRunsStartsInItsTurn) {
+    queue_.SetParallelRuns(1);
+    const QString held = Input("a.wav", {"hold"});
+    Add(held);
+    queue_.Start();
+    Add(Input("b.wav"));
+    EXPECT_EQ(States(), (QStringList{"Converting", "Waiting"}));
+    Release(held);
+    ASSERT_TRUE(WaitForFinished());
+    EXPECT_EQ(States(), (QStringList{"Done", "Done"}));
+    EXPECT_EQ(finished_, 1);
+}
+
+TEST_F(QueueTest, OnlyItemsThatDoNotRunCanBeRemoved) {
+    queue_.SetParallelRuns(1);
+    const QString held = Input("a.wav", {"hold"});
+    Add(held);
+    Add(Input("b.wav"));
+    Add(Input("c.wav"));
+    QList<int> removed;
+    QObject::connect(&queue_, &ConversionQueue::ItemRemoved, [&](int index) { removed << index; });
+    queue_.Start();
+    EXPECT_FALSE(queue_.Remove(0));
+    EXPECT_TRUE(queue_.Remove(1));
+    EXPECT_FALSE(queue_.Remove(2));  // out of range now
+    Release(held);
+    ASSERT_TRUE(WaitForFinished());
+    EXPECT_EQ(States(), (QStringList{"Done", "Done"}));
+    EXPECT_TRUE(queue_.Remove(0));
+    EXPECT_EQ(removed, (QList<int>{1, 0}));
+    EXPECT_EQ(queue_.Count(), 1);
+    EXPECT_EQ(QFileInfo(queue_.Item(0).input).fileName(), "c.wav");
+    EXPECT_FALSE(QFileInfo::exists(OutputDirectory() + "/b.mp3"));
+}
+
+TEST_F(QueueTest, EachItemKeepsItsPresetAndCustomControls) {
+    presets::CustomControlValues controls;
+    controls.Combo9 = ".ogg";
+    queue_.Add({Input("a.avi"), "MP3 Sound (MP3)", OutputDirectory(), {}});
+    queue_.Add({Input("b.avi"), "Custom Format", OutputDirectory(), controls});
+    EXPECT_EQ(queue_.Item(0).destination, OutputDirectory() + "/a.mp3");
+    EXPECT_EQ(queue_.Item(1).destination, OutputDirectory() + "/b.ogg");
+    ASSERT_TRUE(StartAndWait());
+    EXPECT_EQ(Contents(OutputDirectory() + "/b.ogg"), "converted b.avi\n");
+}
+
+TEST_F(QueueTest, AStartWithNothingToDoFinishesAtOnce) {
+    queue_.Start();
+    EXPECT_FALSE(queue_.IsActive());
+    EXPECT_EQ(finished_, 1);
+}
+
+TEST_F(QueueTest, AMissingConverterFailsEveryItemWithTheEnginesMessage) {
+    QFile::remove(Path("app/avformat.dll"));
+    Add(Input("a.wav"));
+    Add(Input("b.wav"));
+    queue_.Start();
+    EXPECT_EQ(States(), (QStringList{"Failed", "Failed"}));
+    EXPECT_EQ(queue_.Item(0).reason, "Unable to locate avformat.dll");
+    EXPECT_FALSE(queue_.Item(0).ran);
+    EXPECT_EQ(finished_, 1);
+}
+
+struct ProcessorCase {
+    int online;
+    int runs;
+};
+
+class ParallelRunsForTest : public ::testing::TestWithParam<ProcessorCase> {};
+
+TEST_P(ParallelRunsForTest, HalfTheProcessorsAtLeastOne) {
+    EXPECT_EQ(queue::ParallelRunsFor(GetParam().online), GetParam().runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Processors, ParallelRunsForTest,
+                         ::testing::Values(ProcessorCase{0, 1}, ProcessorCase{1, 1},
+                                           ProcessorCase{2, 1}, ProcessorCase{3, 1},
+                                           ProcessorCase{4, 2}, ProcessorCase{9, 4},
+                                           ProcessorCase{64, 32}));
+
+TEST(DefaultParallelRunsTest, IsHalfTheOnlineProcessorsAndTheQueuesDefault) {
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    EXPECT_EQ(queue::DefaultParallelRuns(), std::max(1L, online / 2));
+    EXPECT_EQ(ConversionQueue(QStringLiteral("/nonexistent")).ParallelRuns(),
+              queue::DefaultParallelRuns());
+}
+
+}  // namespace
