@@ -207,3 +207,12 @@ AVC::Outcome AVC::LastOutcome() const {
 QString AVC::LastMessage() const {
     return lastMessage_;
 }
+QStringList AVC::LastLines() const {
+    return lastMessage_.isEmpty() ? QStringList() : QStringList{lastMessage_};
+}
+engine::ConversionProgress AVC::Progress() const {
+    return {};
+}
+void AVC::setStopWithOwner(bool StopWithOwner) {
+    stopWithOwner_ = StopWithOwner;
+}

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/conversion_job.h"
+#include "engine/conversion_progress.h"
 #include "engine/job_settings.h"
 
 class ConverterRun;
@@ -62,6 +63,12 @@ class AVC : public QObject, public ConversionJob {
     bool IsRunning() const;
     Outcome LastOutcome() const;  // how the last finished run ended
     QString LastMessage() const;  // last non-empty line the converter wrote in that run
+    // The last lines of that run's log, for a failure box.
+    QStringList LastLines() const;
+    // How far the running run has come; after Complete, how far the last one came.
+    engine::ConversionProgress Progress() const;
+    // Not a job setting: when on, a started converter ends with this process.
+    void setStopWithOwner(bool StopWithOwner);
 
   signals:
     void Converting();
@@ -83,4 +90,5 @@ class AVC : public QObject, public ConversionJob {
     QStringList arguments_;
     Outcome lastOutcome_ = Outcome::None;
     QString lastMessage_;
+    bool stopWithOwner_ = false;
 };
