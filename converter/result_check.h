@@ -21,6 +21,8 @@ struct StreamsMade {
     bool audio = false;  // when the input has sound
     // False when the options cut or stretch time ("-t", "-ss", filters).
     bool fullLength = false;
+
+    bool operator==(const StreamsMade&) const = default;
 };
 
 // `destination`'s extension names the container unless the options force
