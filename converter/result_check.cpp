@@ -62,13 +62,12 @@ constexpr std::string_view kVideoFilterOptions[] = {"-vf", "-filter:v"};
 constexpr std::string_view kTimeKeepingFilters[] = {
     "yadif", "scale", "crop", "pad", "hflip", "vflip", "transpose", "format", "setsar", "setdar"};
 
-// Lines FFmpeg writes when writing the output failed, after its prefixes.
+// Lines FFmpeg writes when writing the output failed, after its prefixes;
+// the packet lines are those of versions after 5.1.
 constexpr std::string_view kWriteFailureStarts[] = {
-    "Error writing trailer",
-    "av_interleaved_write_frame():",
-    "Error submitting a packet to the muxer",
+    "Error writing trailer", "av_interleaved_write_frame():",
+    "Error closing file",    "Error submitting a packet to the muxer",
     "Error muxing a packet",
-    "Error closing file",
 };
 // Error texts that only writing causes, whichever step reports them.
 constexpr std::string_view kWriteFailureEnds[] = {

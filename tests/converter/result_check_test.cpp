@@ -179,7 +179,7 @@ struct LogLine {
     bool writeError;
 };
 
-// As FFmpeg 5.1 writes them, with and without "-loglevel level".
+// In the forms FFmpeg 5.1 writes them, with and without "-loglevel level".
 constexpr LogLine kLogLines[] = {
     {"Error writing trailer of /out/.song.k3J9aa.mp3: No space left on device", true},
     {"[error] Error writing trailer of tiny/out.mov: No space left on device", true},
@@ -190,10 +190,11 @@ constexpr LogLine kLogLines[] = {
     {"frame=    1 fps=0.0 q=3.9 size=      10kB time=00:00:00.10 bitrate= 799.7kbits/s "
      "speed=0.676x    \rav_interleaved_write_frame(): Input/output error",
      true},
+    {"av_interleaved_write_frame(): File too large", true},
+    {"[tee @ 0x55d0c5a3c2c0] Slave 'out.mp3': error writing header: Disk quota exceeded", true},
+    // Later FFmpeg versions.
     {"Error submitting a packet to the muxer: No space left on device", true},
     {"[out#0/mp4 @ 0x5581c3a0] Error muxing a packet", true},
-    {"[mp4 @ 0x55d0c5a3c2c0] [error] moov write failed: Disk quota exceeded", true},
-    {"[avi @ 0x55d0c5a3c2c0] chunk write: File too large\n", true},
     {"frame= 1180 fps=464 q=-1.0 Lsize=    1234kB time=00:00:47.20 bitrate= 214.2kbits/s "
      "speed=18.6x",
      false},
