@@ -6,15 +6,7 @@
 #include <QPalette>
 #include <QShowEvent>
 
-namespace {
-
-std::uint32_t FromQColor(const QColor& color) {
-    return static_cast<std::uint32_t>(color.red()) |
-           (static_cast<std::uint32_t>(color.green()) << 8) |
-           (static_cast<std::uint32_t>(color.blue()) << 16);
-}
-
-}  // namespace
+#include "platform/color_value.h"
 
 Button::Button(QWidget* parent) : QWidget(parent), font_(platform::ControlFont()) {
     setFocusPolicy(Qt::StrongFocus);
@@ -116,10 +108,10 @@ std::uint32_t Button::OffsetColor(std::uint32_t color, int offset, bool blueProp
 // The parent paints its background and text in its palette's window colours.
 std::uint32_t Button::ParentBackColor() const {
     const QWidget* source = parentWidget() ? parentWidget() : this;
-    return FromQColor(source->palette().color(QPalette::Window));
+    return platform::FromQColor(source->palette().color(QPalette::Window));
 }
 
 std::uint32_t Button::ParentTextColor() const {
     const QWidget* source = parentWidget() ? parentWidget() : this;
-    return FromQColor(source->palette().color(QPalette::WindowText));
+    return platform::FromQColor(source->palette().color(QPalette::WindowText));
 }

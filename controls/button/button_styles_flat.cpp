@@ -2,6 +2,7 @@
 #include "controls/button/button.h"
 
 #include "controls/button/button_colors.h"
+#include "platform/color_value.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ void Button::drawHighlight(std::uint8_t state) {
         const std::uint32_t fill =
             colorScheme_ == buttoncolors::SchemeCustom
                 ? OffsetColor(c.SelectionLightColor, kHighlightPressedShade)
-                : buttoncolors::LightenTowardWhite(c.SelectionColor, kHighlightPressedFloor);
+                : platform::LightenTowardWhite(c.SelectionColor, kHighlightPressedFloor);
         FillBox(0, 0, width_, height_, fill);
     }
     DrawCaption(CaptionDown);

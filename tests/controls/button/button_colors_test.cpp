@@ -8,7 +8,6 @@ namespace {
 
 using buttoncolors::ColorInputs;
 using buttoncolors::ComputeColors;
-using buttoncolors::LightenTowardWhite;
 using buttoncolors::OffsetColor;
 using buttoncolors::TranslateColor;
 
@@ -47,15 +46,6 @@ TEST(ButtonColorArithmetic, OffsetColor) {
         EXPECT_EQ(OffsetColor(c.color, c.offset, c.blueProportional, c.softBevel), c.expected)
             << std::hex << c.color << " " << std::dec << c.offset;
     }
-}
-
-TEST(ButtonColorArithmetic, LightenTowardWhite) {
-    EXPECT_EQ(LightenTowardWhite(0x000000, 176), 0xB0B0B0u);
-    for (int floor : {0, 1, 128, 176, 255}) {
-        EXPECT_EQ(LightenTowardWhite(0xFFFFFF, floor), 0xFFFFFFu) << floor;
-    }
-    EXPECT_EQ(LightenTowardWhite(kSystemHighlight, 176), 0xD0BBB3u);
-    EXPECT_EQ(LightenTowardWhite(kSystemHighlight, 128), 0xB49184u);
 }
 
 TEST(ButtonColorArithmetic, TranslateColor) {
