@@ -30,20 +30,24 @@ int PixelsFromHimetric(int himetric) {
 
 }  // namespace
 
+platform::Rect ButtonFocusRect(int buttonType, std::int32_t width, std::int32_t height) {
+    const platform::Rect client{0, 0, width, height};
+    if (buttonType >= buttonstyle::TypeSingleBevel && buttonType <= buttonstyle::TypeOval) {
+        return Inset(client, 3);
+    }
+    if (buttonType == buttonstyle::TypeGradientFramed) {
+        return Inset(client, 5).Moved(1, 1);
+    }
+    return Inset(client, 4);
+}
+
 void Button::HandleResize() {
     if (captureLock_) {
         return;
     }
     width_ = width();
     height_ = height();
-    const platform::Rect client{0, 0, width_, height_};
-    if (buttonType_ >= TypeSingleBevel && buttonType_ <= TypeOval) {
-        focusRect_ = Inset(client, 3);
-    } else if (buttonType_ == TypeGradientFramed) {
-        focusRect_ = Inset(client, 5).Moved(1, 1);
-    } else {
-        focusRect_ = Inset(client, 4);
-    }
+    focusRect_ = ButtonFocusRect(buttonType_, width_, height_);
     LayoutContent();
     BuildShape();
     setMask(shape_);

@@ -53,6 +53,9 @@ struct ButtonLook {
 // repaint ended in, for the next one.
 int RenderButton(platform::RasterSurface& surface, const ButtonLook& look);
 
+// The client rectangle inset for the dotted focus mark of the style.
+platform::Rect ButtonFocusRect(int buttonType, std::int32_t width, std::int32_t height);
+
 // Where the caption block goes, exactly its measured size: placed for the
 // picture position, centred in the rest. For a position outside 0-4 it stays
 // where previousDownRect puts its top-left corner.
