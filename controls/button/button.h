@@ -25,6 +25,29 @@ class PropertyStore;
 // surface when the window repaints.
 class Button : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(uint BackColor READ BackColor WRITE setBackColor)
+    Q_PROPERTY(uint BackOver READ BackOver WRITE setBackOver)
+    Q_PROPERTY(uint ForeColor READ ForeColor WRITE setForeColor)
+    Q_PROPERTY(uint ForeOver READ ForeOver WRITE setForeOver)
+    Q_PROPERTY(uint MaskColor READ MaskColor WRITE setMaskColor)
+    Q_PROPERTY(int ButtonType READ ButtonType WRITE setButtonType)
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE setEnabled)
+    Q_PROPERTY(QFont Font READ Font WRITE setFont)
+    Q_PROPERTY(int ColorScheme READ ColorScheme WRITE setColorScheme)
+    Q_PROPERTY(bool ShowFocusRect READ ShowFocusRect WRITE setShowFocusRect)
+    Q_PROPERTY(int MousePointer READ MousePointer WRITE setMousePointer)
+    Q_PROPERTY(QPixmap MouseIcon READ MouseIcon WRITE setMouseIcon)
+    Q_PROPERTY(bool HandPointer READ HandPointer WRITE setHandPointer)
+    Q_PROPERTY(bool SoftBevel READ SoftBevel WRITE setSoftBevel)
+    Q_PROPERTY(ButtonPicture PictureNormal READ PictureNormal WRITE setPictureNormal)
+    Q_PROPERTY(ButtonPicture PictureOver READ PictureOver WRITE setPictureOver)
+    Q_PROPERTY(int PicturePosition READ PicturePosition WRITE setPicturePosition)
+    Q_PROPERTY(bool UseMaskColor READ UseMaskColor WRITE setUseMaskColor)
+    Q_PROPERTY(bool UseGreyscale READ UseGreyscale WRITE setUseGreyscale)
+    Q_PROPERTY(int SpecialEffect READ SpecialEffect WRITE setSpecialEffect)
+    Q_PROPERTY(bool CheckBoxBehaviour READ CheckBoxBehaviour WRITE setCheckBoxBehaviour)
+    Q_PROPERTY(bool Value READ Value WRITE setValue)
 
   public:
     // The style values: Button::TypeEtched, Button::PictureBehind, Button::StateDown, ...
