@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/color_value.h"
 #include "platform/system_colors.h"
 
 namespace platform {
@@ -13,15 +14,8 @@ namespace {
 
 constexpr int kHatchCell = 8;
 
-QRgb ToQRgb(std::uint32_t color) {
-    const std::uint32_t rgb = ResolveSystemColor(color);
-    return qRgb(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
-                static_cast<int>((rgb >> 16) & 0xFF));
-}
-
-std::uint32_t FromQRgb(QRgb rgb) {
-    return static_cast<std::uint32_t>(qRed(rgb)) | (static_cast<std::uint32_t>(qGreen(rgb)) << 8) |
-           (static_cast<std::uint32_t>(qBlue(rgb)) << 16);
+QRgb ResolvedQRgb(std::uint32_t color) {
+    return ToQRgb(ResolveSystemColor(color));
 }
 
 int PositiveModulo(int value, int divisor) {
@@ -112,7 +106,7 @@ RasterSurface::RasterSurface(std::int32_t width, std::int32_t height, std::uint3
     image_ = QImage(width, height, QImage::Format_RGB32);
     image_.setDotsPerMeterX(kSurfaceDotsPerMeter);
     image_.setDotsPerMeterY(kSurfaceDotsPerMeter);
-    image_.fill(ToQRgb(fill));
+    image_.fill(ResolvedQRgb(fill));
 }
 
 RasterSurface::RasterSurface(const QImage& image)
@@ -145,7 +139,7 @@ void RasterSurface::SetPixel(std::int32_t x, std::int32_t y, std::uint32_t color
     if (x < 0 || y < 0 || x >= Width() || y >= Height()) {
         return;
     }
-    image_.setPixel(x, y, ToQRgb(color));
+    image_.setPixel(x, y, ResolvedQRgb(color));
 }
 
 void RasterSurface::Fill(const Rect& rect, std::uint32_t color) {
@@ -156,7 +150,7 @@ void RasterSurface::Fill(const Rect& rect, std::uint32_t color) {
     if (left >= right || top >= bottom) {
         return;
     }
-    const QRgb rgb = ToQRgb(color);
+    const QRgb rgb = ResolvedQRgb(color);
     for (int y = top; y < bottom; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
         std::fill(line + left, line + right, rgb);
@@ -198,7 +192,7 @@ void RasterSurface::DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, 
         const bool inside = x >= 0 && y >= 0 && x < Width() && y < Height();
         if (inside) {
             entered = true;
-            image_.setPixel(static_cast<int>(x), static_cast<int>(y), ToQRgb(color));
+            image_.setPixel(static_cast<int>(x), static_cast<int>(y), ResolvedQRgb(color));
         } else if (entered) {
             return;  // a straight line that has left the surface does not come back
         }

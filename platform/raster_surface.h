@@ -26,6 +26,9 @@ struct Rect {
     std::int32_t Width() const { return right - left; }
     std::int32_t Height() const { return bottom - top; }
     bool IsEmpty() const { return right <= left || bottom <= top; }
+    Rect Moved(std::int32_t dx, std::int32_t dy) const {
+        return {left + dx, top + dy, right + dx, bottom + dy};
+    }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "platform/color_value.h"
 #include "platform/raster_surface.h"
 #include "platform/system_colors.h"
 
@@ -16,10 +17,8 @@ constexpr int kWrappedFlags =
 // Height of the layout box when only the width matters.
 constexpr int kUnboundedHeight = 1 << 20;
 
-QColor ToQColor(std::uint32_t color) {
-    const std::uint32_t rgb = ResolveSystemColor(color);
-    return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
-                  static_cast<int>((rgb >> 16) & 0xFF));
+QColor ResolvedQColor(std::uint32_t color) {
+    return ToQColor(ResolveSystemColor(color));
 }
 
 // Measuring must not depend on the surface's size or on a screen, only on the font.
@@ -71,10 +70,10 @@ void RasterSurface::DrawText(const Rect& rect, const QString& text) {
     if (backgroundMode_ == BackgroundMode::Opaque) {
         const Size size = MeasureText(text);
         painter.fillRect(QRect(rect.left, rect.top, size.width, size.height),
-                         ToQColor(backgroundColor_));
+                         ResolvedQColor(backgroundColor_));
     }
     painter.setFont(font_);
-    painter.setPen(ToQColor(textColor_));
+    painter.setPen(ResolvedQColor(textColor_));
     painter.drawText(ToQRect(rect), kSingleLineFlags, text);
 }
 
@@ -87,9 +86,9 @@ void RasterSurface::DrawWrappedText(const Rect& rect, const QString& text) {
     painter.setFont(font_);
     if (backgroundMode_ == BackgroundMode::Opaque) {
         painter.fillRect(painter.boundingRect(ToQRect(rect), kWrappedFlags, text),
-                         ToQColor(backgroundColor_));
+                         ResolvedQColor(backgroundColor_));
     }
-    painter.setPen(ToQColor(textColor_));
+    painter.setPen(ResolvedQColor(textColor_));
     painter.drawText(ToQRect(rect), kWrappedFlags, text);
 }
 

@@ -11,6 +11,7 @@
 #include "controls/progressbar/xp_progressbar.h"
 #include "presets/controls.h"
 #include "window/form_widgets.h"
+#include "window/layout_font.h"
 #include "window/twips.h"
 #include "window/web_links.h"
 

@@ -4,12 +4,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "window/twips.h"
+#include "platform/color_value.h"
 
 namespace window {
 
 Panel::Panel(QWidget* parent, std::uint32_t outlineColor, int sides)
-    : QWidget(parent), outline_(ToQColor(outlineColor)), sides_(sides) {}
+    : QWidget(parent), outline_(platform::ToQColor(outlineColor)), sides_(sides) {}
 
 void Panel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -32,7 +32,7 @@ void Panel::paintEvent(QPaintEvent*) {
 }
 
 LineControl::LineControl(QWidget* parent, std::uint32_t color)
-    : QWidget(parent), color_(ToQColor(color)) {}
+    : QWidget(parent), color_(platform::ToQColor(color)) {}
 
 void LineControl::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), color_);
@@ -48,7 +48,7 @@ void CaptionLabel::setText(const QString& text) {
 }
 
 void CaptionLabel::setColor(std::uint32_t color) {
-    color_ = ToQColor(color);
+    color_ = platform::ToQColor(color);
     update();
 }
 

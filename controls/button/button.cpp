@@ -6,15 +6,7 @@
 #include <QPalette>
 #include <QShowEvent>
 
-namespace {
-
-std::uint32_t FromQColor(const QColor& color) {
-    return static_cast<std::uint32_t>(color.red()) |
-           (static_cast<std::uint32_t>(color.green()) << 8) |
-           (static_cast<std::uint32_t>(color.blue()) << 16);
-}
-
-}  // namespace
+#include "platform/color_value.h"
 
 Button::Button(QWidget* parent) : QWidget(parent), font_(platform::ControlFont()) {
     setFocusPolicy(Qt::StrongFocus);
@@ -93,7 +85,7 @@ void Button::NotifyChanged(const char* name) {
     emit PropertyChanged(QString::fromLatin1(name));
 }
 
-void Button::ComputeColors() {
+buttoncolors::ColorInputs Button::CurrentColorInputs() const {
     buttoncolors::ColorInputs inputs;
     inputs.ColorScheme = colorScheme_;
     inputs.ButtonType = buttonType_;
@@ -106,20 +98,44 @@ void Button::ComputeColors() {
         inputs.ParentBackColor = ParentBackColor();
         inputs.ParentTextColor = ParentTextColor();
     }
-    colors_ = buttoncolors::ComputeColors(inputs);
+    return inputs;
 }
 
-std::uint32_t Button::OffsetColor(std::uint32_t color, int offset, bool blueProportional) const {
-    return buttoncolors::OffsetColor(color, offset, blueProportional, softBevel_);
+void Button::ComputeColors() {
+    colors_ = buttoncolors::ComputeColors(CurrentColorInputs());
 }
 
 // The parent paints its background and text in its palette's window colours.
 std::uint32_t Button::ParentBackColor() const {
     const QWidget* source = parentWidget() ? parentWidget() : this;
-    return FromQColor(source->palette().color(QPalette::Window));
+    return platform::FromQColor(source->palette().color(QPalette::Window));
 }
 
 std::uint32_t Button::ParentTextColor() const {
     const QWidget* source = parentWidget() ? parentWidget() : this;
-    return FromQColor(source->palette().color(QPalette::WindowText));
+    return platform::FromQColor(source->palette().color(QPalette::WindowText));
+}
+
+// The parent's rendering of the area under the control, without the control:
+// while the lock is set the control paints nothing, so the parent's background
+// and any siblings below show through.
+void Button::CaptureBackground() {
+    QWidget* parent = parentWidget();
+    if (parent == nullptr) {
+        return;
+    }
+    if (backgroundSnapshot_.IsNull()) {
+        backgroundSnapshot_ = platform::RasterSurface(width(), height());
+    }
+    if (backgroundSnapshot_.IsNull()) {
+        return;
+    }
+    captureLock_ = true;
+    QImage capture(backgroundSnapshot_.Width(), backgroundSnapshot_.Height(), QImage::Format_RGB32);
+    capture.fill(parent->palette().color(QPalette::Window));
+    const QRect area(pos(), capture.size());
+    parent->render(&capture, QPoint(), QRegion(area),
+                   QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    backgroundSnapshot_ = platform::RasterSurface(capture);
+    captureLock_ = false;
 }

@@ -9,7 +9,9 @@
 #include <cstdint>
 
 #include "controls/button/button_colors.h"
+#include "controls/button/button_look.h"
 #include "controls/button/button_picture.h"
+#include "controls/button/button_style.h"
 
 #include "platform/raster_surface.h"
 
@@ -23,55 +25,39 @@ class PropertyStore;
 // surface when the window repaints.
 class Button : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(uint BackColor READ BackColor WRITE setBackColor)
+    Q_PROPERTY(uint BackOver READ BackOver WRITE setBackOver)
+    Q_PROPERTY(uint ForeColor READ ForeColor WRITE setForeColor)
+    Q_PROPERTY(uint ForeOver READ ForeOver WRITE setForeOver)
+    Q_PROPERTY(uint MaskColor READ MaskColor WRITE setMaskColor)
+    Q_PROPERTY(int ButtonType READ ButtonType WRITE setButtonType)
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE setEnabled)
+    Q_PROPERTY(QFont Font READ Font WRITE setFont)
+    Q_PROPERTY(int ColorScheme READ ColorScheme WRITE setColorScheme)
+    Q_PROPERTY(bool ShowFocusRect READ ShowFocusRect WRITE setShowFocusRect)
+    Q_PROPERTY(int MousePointer READ MousePointer WRITE setMousePointer)
+    Q_PROPERTY(QPixmap MouseIcon READ MouseIcon WRITE setMouseIcon)
+    Q_PROPERTY(bool HandPointer READ HandPointer WRITE setHandPointer)
+    Q_PROPERTY(bool SoftBevel READ SoftBevel WRITE setSoftBevel)
+    Q_PROPERTY(ButtonPicture PictureNormal READ PictureNormal WRITE setPictureNormal)
+    Q_PROPERTY(ButtonPicture PictureOver READ PictureOver WRITE setPictureOver)
+    Q_PROPERTY(int PicturePosition READ PicturePosition WRITE setPicturePosition)
+    Q_PROPERTY(bool UseMaskColor READ UseMaskColor WRITE setUseMaskColor)
+    Q_PROPERTY(bool UseGreyscale READ UseGreyscale WRITE setUseGreyscale)
+    Q_PROPERTY(int SpecialEffect READ SpecialEffect WRITE setSpecialEffect)
+    Q_PROPERTY(bool CheckBoxBehaviour READ CheckBoxBehaviour WRITE setCheckBoxBehaviour)
+    Q_PROPERTY(bool Value READ Value WRITE setValue)
 
   public:
-    enum ButtonTypeValue : int {
-        TypeOutlinedBevel = 1,
-        TypeStandard = 2,
-        TypeRoundedGradient = 3,
-        TypeRoundedOutline = 4,
-        TypeEtched = 5,
-        TypeThinBevel = 6,
-        TypeSingleBevel = 7,
-        TypeHoverBevel = 8,
-        TypeHighlight = 9,
-        TypePictureOnly = 10,
-        TypeTransparent = 11,
-        TypeHover3D = 12,
-        TypeOval = 13,
-        TypeGradientFramed = 14,
-    };
-    enum PicturePositionValue : int {
-        PictureLeft = 0,
-        PictureRight = 1,
-        PictureTop = 2,
-        PictureBottom = 3,
-        PictureBehind = 4,
-    };
-    enum SpecialEffectValue : int {
-        EffectNone = 0,
-        EffectEmbossed = 1,
-        EffectEngraved = 2,
-        EffectShadowed = 3,
-    };
-    // Paint states.
-    enum PaintState : std::uint8_t { StateUp = 0, StateDown = 2 };
-    // Caption modes of DrawCaption.
-    enum CaptionModeValue : int {
-        CaptionUp = 0,
-        CaptionUpHover = 1,
-        CaptionDown = 2,
-        CaptionDisabledEmbossed = 3,
-        CaptionDisabledGrey = 4,
-        CaptionDisabledRoundedGradient = 5,
-        CaptionDisabledGradientFramed = 6,
-        CaptionDownGradientFramed = 7,
-    };
+    // The style values: Button::TypeEtched, Button::PictureBehind, Button::StateDown, ...
+    using enum buttonstyle::ButtonTypeValue;
+    using enum buttonstyle::PicturePositionValue;
+    using enum buttonstyle::SpecialEffectValue;
+    using enum buttonstyle::PaintState;
     // Pointer shape codes with a meaning of their own.
     static constexpr int kPointerArrow = 1;
     static constexpr int kPointerCustom = 99;
-    // Modes of DrawButtonPicture.
-    enum PictureMode : int { PictureModeUp = 0, PictureModeDown = 1, PictureModeDisabled = 2 };
 
     explicit Button(QWidget* parent = nullptr);
     ~Button() override;
@@ -183,6 +169,8 @@ class Button : public QWidget {
     // The repaint: state StateUp or StateDown; unforced, an unchanged state and
     // caption are not redrawn.
     void PaintButton(std::uint8_t state, bool force);
+    // What a repaint in state would draw from, as things stand.
+    ButtonLook Look(std::uint8_t state) const;
 
   signals:
     // Input events are raised before the control's own handling, synchronously; a
@@ -221,7 +209,7 @@ class Button : public QWidget {
   private:
     // Colours.
     void ComputeColors();
-    std::uint32_t OffsetColor(std::uint32_t color, int offset, bool blueProportional = false) const;
+    buttoncolors::ColorInputs CurrentColorInputs() const;
     std::uint32_t ParentBackColor() const;
     std::uint32_t ParentTextColor() const;
 
@@ -230,50 +218,12 @@ class Button : public QWidget {
     // Geometry.
     void HandleResize();
     void LayoutContent();
+    // The framed gradient's bold default caption lays the caption out again from its own place.
+    void LayoutAfterBoldCaption(const ButtonLook& drawn);
     void BuildShape();
     void MeasurePicture();
     void PlacePicture();
 
-    // Drawing primitives on the surface.
-    void FillBox(int x, int y, int w, int h, std::uint32_t color);
-    void FrameBox(int x, int y, int w, int h, std::uint32_t color);
-    void DrawSegment(int x1, int y1, int x2, int y2, std::uint32_t color);
-    void SetPoint(int x, int y, std::uint32_t color);
-    void DrawOval(int x, int y, int w, int h, std::uint32_t line, std::uint32_t fill);
-
-    // Rendering.
-    void DrawStyle(std::uint8_t state);
-    void DrawCaption(int mode);
-    void DrawCaptionEffect(const platform::Rect& rect);
-    void DrawCaptionText(const platform::Rect& rect, std::uint32_t color);
-    void DrawCaptionHover();
-    void DrawFocusMark();
-    void DrawBevel(std::uint32_t c1, std::uint32_t c2, std::uint32_t c3, std::uint32_t c4,
-                   int inset, bool outerOnly);
-    void drawOutlinedBevel(std::uint8_t state);
-    void drawStandard(std::uint8_t state);
-    void drawRoundedGradient(std::uint8_t state);
-    void drawRoundedGradientRing(const std::uint32_t (&ring)[5]);
-    void drawRoundedOutline(std::uint8_t state);
-    void drawEtched(std::uint8_t state);
-    void drawEtchedCaptionFrame();
-    void drawThinBevel(std::uint8_t state);
-    void drawSingleBevel(std::uint8_t state);
-    void drawHoverBevel(std::uint8_t state);
-    void drawHighlight(std::uint8_t state);
-    void drawTransparent(std::uint8_t state);
-    void drawHover3D(std::uint8_t state);
-    void drawOval(std::uint8_t state);
-    void drawGradientFramed(std::uint8_t state);
-    void drawGradientFramedRows();
-    void drawGradientFramedFrames();
-    void drawCorners(std::uint32_t color);
-
-    // Pictures.
-    void DrawButtonPicture(int mode);
-    void DrawPictureEffect(int shift, const ButtonPicture& picture);
-    void ComposeOnSurface(int x, int y, const ButtonPicture& picture, std::int64_t solid,
-                          bool darkOnly, bool greyscale, bool blend);
     void CaptureBackground();
 
     // Input.
@@ -321,8 +271,6 @@ class Button : public QWidget {
     platform::Rect focusRect_;
     platform::Rect captionRect_;
     platform::Rect captionDownRect_;
-    int captionWidth_ = 0;
-    int captionHeight_ = 0;
     int pictureX_ = 0;
     int pictureY_ = 0;
     int pictureWidth_ = 0;

@@ -2,12 +2,13 @@
 
 #include <initializer_list>
 
+#include "controls/button/button_style.h"
+#include "platform/color_value.h"
 #include "platform/system_colors.h"
 
 namespace buttoncolors {
 namespace {
 
-constexpr int kTypeRoundedGradient = 3;
 constexpr int kTintOffset = 48;
 constexpr int kSelectionLightFloor = 176;
 
@@ -17,22 +18,6 @@ constexpr int kLightOffset = 31;
 constexpr int kHighlightOffset = 47;
 constexpr int kDarkShadowOffset = -192;
 constexpr int kSelectionOffset = -128;
-
-struct Channels {
-    std::int32_t red;
-    std::int32_t green;
-    std::int32_t blue;
-};
-
-// Channels as a signed 32-bit value divides into them: for RGB colours simply its bytes.
-Channels Split(std::uint32_t color) {
-    const auto value = static_cast<std::int32_t>(color);
-    return {value & 0xFF, (value / 256) % 256, (value / 65536) % 256};
-}
-
-std::uint32_t Join(const Channels& c) {
-    return static_cast<std::uint32_t>(c.red + 256 * c.green + 65536 * c.blue);
-}
 
 std::uint32_t SystemRgb(int index) {
     return platform::SystemColor(index);
@@ -78,7 +63,8 @@ ButtonColors ParentScheme(const ColorInputs& in) {
     colors.TextOverColor = in.ParentTextColor;
     DeriveRelief(colors, in.SoftBevel);
     colors.SelectionColor = SystemRgb(platform::ColorHighlight);
-    colors.SelectionLightColor = LightenTowardWhite(colors.SelectionColor, kSelectionLightFloor);
+    colors.SelectionLightColor =
+        platform::LightenTowardWhite(colors.SelectionColor, kSelectionLightFloor);
     return colors;
 }
 
@@ -92,7 +78,8 @@ ButtonColors SystemScheme() {
     colors.TextColor = SystemRgb(platform::ColorButtonText);
     colors.TextOverColor = colors.TextColor;
     colors.SelectionColor = SystemRgb(platform::ColorHighlight);
-    colors.SelectionLightColor = LightenTowardWhite(colors.SelectionColor, kSelectionLightFloor);
+    colors.SelectionLightColor =
+        platform::LightenTowardWhite(colors.SelectionColor, kSelectionLightFloor);
     return colors;
 }
 
@@ -100,7 +87,7 @@ ButtonColors SystemScheme() {
 
 std::uint32_t OffsetColor(std::uint32_t color, int offset, bool blueProportional, bool softBevel) {
     const int d = softBevel ? offset / 2 : offset;
-    Channels c = Split(color);
+    platform::ColorChannels c = platform::ChannelsOf(color);
     c.blue += blueProportional ? (c.blue * d) / 192 : d;
     c.green += d;
     c.red += d;
@@ -111,16 +98,7 @@ std::uint32_t OffsetColor(std::uint32_t color, int offset, bool blueProportional
             *channel = 0;
         }
     }
-    return Join(c);
-}
-
-std::uint32_t LightenTowardWhite(std::uint32_t color, int floor) {
-    Channels c = Split(color);
-    for (std::int32_t* channel : {&c.red, &c.green, &c.blue}) {
-        const int lifted = floor + ((255 - floor) * *channel) / 255;
-        *channel = lifted > 255 ? 255 : lifted;
-    }
-    return Join(c);
+    return platform::RgbColor(c);
 }
 
 std::uint32_t TranslateColor(std::uint32_t color) {
@@ -153,8 +131,9 @@ ButtonColors ComputeColors(const ColorInputs& inputs) {
             break;
     }
     colors.MaskRgb = TranslateColor(inputs.MaskColor);
-    colors.TintColor = OffsetColor(colors.FaceColor, kTintOffset,
-                                   inputs.ButtonType == kTypeRoundedGradient, inputs.SoftBevel);
+    colors.TintColor =
+        OffsetColor(colors.FaceColor, kTintOffset,
+                    inputs.ButtonType == buttonstyle::TypeRoundedGradient, inputs.SoftBevel);
     return colors;
 }
 

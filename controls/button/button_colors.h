@@ -43,11 +43,12 @@ struct ColorInputs {
     std::uint32_t ParentTextColor = 0;
 };
 
+// How far the relief copies of a caption or picture lie from their base colour.
+inline constexpr int kReliefOffset = 40;
+
 // Every channel moved by offset (halved first with a soft bevel) and clamped in
 // the direction of the move; with blueProportional blue moves by blue * offset / 192.
 std::uint32_t OffsetColor(std::uint32_t color, int offset, bool blueProportional, bool softBevel);
-// Each channel mapped from 0-255 onto floor-255.
-std::uint32_t LightenTowardWhite(std::uint32_t color, int floor);
 // A system colour reference becomes its RGB value, an RGB value stays; a value
 // that names neither is black.
 std::uint32_t TranslateColor(std::uint32_t color);

@@ -18,10 +18,6 @@ platform::Rect Inset(const platform::Rect& rect, int by) {
     return {rect.left + by, rect.top + by, rect.right - by, rect.bottom - by};
 }
 
-platform::Rect Moved(const platform::Rect& rect, int dx, int dy) {
-    return {rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
-}
-
 // Blanks are spaces only, as the caption is typed.
 bool HasNonBlank(const QString& text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c != QLatin1Char(' '); });
@@ -34,20 +30,24 @@ int PixelsFromHimetric(int himetric) {
 
 }  // namespace
 
+platform::Rect ButtonFocusRect(int buttonType, std::int32_t width, std::int32_t height) {
+    const platform::Rect client{0, 0, width, height};
+    if (buttonType >= buttonstyle::TypeSingleBevel && buttonType <= buttonstyle::TypeOval) {
+        return Inset(client, 3);
+    }
+    if (buttonType == buttonstyle::TypeGradientFramed) {
+        return Inset(client, 5).Moved(1, 1);
+    }
+    return Inset(client, 4);
+}
+
 void Button::HandleResize() {
     if (captureLock_) {
         return;
     }
     width_ = width();
     height_ = height();
-    const platform::Rect client{0, 0, width_, height_};
-    if (buttonType_ >= TypeSingleBevel && buttonType_ <= TypeOval) {
-        focusRect_ = Inset(client, 3);
-    } else if (buttonType_ == TypeGradientFramed) {
-        focusRect_ = Moved(Inset(client, 5), 1, 1);
-    } else {
-        focusRect_ = Inset(client, 4);
-    }
+    focusRect_ = ButtonFocusRect(buttonType_, width_, height_);
     LayoutContent();
     BuildShape();
     setMask(shape_);
@@ -56,64 +56,79 @@ void Button::HandleResize() {
     }
 }
 
-void Button::LayoutContent() {
-    const int pw = pictureWidth_;
-    const int ph = pictureHeight_;
-    const int w = width_;
-    const int h = height_;
-    platform::Rect measure = captionDownRect_;
-    switch (picturePosition_) {
-        case PictureLeft:
+platform::Rect PlaceButtonCaption(std::int32_t width, std::int32_t height, const QString& caption,
+                                  const QFont& font, int picturePosition,
+                                  platform::Size pictureSize,
+                                  const platform::Rect& previousDownRect) {
+    const int pw = pictureSize.width;
+    const int ph = pictureSize.height;
+    const int w = width;
+    const int h = height;
+    platform::Rect measure = previousDownRect;
+    switch (picturePosition) {
+        case buttonstyle::PictureLeft:
             measure = {pw + 1, 1, w - 2, h - 2};
             break;
-        case PictureRight:
+        case buttonstyle::PictureRight:
             measure = {1, 1, w - pw - 2, h - 2};
             break;
-        case PictureTop:
+        case buttonstyle::PictureTop:
             measure = {1, ph + 1, w - 2, h - 2};
             break;
-        case PictureBottom:
+        case buttonstyle::PictureBottom:
             measure = {1, 1, w - 2, h - ph - 2};
             break;
-        case PictureBehind:
+        case buttonstyle::PictureBehind:
             measure = {1, 1, w - 2, h - 2};
             break;
         default:
             break;
     }
-    surface_.SetFont(font_);
-    const platform::Size block = surface_.MeasureWrappedText(caption_, measure.Width());
+    platform::RasterSurface measuring;
+    measuring.SetFont(font);
+    const platform::Size block = measuring.MeasureWrappedText(caption, measure.Width());
     measure.right = measure.left + block.width;
     measure.bottom = measure.top + block.height;
-    captionRect_ = measure;
-    captionWidth_ = block.width;
-    captionHeight_ = block.height;
 
-    const int r = captionRect_.right;
-    const int b = captionRect_.bottom;
+    const int r = measure.right;
+    const int b = measure.bottom;
     int dx = w - r;
     int dy = (h - b) / 2;
-    bool move = true;
-    switch (picturePosition_) {
-        case PictureRight:
+    switch (picturePosition) {
+        case buttonstyle::PictureRight:
             dx = w - r - pw - kPictureGap;
             break;
-        case PictureBottom:
+        case buttonstyle::PictureBottom:
             dy = (h - b - ph - kPictureGap) / 2;
             break;
-        case PictureLeft:
-        case PictureTop:
-        case PictureBehind:
+        case buttonstyle::PictureLeft:
+        case buttonstyle::PictureTop:
+        case buttonstyle::PictureBehind:
             break;
         default:
-            move = false;
-            break;
+            return measure;
     }
-    if (move) {
-        captionRect_ = Moved(captionRect_, dx / 2, dy);
-    }
-    captionDownRect_ = Moved(captionRect_, 1, 1);
+    return measure.Moved(dx / 2, dy);
+}
+
+platform::Rect BoldCaptionRect(const ButtonLook& look) {
+    QFont bold = look.font;
+    bold.setBold(true);
+    return PlaceButtonCaption(look.width, look.height, look.caption, bold, look.picturePosition,
+                              {look.pictureRect.Width(), look.pictureRect.Height()},
+                              look.captionRect.Moved(1, 1));
+}
+
+void Button::LayoutContent() {
+    captionRect_ = PlaceButtonCaption(width_, height_, caption_, font_, picturePosition_,
+                                      {pictureWidth_, pictureHeight_}, captionDownRect_);
+    captionDownRect_ = captionRect_.Moved(1, 1);
     PlacePicture();
+}
+
+void Button::LayoutAfterBoldCaption(const ButtonLook& drawn) {
+    captionDownRect_ = BoldCaptionRect(drawn).Moved(1, 1);
+    LayoutContent();
 }
 
 void Button::BuildShape() {

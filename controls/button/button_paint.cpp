@@ -1,91 +1,84 @@
-// The repaint: skip rules, the face, the caption modes and the shared drawing
+// The repaint of a look: the face, the caption modes and the shared drawing
 // primitives. The styles themselves are drawn in button_styles_*.cpp.
-#include "controls/button/button.h"
+#include "controls/button/button_painter.h"
 
 namespace {
 
-constexpr int kReliefOffset = 40;
 constexpr int kDisabledRoundedGradientOffset = -104;
 constexpr int kPressedGradientFramedOffset = -50;
 
-platform::Rect Moved(const platform::Rect& rect, int dx, int dy) {
-    return {rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
-}
-
 }  // namespace
 
-void Button::PaintButton(std::uint8_t state, bool force) {
-    if (checkBoxBehaviour_ && value_) {
-        state = StateDown;
-    }
-    if ((!force && caption_ == lastCaption_ && state == lastState_) || height_ == 0 ||
-        !redrawEnabled_) {
-        return;
-    }
-    lastState_ = state;
-    lastCaption_ = caption_;
-    surface_ = platform::RasterSurface(width_, height_, 0);
-    update();
-
-    const bool substitute = hovering_ && colorScheme_ == buttoncolors::SchemeCustom;
-    const std::uint32_t savedBackColor = backColor_;
-    if (substitute) {
-        backColor_ = backOver_;
-        ComputeColors();
-    }
-    FillBox(0, 0, width_, height_, colors_.FaceColor);
-    DrawStyle(state);
-    if (!enabled_) {
-        DrawButtonPicture(PictureModeDisabled);
-    } else {
-        DrawButtonPicture(state == StateUp ? PictureModeUp : PictureModeDown);
-    }
-    if (substitute) {
-        backColor_ = savedBackColor;
-        ComputeColors();
-    }
+int RenderButton(platform::RasterSurface& surface, const ButtonLook& look) {
+    return ButtonPainter(surface, look).Paint();
 }
 
-void Button::DrawStyle(std::uint8_t state) {
-    switch (buttonType_) {
+ButtonPainter::ButtonPainter(platform::RasterSurface& surface, const ButtonLook& look)
+    : surface_(surface),
+      look_(look),
+      width_(look.width),
+      height_(look.height),
+      state_(look.state),
+      colors_(look.colors),
+      place_{look.captionRect, look.captionRect.Moved(1, 1), look.font},
+      captionMode_(look.captionMode) {}
+
+int ButtonPainter::Paint() {
+    FillBox(0, 0, width_, height_, colors_.FaceColor);
+    DrawStyle();
+    if (!look_.enabled) {
+        DrawButtonPicture(PictureModeDisabled);
+    } else {
+        DrawButtonPicture(state_ == StateUp ? PictureModeUp : PictureModeDown);
+    }
+    return captionMode_;
+}
+
+std::uint32_t ButtonPainter::OffsetColor(std::uint32_t color, int offset,
+                                         bool blueProportional) const {
+    return buttoncolors::OffsetColor(color, offset, blueProportional, look_.softBevel);
+}
+
+void ButtonPainter::DrawStyle() {
+    switch (look_.buttonType) {
         case TypeOutlinedBevel:
-            drawOutlinedBevel(state);
+            StyleOutlinedBevel();
             break;
         case TypeStandard:
-            drawStandard(state);
+            StyleStandard();
             break;
         case TypeRoundedGradient:
-            drawRoundedGradient(state);
+            StyleRoundedGradient();
             break;
         case TypeRoundedOutline:
-            drawRoundedOutline(state);
+            StyleRoundedOutline();
             break;
         case TypeEtched:
-            drawEtched(state);
+            StyleEtched();
             break;
         case TypeThinBevel:
-            drawThinBevel(state);
+            StyleThinBevel();
             break;
         case TypeSingleBevel:
-            drawSingleBevel(state);
+            StyleSingleBevel();
             break;
         case TypeHoverBevel:
-            drawHoverBevel(state);
+            StyleHoverBevel();
             break;
         case TypeHighlight:
-            drawHighlight(state);
+            StyleHighlight();
             break;
         case TypeTransparent:
-            drawTransparent(state);
+            StyleTransparent();
             break;
         case TypeHover3D:
-            drawHover3D(state);
+            StyleHover3D();
             break;
         case TypeOval:
-            drawOval(state);
+            StyleOval();
             break;
         case TypeGradientFramed:
-            drawGradientFramed(state);
+            StyleGradientFramed();
             break;
         default:
             // The picture-only style and every unknown value: face and picture alone.
@@ -93,112 +86,117 @@ void Button::DrawStyle(std::uint8_t state) {
     }
 }
 
-void Button::DrawCaptionText(const platform::Rect& rect, std::uint32_t color) {
-    surface_.SetFont(font_);
+void ButtonPainter::DrawCaptionText(const platform::Rect& rect, std::uint32_t color,
+                                    const QFont& font) {
+    surface_.SetFont(font);
     surface_.SetTextColor(color);
     surface_.SetBackgroundMode(platform::BackgroundMode::Transparent);
-    surface_.DrawWrappedText(rect, caption_);
+    surface_.DrawWrappedText(rect, look_.caption);
 }
 
-void Button::DrawCaption(int mode) {
+void ButtonPainter::DrawCaption(int mode, const CaptionPlace& place) {
     captionMode_ = mode;
     switch (mode) {
         case CaptionUp:
-            DrawCaptionEffect(captionRect_);
-            DrawCaptionText(captionRect_, colors_.TextColor);
+            DrawCaptionEffect(place.rect, place.font);
+            DrawCaptionText(place.rect, colors_.TextColor, place.font);
             break;
         case CaptionUpHover:
-            DrawCaptionEffect(captionRect_);
-            DrawCaptionText(captionRect_, colors_.TextOverColor);
+            DrawCaptionEffect(place.rect, place.font);
+            DrawCaptionText(place.rect, colors_.TextOverColor, place.font);
             break;
         case CaptionDown:
-            DrawCaptionEffect(captionDownRect_);
-            DrawCaptionText(captionDownRect_, buttonType_ == TypeRoundedOutline
-                                                  ? colors_.LightColor
-                                                  : colors_.TextOverColor);
+            DrawCaptionEffect(place.downRect, place.font);
+            DrawCaptionText(
+                place.downRect,
+                look_.buttonType == TypeRoundedOutline ? colors_.LightColor : colors_.TextOverColor,
+                place.font);
             break;
         case CaptionDisabledEmbossed:
-            DrawCaptionText(captionDownRect_, colors_.HighlightColor);
-            DrawCaptionText(captionRect_, colors_.ShadowColor);
+            DrawCaptionText(place.downRect, colors_.HighlightColor, place.font);
+            DrawCaptionText(place.rect, colors_.ShadowColor, place.font);
             break;
         case CaptionDisabledGrey:
-            DrawCaptionText(captionRect_, colors_.ShadowColor);
+            DrawCaptionText(place.rect, colors_.ShadowColor, place.font);
             break;
         case CaptionDisabledRoundedGradient:
-            DrawCaptionText(captionRect_,
-                            OffsetColor(colors_.TintColor, kDisabledRoundedGradientOffset, true));
+            DrawCaptionText(place.rect,
+                            OffsetColor(colors_.TintColor, kDisabledRoundedGradientOffset, true),
+                            place.font);
             break;
         case CaptionDisabledGradientFramed:
-            DrawCaptionText(captionDownRect_, colors_.HighlightColor);
-            DrawCaptionText(captionRect_, colors_.FaceColor);
+            DrawCaptionText(place.downRect, colors_.HighlightColor, place.font);
+            DrawCaptionText(place.rect, colors_.FaceColor, place.font);
             break;
         case CaptionDownGradientFramed:
-            DrawCaptionText(captionDownRect_,
-                            OffsetColor(colors_.ShadowColor, kPressedGradientFramedOffset));
-            DrawCaptionText(captionRect_, colors_.HighlightColor);
+            DrawCaptionText(place.downRect,
+                            OffsetColor(colors_.ShadowColor, kPressedGradientFramedOffset),
+                            place.font);
+            DrawCaptionText(place.rect, colors_.HighlightColor, place.font);
             break;
         default:
             break;
     }
 }
 
-void Button::DrawCaptionHover() {
-    DrawCaption(hovering_ ? CaptionUpHover : CaptionUp);
+void ButtonPainter::DrawCaptionHover(const CaptionPlace& place) {
+    DrawCaption(look_.hovering ? CaptionUpHover : CaptionUp, place);
 }
 
-void Button::DrawCaptionEffect(const platform::Rect& rect) {
-    if (specialEffect_ <= EffectNone) {
+void ButtonPainter::DrawCaptionEffect(const platform::Rect& rect, const QFont& font) {
+    if (look_.specialEffect <= EffectNone) {
         return;
     }
     std::uint32_t base = colors_.FaceColor;
-    if (buttonType_ == TypeRoundedGradient || buttonType_ == TypeRoundedOutline ||
-        buttonType_ == TypeGradientFramed) {
+    if (look_.buttonType == TypeRoundedGradient || look_.buttonType == TypeRoundedOutline ||
+        look_.buttonType == TypeGradientFramed) {
         base = colors_.TintColor;
-    } else if (lastState_ == StateUp && hovering_ && colorScheme_ != buttoncolors::SchemeCustom &&
-               buttonType_ == TypeHighlight) {
+    } else if (state_ == StateUp && look_.hovering &&
+               look_.colorScheme != buttoncolors::SchemeCustom &&
+               look_.buttonType == TypeHighlight) {
         base = colors_.SelectionLightColor;
     }
-    const bool engraved = specialEffect_ == EffectEngraved;
-    const std::uint32_t dark = OffsetColor(base, -kReliefOffset);
-    const std::uint32_t light = OffsetColor(base, kReliefOffset);
-    DrawCaptionText(Moved(rect, 1, 1), engraved ? light : dark);
-    if (specialEffect_ < EffectShadowed) {
-        DrawCaptionText(Moved(rect, -1, -1), engraved ? dark : light);
+    const bool engraved = look_.specialEffect == EffectEngraved;
+    const std::uint32_t dark = OffsetColor(base, -buttoncolors::kReliefOffset);
+    const std::uint32_t light = OffsetColor(base, buttoncolors::kReliefOffset);
+    DrawCaptionText(rect.Moved(1, 1), engraved ? light : dark, font);
+    if (look_.specialEffect < EffectShadowed) {
+        DrawCaptionText(rect.Moved(-1, -1), engraved ? dark : light, font);
     }
 }
 
-void Button::DrawFocusMark() {
-    if (!showFocusRect_ || !hasFocus_) {
+void ButtonPainter::DrawFocusMark() {
+    if (!look_.showFocusRect || !look_.hasFocus) {
         return;
     }
     surface_.SetTextColor(colors_.TextColor);
-    surface_.DrawFocusRect(focusRect_);
+    surface_.DrawFocusRect(look_.focusRect);
 }
 
-void Button::FillBox(int x, int y, int w, int h, std::uint32_t color) {
+void ButtonPainter::FillBox(int x, int y, int w, int h, std::uint32_t color) {
     surface_.Fill({x, y, x + w, y + h}, color);
 }
 
-void Button::FrameBox(int x, int y, int w, int h, std::uint32_t color) {
+void ButtonPainter::FrameBox(int x, int y, int w, int h, std::uint32_t color) {
     surface_.Frame({x, y, x + w, y + h}, color);
 }
 
-void Button::DrawSegment(int x1, int y1, int x2, int y2, std::uint32_t color) {
+void ButtonPainter::DrawSegment(int x1, int y1, int x2, int y2, std::uint32_t color) {
     surface_.DrawLine(x1, y1, x2, y2, color);
 }
 
-void Button::SetPoint(int x, int y, std::uint32_t color) {
+void ButtonPainter::SetPoint(int x, int y, std::uint32_t color) {
     surface_.SetPixel(x, y, color);
 }
 
-void Button::DrawOval(int x, int y, int w, int h, std::uint32_t line, std::uint32_t fill) {
+void ButtonPainter::DrawOval(int x, int y, int w, int h, std::uint32_t line, std::uint32_t fill) {
     const platform::Rect box{x, y, x + w, y + h};
     surface_.FillEllipse(box, fill);
     surface_.FrameEllipse(box, line, 2);
 }
 
-void Button::DrawBevel(std::uint32_t c1, std::uint32_t c2, std::uint32_t c3, std::uint32_t c4,
-                       int inset, bool outerOnly) {
+void ButtonPainter::DrawBevel(std::uint32_t c1, std::uint32_t c2, std::uint32_t c3,
+                              std::uint32_t c4, int inset, bool outerOnly) {
     const int o = inset < 0 ? -inset : inset;
     const int x2 = width_ - 1 + inset;
     const int y2 = height_ - 1 + inset;
@@ -215,7 +213,7 @@ void Button::DrawBevel(std::uint32_t c1, std::uint32_t c2, std::uint32_t c3, std
     DrawSegment(o + 1, y2 - 1, x2, y2 - 1, c4);
 }
 
-void Button::drawCorners(std::uint32_t color) {
+void ButtonPainter::DrawCorners(std::uint32_t color) {
     SetPoint(1, 1, color);
     SetPoint(1, height_ - 2, color);
     SetPoint(width_ - 2, 1, color);

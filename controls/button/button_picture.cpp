@@ -1,16 +1,16 @@
 #include "controls/button/button_picture.h"
 
+#include "platform/color_value.h"
 #include "platform/rounding.h"
 
 namespace {
 
 // A metre in HIMETRIC units (0.01 mm).
 constexpr double kHimetricPerMetre = 100000.0;
-constexpr int kDefaultDotsPerMetre = 3780;  // 96 dpi
 constexpr int kDarkOnlyLimit = 384;
 
 int HimetricFromPixels(int pixels, int dotsPerMetre) {
-    const int dpm = dotsPerMetre > 0 ? dotsPerMetre : kDefaultDotsPerMetre;
+    const int dpm = dotsPerMetre > 0 ? dotsPerMetre : platform::kSurfaceDotsPerMeter;
     return static_cast<int>(platform::RoundHalfEven(pixels * kHimetricPerMetre / dpm));
 }
 
@@ -19,28 +19,19 @@ QSize HimetricSizeOf(const QImage& image) {
             HimetricFromPixels(image.height(), image.dotsPerMeterY())};
 }
 
-struct Rgb {
-    int red, green, blue;
-};
+using platform::ChannelsOf;
+using platform::ColorChannels;
+using platform::RgbColor;
 
-Rgb Channels(std::uint32_t color) {
-    return {static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-            static_cast<int>((color >> 16) & 0xFF)};
-}
-
-std::uint32_t Join(int red, int green, int blue) {
-    return static_cast<std::uint32_t>(red) | (static_cast<std::uint32_t>(green) << 8) |
-           (static_cast<std::uint32_t>(blue) << 16);
-}
-
-std::uint32_t Greyscale(const Rgb& p) {
+std::uint32_t Greyscale(const ColorChannels& p) {
     const double red = platform::RoundHalfEven(p.red * 0.3);
     const int v = static_cast<int>(platform::RoundHalfEven(p.green * 0.59 + red + p.blue * 0.11));
-    return Join(v, v, v);
+    return RgbColor(v, v, v);
 }
 
-std::uint32_t Blend(const Rgb& p, const Rgb& b) {
-    return Join((2 * p.red + b.red) / 3, (2 * p.green + b.green) / 3, (2 * p.blue + b.blue) / 3);
+std::uint32_t Blend(const ColorChannels& p, const ColorChannels& b) {
+    return RgbColor((2 * p.red + b.red) / 3, (2 * p.green + b.green) / 3,
+                    (2 * p.blue + b.blue) / 3);
 }
 
 }  // namespace
@@ -92,7 +83,7 @@ void ComposePicture(platform::RasterSurface& surface, int x, int y, int width, i
             if (options.useMask && pixel == options.maskRgb) {
                 continue;
             }
-            const Rgb p = Channels(pixel);
+            const ColorChannels p = ChannelsOf(pixel);
             std::uint32_t result = pixel;
             if (solid) {
                 if (options.darkOnly && p.red + p.green + p.blue > kDarkOnlyLimit) {
@@ -102,7 +93,7 @@ void ComposePicture(platform::RasterSurface& surface, int x, int y, int width, i
             } else if (options.greyscale) {
                 result = Greyscale(p);
             } else if (options.blend) {
-                result = Blend(p, Channels(surface.Pixel(x + column, y + row)));
+                result = Blend(p, ChannelsOf(surface.Pixel(x + column, y + row)));
             }
             surface.SetPixel(x + column, y + row, result);
         }

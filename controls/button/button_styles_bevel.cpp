@@ -1,21 +1,21 @@
 // The bevelled styles: outlined, standard, thin, single, hover bevel, hover
 // 3-D and the transparent style, which draws its caption over the parent's
 // background.
-#include "controls/button/button.h"
+#include "controls/button/button_painter.h"
 
 namespace {
 constexpr int kThinBevelLightOffset = 8;
 }  // namespace
 
-void Button::drawOutlinedBevel(std::uint8_t state) {
+void ButtonPainter::StyleOutlinedBevel() {
     const ButtonColors& c = colors_;
-    if (!enabled_) {
+    if (!look_.enabled) {
         DrawCaption(CaptionDisabledEmbossed);
         DrawBevel(c.HighlightColor, c.ShadowColor, c.HighlightColor, c.ShadowColor, -1, false);
         FrameBox(0, 0, width_, height_, c.DarkShadowColor);
         return;
     }
-    if (state == StateUp) {
+    if (state_ == StateUp) {
         DrawCaptionHover();
         DrawBevel(c.HighlightColor, c.ShadowColor, c.HighlightColor, c.ShadowColor, -1, false);
     } else {
@@ -26,15 +26,15 @@ void Button::drawOutlinedBevel(std::uint8_t state) {
     DrawFocusMark();
 }
 
-void Button::drawStandard(std::uint8_t state) {
+void ButtonPainter::StyleStandard() {
     const ButtonColors& c = colors_;
-    const bool asDefault = showFocusRect_ && displayAsDefault_;
-    if (!enabled_) {
+    const bool asDefault = look_.showFocusRect && look_.displayAsDefault;
+    if (!look_.enabled) {
         DrawCaption(CaptionDisabledEmbossed);
         DrawBevel(c.HighlightColor, c.DarkShadowColor, c.LightColor, c.ShadowColor, 0, false);
         return;
     }
-    if (state == StateUp) {
+    if (state_ == StateUp) {
         DrawCaptionHover();
         if (asDefault) {
             DrawBevel(c.HighlightColor, c.DarkShadowColor, c.LightColor, c.ShadowColor, -1, false);
@@ -55,15 +55,15 @@ void Button::drawStandard(std::uint8_t state) {
     }
 }
 
-void Button::drawThinBevel(std::uint8_t state) {
+void ButtonPainter::StyleThinBevel() {
     const ButtonColors& c = colors_;
     const std::uint32_t light = OffsetColor(c.LightColor, kThinBevelLightOffset);
-    if (!enabled_) {
+    if (!look_.enabled) {
         DrawCaption(CaptionDisabledGrey);
         DrawBevel(light, c.ShadowColor, light, c.ShadowColor, 0, false);
         return;
     }
-    if (state == StateUp) {
+    if (state_ == StateUp) {
         DrawCaptionHover();
         DrawBevel(light, c.ShadowColor, light, c.ShadowColor, 0, false);
     } else {
@@ -73,14 +73,14 @@ void Button::drawThinBevel(std::uint8_t state) {
     DrawFocusMark();
 }
 
-void Button::drawSingleBevel(std::uint8_t state) {
+void ButtonPainter::StyleSingleBevel() {
     const ButtonColors& c = colors_;
-    if (!enabled_) {
+    if (!look_.enabled) {
         DrawCaption(CaptionDisabledEmbossed);
         DrawBevel(c.HighlightColor, c.ShadowColor, 0, 0, 0, true);
         return;
     }
-    if (state == StateUp) {
+    if (state_ == StateUp) {
         DrawCaptionHover();
         DrawBevel(c.HighlightColor, c.ShadowColor, 0, 0, 0, true);
     } else {
@@ -90,31 +90,31 @@ void Button::drawSingleBevel(std::uint8_t state) {
     DrawFocusMark();
 }
 
-void Button::drawHoverBevel(std::uint8_t state) {
-    if (!enabled_) {
+void ButtonPainter::StyleHoverBevel() {
+    if (!look_.enabled) {
         DrawCaption(CaptionDisabledEmbossed);
         return;
     }
-    if (state == StateDown) {
-        drawSingleBevel(state);
+    if (state_ == StateDown) {
+        StyleSingleBevel();
         return;
     }
     DrawCaptionHover();
-    if (hovering_) {
+    if (look_.hovering) {
         DrawBevel(colors_.HighlightColor, colors_.ShadowColor, 0, 0, 0, true);
     }
     DrawFocusMark();
 }
 
-void Button::drawHover3D(std::uint8_t state) {
+void ButtonPainter::StyleHover3D() {
     const ButtonColors& c = colors_;
-    if (!enabled_) {
+    if (!look_.enabled) {
         DrawCaption(CaptionDisabledEmbossed);
         return;
     }
-    if (state == StateUp) {
+    if (state_ == StateUp) {
         DrawCaptionHover();
-        if (hovering_) {
+        if (look_.hovering) {
             DrawBevel(c.HighlightColor, c.DarkShadowColor, c.LightColor, c.ShadowColor, 0, false);
         }
     } else {
@@ -124,12 +124,12 @@ void Button::drawHover3D(std::uint8_t state) {
     DrawFocusMark();
 }
 
-void Button::drawTransparent(std::uint8_t state) {
-    surface_.CopyFrom(backgroundSnapshot_, 0, 0, width_, height_, 0, 0);
-    if (!enabled_) {
+void ButtonPainter::StyleTransparent() {
+    surface_.CopyFrom(look_.background, 0, 0, width_, height_, 0, 0);
+    if (!look_.enabled) {
         DrawCaption(CaptionDisabledEmbossed);
         return;
     }
-    DrawCaption(state == StateUp ? (hovering_ ? CaptionUpHover : CaptionUp) : CaptionDown);
+    DrawCaption(state_ == StateUp ? (look_.hovering ? CaptionUpHover : CaptionUp) : CaptionDown);
     DrawFocusMark();
 }

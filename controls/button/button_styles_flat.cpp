@@ -1,7 +1,8 @@
 // The flat styles: etched, highlight and oval.
-#include "controls/button/button.h"
+#include "controls/button/button_painter.h"
 
 #include "controls/button/button_colors.h"
+#include "platform/color_value.h"
 
 namespace {
 
@@ -15,17 +16,17 @@ constexpr int kOvalPressedShade = -32;
 
 }  // namespace
 
-void Button::drawEtched(std::uint8_t state) {
+void ButtonPainter::StyleEtched() {
     const int w = width_;
     const int h = height_;
     const ButtonColors& c = colors_;
-    if (!enabled_) {
+    if (!look_.enabled) {
         DrawCaption(CaptionDisabledGrey);
         FrameBox(0, 0, w, h, c.ShadowColor);
         return;
     }
     const std::uint32_t outerFrame = OffsetColor(c.ShadowColor, -kEtchedFrameShade);
-    if (state == StateUp) {
+    if (state_ == StateUp) {
         FillBox(1, 1, w - 1, h - 1, OffsetColor(c.FaceColor, kEtchedFaceLift));
         DrawCaptionHover();
         FrameBox(1, 1, w - 1, h - 1, c.HighlightColor);
@@ -38,41 +39,41 @@ void Button::drawEtched(std::uint8_t state) {
         DrawSegment(w - 1, 1, w - 1, h, c.HighlightColor);
         DrawSegment(1, h - 1, w - 1, h - 1, c.HighlightColor);
         // Pressed, the caption stays in place and has no relief.
-        DrawCaptionText(captionRect_, c.TextOverColor);
+        DrawCaptionText(place_.rect, c.TextOverColor, place_.font);
     }
-    drawEtchedCaptionFrame();
+    EtchedCaptionFrame();
 }
 
-void Button::drawEtchedCaptionFrame() {
-    if (!hasFocus_ || !showFocusRect_) {
+void ButtonPainter::EtchedCaptionFrame() {
+    if (!look_.hasFocus || !look_.showFocusRect) {
         return;
     }
-    FrameBox(captionRect_.left - 2, captionRect_.top - 1, captionWidth_ + 4, captionHeight_ + 2,
-             kEtchedCaptionFrame);
+    FrameBox(place_.rect.left - 2, place_.rect.top - 1, place_.rect.Width() + 4,
+             place_.rect.Height() + 2, kEtchedCaptionFrame);
 }
 
-void Button::drawHighlight(std::uint8_t state) {
+void ButtonPainter::StyleHighlight() {
     const ButtonColors& c = colors_;
-    if (!enabled_) {
+    if (!look_.enabled) {
         DrawCaption(CaptionDisabledGrey);
         return;
     }
-    if (state == StateUp) {
-        if (hovering_) {
+    if (state_ == StateUp) {
+        if (look_.hovering) {
             FillBox(1, 1, width_, height_, c.SelectionLightColor);
         }
         DrawCaptionHover();
-        if (hovering_) {
+        if (look_.hovering) {
             FrameBox(0, 0, width_, height_, c.SelectionColor);
         }
         DrawFocusMark();
         return;
     }
-    if (hovering_) {
+    if (look_.hovering) {
         const std::uint32_t fill =
-            colorScheme_ == buttoncolors::SchemeCustom
+            look_.colorScheme == buttoncolors::SchemeCustom
                 ? OffsetColor(c.SelectionLightColor, kHighlightPressedShade)
-                : buttoncolors::LightenTowardWhite(c.SelectionColor, kHighlightPressedFloor);
+                : platform::LightenTowardWhite(c.SelectionColor, kHighlightPressedFloor);
         FillBox(0, 0, width_, height_, fill);
     }
     DrawCaption(CaptionDown);
@@ -80,14 +81,14 @@ void Button::drawHighlight(std::uint8_t state) {
     DrawFocusMark();
 }
 
-void Button::drawOval(std::uint8_t state) {
+void ButtonPainter::StyleOval() {
     const ButtonColors& c = colors_;
-    if (!enabled_) {
+    if (!look_.enabled) {
         DrawCaption(CaptionDisabledEmbossed);
         return;
     }
-    if (state == StateUp) {
-        DrawOval(0, 0, width_, height_, hovering_ ? c.ShadowColor : c.FaceColor, c.FaceColor);
+    if (state_ == StateUp) {
+        DrawOval(0, 0, width_, height_, look_.hovering ? c.ShadowColor : c.FaceColor, c.FaceColor);
         DrawCaptionHover();
         return;
     }

@@ -1,6 +1,6 @@
 // The shaded styles: the rounded gradient, the rounded outline and the framed
 // gradient.
-#include "controls/button/button.h"
+#include "controls/button/button_painter.h"
 
 #include "controls/button/button_rules.h"
 
@@ -18,32 +18,32 @@ constexpr std::uint32_t kFocusRing[] = {0xE7AE8C, 0xEF826B, 0xFFE7CE, 0xF7D7BD, 
 
 }  // namespace
 
-void Button::drawRoundedGradient(std::uint8_t state) {
+void ButtonPainter::StyleRoundedGradient() {
     const int w = width_;
     const int h = height_;
     const std::uint32_t tint = colors_.TintColor;
     const auto shade = [this](std::uint32_t base, int offset) {
         return OffsetColor(base, offset, true);
     };
-    if (!enabled_) {
+    if (!look_.enabled) {
         FillBox(0, 0, w, h, shade(tint, -24));
         DrawCaption(CaptionDisabledRoundedGradient);
         FrameBox(0, 0, w, h, shade(tint, -84));
-        drawCorners(shade(tint, -72));
+        DrawCorners(shade(tint, -72));
         return;
     }
-    if (state == StateUp) {
+    if (state_ == StateUp) {
         for (int i = 1; i <= h; ++i) {
             DrawSegment(0, i, w, i,
                         shade(tint, buttonrules::GradientOffset(kRoundedGradientDepth, h, i)));
         }
         DrawCaptionHover();
         FrameBox(0, 0, w, h, kRoundedBorder);
-        drawCorners(kRoundedCorner);
-        if (hovering_) {
-            drawRoundedGradientRing(kHoverRing);
-        } else if ((hasFocus_ || displayAsDefault_) && showFocusRect_) {
-            drawRoundedGradientRing(kFocusRing);
+        DrawCorners(kRoundedCorner);
+        if (look_.hovering) {
+            RoundedGradientRing(kHoverRing);
+        } else if ((look_.hasFocus || look_.displayAsDefault) && look_.showFocusRect) {
+            RoundedGradientRing(kFocusRing);
         } else {
             DrawSegment(2, h - 2, w - 2, h - 2, shade(tint, -48));
             DrawSegment(1, h - 3, w - 2, h - 3, shade(tint, -32));
@@ -63,7 +63,7 @@ void Button::drawRoundedGradient(std::uint8_t state) {
     }
     DrawCaption(CaptionDown);
     FrameBox(0, 0, w, h, kRoundedBorder);
-    drawCorners(kRoundedCorner);
+    DrawCorners(kRoundedCorner);
     DrawSegment(2, h - 2, w - 2, h - 2, shade(p, 16));
     DrawSegment(1, h - 3, w - 2, h - 3, shade(p, 10));
     DrawSegment(w - 2, 2, w - 2, h - 2, shade(p, 5));
@@ -75,7 +75,7 @@ void Button::drawRoundedGradient(std::uint8_t state) {
 }
 
 // Ring colours: frame, bottom line, top line, second line, side lines.
-void Button::drawRoundedGradientRing(const std::uint32_t (&ring)[5]) {
+void ButtonPainter::RoundedGradientRing(const std::uint32_t (&ring)[5]) {
     const int w = width_;
     const int h = height_;
     FrameBox(1, 2, w - 2, h - 4, ring[0]);
@@ -86,19 +86,19 @@ void Button::drawRoundedGradientRing(const std::uint32_t (&ring)[5]) {
     DrawSegment(w - 3, 3, w - 3, h - 3, ring[4]);
 }
 
-void Button::drawRoundedOutline(std::uint8_t state) {
+void ButtonPainter::StyleRoundedOutline() {
     const int w = width_;
     const int h = height_;
     const ButtonColors& c = colors_;
-    if (!enabled_ || state == StateUp) {
+    if (!look_.enabled || state_ == StateUp) {
         FillBox(1, 1, w - 2, h - 2, c.LightColor);
-        if (enabled_) {
+        if (look_.enabled) {
             DrawCaptionHover();
         } else {
             DrawCaption(CaptionDisabledEmbossed);
         }
         FrameBox(0, 0, w, h, c.DarkShadowColor);
-        drawCorners(c.DarkShadowColor);
+        DrawCorners(c.DarkShadowColor);
         DrawSegment(1, 2, 2, 0, c.FaceColor);
         DrawSegment(3, 2, w - 3, 2, c.HighlightColor);
         DrawSegment(2, 2, 2, h - 3, c.HighlightColor);
@@ -124,7 +124,7 @@ void Button::drawRoundedOutline(std::uint8_t state) {
     FrameBox(2, 2, w - 4, h - 4, darker);
     SetPoint(2, 2, darkest);
     SetPoint(3, 3, darker);
-    drawCorners(c.DarkShadowColor);
+    DrawCorners(c.DarkShadowColor);
     DrawSegment(w - 3, 1, w - 3, h - 3, c.ShadowColor);
     DrawSegment(1, h - 3, w - 2, h - 3, c.ShadowColor);
     SetPoint(w - 4, h - 4, c.ShadowColor);
@@ -135,7 +135,7 @@ void Button::drawRoundedOutline(std::uint8_t state) {
     SetPoint(w - 2, 2, darker);
 }
 
-void Button::drawGradientFramedRows() {
+void ButtonPainter::GradientFramedRows() {
     for (int i = 1; i <= height_; ++i) {
         DrawSegment(0, i, width_, i,
                     OffsetColor(colors_.HighlightColor,
@@ -143,7 +143,7 @@ void Button::drawGradientFramedRows() {
     }
 }
 
-void Button::drawGradientFramedFrames() {
+void ButtonPainter::GradientFramedFrames() {
     const ButtonColors& c = colors_;
     FrameBox(0, 0, width_, height_, OffsetColor(c.ShadowColor, -50));
     FrameBox(1, 1, width_ - 2, height_ - 2, OffsetColor(c.FaceColor, -9));
@@ -151,34 +151,30 @@ void Button::drawGradientFramedFrames() {
     FillBox(2, 4, 2, height_ - 6, c.HighlightColor);
 }
 
-void Button::drawGradientFramed(std::uint8_t state) {
+void ButtonPainter::StyleGradientFramed() {
     const ButtonColors& c = colors_;
-    if (!enabled_) {
-        drawGradientFramedRows();
-        drawGradientFramedFrames();
+    if (!look_.enabled) {
+        GradientFramedRows();
+        GradientFramedFrames();
         DrawCaption(CaptionDisabledGradientFramed);
         return;
     }
-    if (state == StateUp) {
-        if (hovering_) {
+    if (state_ == StateUp) {
+        if (look_.hovering) {
             FillBox(0, 0, width_, height_, c.LightColor);
         } else {
-            drawGradientFramedRows();
+            GradientFramedRows();
         }
-        // The default button shows a bold caption; the font change lays out again
-        // without repainting.
-        const bool boldCaption = displayAsDefault_;
-        const bool wasBold = font_.bold();
-        if (boldCaption) {
-            redrawEnabled_ = false;
-            setFontBold(true);
+        // The default button shows its caption in bold, placed for the bold font.
+        if (look_.displayAsDefault) {
+            QFont bold = look_.font;
+            bold.setBold(true);
+            const platform::Rect rect = BoldCaptionRect(look_);
+            DrawCaptionHover({rect, rect.Moved(1, 1), bold});
+        } else {
+            DrawCaptionHover();
         }
-        DrawCaptionHover();
-        if (boldCaption) {
-            setFontBold(wasBold);
-            redrawEnabled_ = true;
-        }
-        drawGradientFramedFrames();
+        GradientFramedFrames();
         DrawFocusMark();
         return;
     }

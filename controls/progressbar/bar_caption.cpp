@@ -1,7 +1,7 @@
 // The caption of XP_ProgressBar: the percentage or "Searching..", centred, and
 // in styles 6 and 9 redrawn in a second colour where it lies over the fill.
 #include "controls/progressbar/bar_colors.h"
-#include "controls/progressbar/xp_progressbar.h"
+#include "controls/progressbar/bar_painter.h"
 #include "platform/checked_int.h"
 #include "platform/rounding.h"
 
@@ -29,25 +29,26 @@ class SelectedFont {
 
 }  // namespace
 
-BarStatus XP_ProgressBar::DrawBarCaption() {
-    const bool twoColoured = scrolling_ == ScrollingDark || scrolling_ == ScrollingMetallic;
-    const QString text = scrolling_ == ScrollingSearching
+BarStatus BarPainter::DrawBarCaption() {
+    const bool twoColoured =
+        look_.scrolling == ScrollingDark || look_.scrolling == ScrollingMetallic;
+    const QString text = look_.scrolling == ScrollingSearching
                              ? QStringLiteral("Searching..")
                              : QString::number(percent_) + QStringLiteral(" %");
-    if (!showText_) {
+    if (!look_.showText) {
         return BarStatus::Ok;
     }
     {
-        SelectedFont selected(*hdc_, font_);
-        hdc_->SetBackgroundMode(platform::BackgroundMode::Transparent);
-        hdc_->SetTextColor(scrolling_ == ScrollingDark ? kSilver : kBlack);
+        SelectedFont selected(surface_, look_.font);
+        surface_.SetBackgroundMode(platform::BackgroundMode::Transparent);
+        surface_.SetTextColor(look_.scrolling == ScrollingDark ? kSilver : kBlack);
         const BarStatus status = CentreCaption(text);
         if (status != BarStatus::Ok) {
             return status;
         }
         const double edge = percent_ / 100.0 * geometry_.clientRect.right;
         if (!(twoColoured && edge > geometry_.textRect.right)) {
-            hdc_->DrawText(geometry_.textRect, text);
+            surface_.DrawText(geometry_.textRect, text);
         }
     }
     if (twoColoured) {
@@ -56,8 +57,8 @@ BarStatus XP_ProgressBar::DrawBarCaption() {
     return BarStatus::Ok;
 }
 
-BarStatus XP_ProgressBar::CentreCaption(const QString& text) {
-    const platform::Size size = hdc_->MeasureText(text);
+BarStatus BarPainter::CentreCaption(const QString& text) {
+    const platform::Size size = surface_.MeasureText(text);
     const auto left = platform::RoundToInt32(geometry_.clientRect.right / 2.0 - size.width / 2.0);
     const auto top = platform::RoundToInt32(geometry_.clientRect.bottom / 2.0 - size.height / 2.0);
     const auto right = left ? platform::CheckedAdd(*left, size.width) : std::nullopt;
@@ -69,19 +70,19 @@ BarStatus XP_ProgressBar::CentreCaption(const QString& text) {
     return BarStatus::Ok;
 }
 
-BarStatus XP_ProgressBar::DrawInverseCaption(const QString& text) {
+BarStatus BarPainter::DrawInverseCaption(const QString& text) {
     const double edge = percent_ / 100.0 * geometry_.clientRect.right;
     if (edge < geometry_.textRect.left) {
         return BarStatus::Ok;
     }
-    SelectedFont selected(*hdc_, font_);
-    hdc_->SetBackgroundMode(platform::BackgroundMode::Transparent);
-    hdc_->SetTextColor(scrolling_ == ScrollingDark ? L(80) : kWhite);
+    SelectedFont selected(surface_, look_.font);
+    surface_.SetBackgroundMode(platform::BackgroundMode::Transparent);
+    surface_.SetTextColor(look_.scrolling == ScrollingDark ? L(80) : kWhite);
     const auto right = platform::RoundToInt32(edge);
     if (!right) {
         return BarStatus::Overflow;
     }
     geometry_.textRect.right = *right;
-    hdc_->DrawText(geometry_.textRect, text);
+    surface_.DrawText(geometry_.textRect, text);
     return BarStatus::Ok;
 }

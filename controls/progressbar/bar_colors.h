@@ -8,9 +8,6 @@ namespace xp_progressbar {
 // A system colour reference becomes its current RGB value; RGB comes back unchanged.
 std::uint32_t ResolveSysColor(std::uint32_t color);
 
-// Moves each channel of an RGB colour toward white by amount (0 to 255).
-std::uint32_t LightenColor(std::uint32_t color, std::int32_t amount);
-
 // Mixes first and second with weight (0 to 255) for first, rounding each channel
 // halves to even. Both colours may be system colour references.
 std::uint32_t BlendColors(std::uint32_t first, std::uint32_t second, std::int32_t weight);

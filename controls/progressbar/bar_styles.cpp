@@ -2,8 +2,9 @@
 #include <cmath>
 
 #include "controls/progressbar/bar_colors.h"
-#include "controls/progressbar/xp_progressbar.h"
+#include "controls/progressbar/bar_painter.h"
 #include "platform/checked_int.h"
+#include "platform/color_value.h"
 #include "platform/rounding.h"
 
 using platform::CheckedAdd;
@@ -50,14 +51,19 @@ constexpr CornerPixel kCornerPixels[] = {
 
 }  // namespace
 
-BarStatus XP_ProgressBar::Compose() {
-    percent_ = std::min(percent_, 100);
-    const QWidget* sizing = sizingWindow_.data();
-    geometry_.clientRect =
-        sizing == nullptr ? Rect{} : Rect{0, 0, sizing->width(), sizing->height()};
-    FillSolid(geometry_.clientRect, scrolling_ == ScrollingDark ? kBlack : kWhite);
+BarStatus RenderProgressBar(platform::RasterSurface& surface, const BarLook& look,
+                            BarGeometry& geometry) {
+    return BarPainter(surface, look, geometry).Compose();
+}
+
+BarPainter::BarPainter(platform::RasterSurface& surface, const BarLook& look, BarGeometry& geometry)
+    : surface_(surface), look_(look), geometry_(geometry), percent_(std::min(look.percent, 100)) {}
+
+BarStatus BarPainter::Compose() {
+    geometry_.clientRect = look_.clientRect;
+    FillSolid(geometry_.clientRect, look_.scrolling == ScrollingDark ? kBlack : kWhite);
     BarStatus status = BarStatus::Ok;
-    switch (scrolling_) {
+    switch (look_.scrolling) {
         case ScrollingFlat:
             status = DrawFlatStyle();
             break;
@@ -84,7 +90,7 @@ BarStatus XP_ProgressBar::Compose() {
             if (status == BarStatus::Ok) {
                 status = DrawXPFill();
             }
-            if (status == BarStatus::Ok && scrolling_ == ScrollingBlocks) {
+            if (status == BarStatus::Ok && look_.scrolling == ScrollingBlocks) {
                 CutBlockGaps();
             }
             if (status == BarStatus::Ok) {
@@ -100,56 +106,68 @@ BarStatus XP_ProgressBar::Compose() {
 
 // --- shared steps --------------------------------------------------------------
 
-void XP_ProgressBar::FillSolid(const Rect& rect, std::uint32_t c) {
-    hdc_->Fill(rect, xp_progressbar::ResolveSysColor(c));
+void BarPainter::FillSolid(const Rect& rect, std::uint32_t c) {
+    surface_.Fill(rect, xp_progressbar::ResolveSysColor(c));
 }
 
-void XP_ProgressBar::FrameSolid(const Rect& rect, std::uint32_t c) {
-    hdc_->Frame(rect, c);
+void BarPainter::FrameSolid(const Rect& rect, std::uint32_t c) {
+    surface_.Frame(rect, c);
 }
 
-std::uint32_t XP_ProgressBar::L(std::int32_t amount) const {
-    return xp_progressbar::LightenColor(color_, amount);
+void BarPainter::Line(std::int32_t x, std::int32_t y, std::int32_t x2, std::int32_t y2,
+                      std::uint32_t c) {
+    xp_progressbar::DrawBarLine(surface_, x, y, x2, y2, c);
 }
 
-std::uint32_t XP_ProgressBar::D(std::int32_t weight) const {
-    return xp_progressbar::BlendColors(color_, kBlack, weight);
+void BarPainter::Gradient(std::uint32_t endColor, std::uint32_t startColor, std::int32_t x,
+                          std::int32_t y, std::int32_t x2, std::int32_t y2, bool vertical) {
+    xp_progressbar::DrawGradientLines(surface_, xp_progressbar::ResolveSysColor(endColor),
+                                      xp_progressbar::ResolveSysColor(startColor), x, y, x2, y2,
+                                      vertical);
 }
 
-BarStatus XP_ProgressBar::VerticalLineGradient(std::uint32_t c1, std::uint32_t c2, std::int32_t a,
-                                               std::int32_t b, std::int32_t t, std::int32_t u) {
+std::uint32_t BarPainter::L(std::int32_t amount) const {
+    return platform::LightenTowardWhite(look_.color, amount);
+}
+
+std::uint32_t BarPainter::D(std::int32_t weight) const {
+    return xp_progressbar::BlendColors(look_.color, kBlack, weight);
+}
+
+BarStatus BarPainter::VerticalLineGradient(std::uint32_t c1, std::uint32_t c2, std::int32_t a,
+                                           std::int32_t b, std::int32_t t, std::int32_t u) {
     const auto count = CheckedSub(b, a);
     const auto bottom = CheckedAdd(u, 1);
     if (!count || !bottom) {
         return BarStatus::Overflow;
     }
-    DrawGradient(c1, c2, a, t, *count, *bottom, hdc_, true);
+    Gradient(c1, c2, a, t, *count, *bottom, true);
     return BarStatus::Ok;
 }
 
-BarStatus XP_ProgressBar::HorizontalLineGradient(std::uint32_t c1, std::uint32_t c2, std::int32_t a,
-                                                 std::int32_t b, std::int32_t t, std::int32_t u) {
+BarStatus BarPainter::HorizontalLineGradient(std::uint32_t c1, std::uint32_t c2, std::int32_t a,
+                                             std::int32_t b, std::int32_t t, std::int32_t u) {
     const auto right = CheckedAdd(b, 1);
     const auto count = CheckedSub(u, t);
     if (!right || !count) {
         return BarStatus::Overflow;
     }
-    DrawGradient(c1, c2, a, t, *right, *count, hdc_, false);
+    Gradient(c1, c2, a, t, *right, *count, false);
     return BarStatus::Ok;
 }
 
 // --- XP-style bar: styles 0, 1, 2 and every value outside 0 to 9 ----------------
 
-BarStatus XP_ProgressBar::LayoutBlocks() {
+BarStatus BarPainter::LayoutBlocks() {
     const std::int32_t w = geometry_.clientRect.right;
     const std::int32_t h = geometry_.clientRect.bottom;
-    geometry_.blockWidth = scrolling_ == ScrollingBlocks ? kBlockWidth : 0;
+    geometry_.blockWidth = look_.scrolling == ScrollingBlocks ? kBlockWidth : 0;
     geometry_.blockGap = kBlockGap;
     const std::int32_t step = geometry_.blockWidth + geometry_.blockGap;
     geometry_.barRect = {kBarLeft, 0, w, h};
     // 98, not 100: the fill reaches the right end a little before 100 %.
     geometry_.fillFraction = std::max(percent_ / 98.0, 0.0);
-    if (orientation_ == OrientationHorizontal) {
+    if (look_.orientation == OrientationHorizontal) {
         const auto x = platform::RoundToInt32(geometry_.fillFraction * (w - kBarLeft) + kBarLeft);
         if (!x) {
             return BarStatus::Overflow;
@@ -168,17 +186,17 @@ BarStatus XP_ProgressBar::LayoutBlocks() {
     return BarStatus::Ok;
 }
 
-BarStatus XP_ProgressBar::DrawXPFill() {
+BarStatus BarPainter::DrawXPFill() {
     const std::int32_t w = geometry_.clientRect.right;
     const std::int32_t h = geometry_.clientRect.bottom;
-    if (orientation_ != OrientationHorizontal) {
-        if (scrolling_ == ScrollingSearching) {
+    if (look_.orientation != OrientationHorizontal) {
+        if (look_.scrolling == ScrollingSearching) {
             return DrawSearchingBlocks();
         }
         const std::int32_t top = geometry_.barRect.top;
-        VerticalLineGradient(L(150), color_, 4, 8, top, h - 1);
-        FillSolid({9, top, w - 8, h}, color_);
-        return VerticalLineGradient(color_, L(150), w - 8, w - 4, top, h - 1);
+        VerticalLineGradient(L(150), look_.color, 4, 8, top, h - 1);
+        FillSolid({9, top, w - 8, h}, look_.color);
+        return VerticalLineGradient(look_.color, L(150), w - 8, w - 4, top, h - 1);
     }
     // So that a bar at 0 % still shows its first block.
     if (geometry_.barRect.right <= 14) {
@@ -186,15 +204,15 @@ BarStatus XP_ProgressBar::DrawXPFill() {
     }
     const std::int32_t right = geometry_.barRect.right;
     const std::int32_t r = right + 4 > w ? right - 4 : right;
-    if (scrolling_ == ScrollingSearching) {
+    if (look_.scrolling == ScrollingSearching) {
         return DrawSearchingBlocks();
     }
-    HorizontalLineGradient(L(150), color_, 4, r - 1, 3, 9);
-    FillSolid({4, 8, r, h - 8}, color_);
-    return HorizontalLineGradient(color_, L(150), 4, r - 1, h - 10, h - 4);
+    HorizontalLineGradient(L(150), look_.color, 4, r - 1, 3, 9);
+    FillSolid({4, 8, r, h - 8}, look_.color);
+    return HorizontalLineGradient(look_.color, L(150), 4, r - 1, h - 10, h - 4);
 }
 
-BarStatus XP_ProgressBar::DrawSearchingBlocks() {
+BarStatus BarPainter::DrawSearchingBlocks() {
     const std::int32_t w = geometry_.clientRect.right;
     const std::int32_t h = geometry_.clientRect.bottom;
     const std::int32_t pitch = geometry_.blockGap + kSearchBlockWidth;
@@ -205,26 +223,26 @@ BarStatus XP_ProgressBar::DrawSearchingBlocks() {
     for (std::int32_t i = 0; i < kSearchBlockCount; ++i) {
         std::uint32_t lighter = L(220 - 40 * i);
         std::uint32_t darker = L(200 - 40 * i);
-        if (orientation_ == OrientationHorizontal) {
+        if (look_.orientation == OrientationHorizontal) {
             const auto left = platform::RoundToInt32(geometry_.barRect.right + pitch * i -
                                                      *missing / 100.0 * kSearchTrail);
             if (!left) {
                 return BarStatus::Overflow;
             }
-            DrawGradient(lighter, darker, *left, 3, kSearchBlockWidth - 1, h - 2, hdc_, true);
+            Gradient(lighter, darker, *left, 3, kSearchBlockWidth - 1, h - 2, true);
         } else {
             const std::int32_t top = geometry_.barRect.top + pitch * i;
-            DrawGradient(lighter, darker, w - 2, top, 2, kSearchBlockWidth - 1, hdc_, false);
+            Gradient(lighter, darker, w - 2, top, 2, kSearchBlockWidth - 1, false);
         }
     }
     return BarStatus::Ok;
 }
 
-void XP_ProgressBar::CutBlockGaps() {
+void BarPainter::CutBlockGaps() {
     const std::int32_t w = geometry_.clientRect.right;
     const std::int32_t h = geometry_.clientRect.bottom;
     const std::int32_t step = geometry_.blockWidth + geometry_.blockGap;
-    if (orientation_ == OrientationHorizontal) {
+    if (look_.orientation == OrientationHorizontal) {
         for (std::int32_t x = kBarLeft + geometry_.blockWidth; x <= geometry_.barRect.right;
              x += step) {
             geometry_.gapRect = {x + 1, 0, x + 1 + geometry_.blockGap, h};
@@ -238,25 +256,25 @@ void XP_ProgressBar::CutBlockGaps() {
     }
 }
 
-void XP_ProgressBar::DrawXPFrame() {
+void BarPainter::DrawXPFrame() {
     const std::int32_t w = geometry_.clientRect.right;
     const std::int32_t h = geometry_.clientRect.bottom;
-    DrawLine(2, 1, w - 2, 1, hdc_, kFrameLight);
-    DrawLine(2, h - 2, w - 2, h - 2, hdc_, kFrameHighlight);
-    DrawLine(1, 2, 1, h - 2, hdc_, kFrameLight);
-    DrawLine(2, 2, 2, h - 2, hdc_, kFrameHighlight);
-    DrawLine(2, 2, w - 2, 2, hdc_, kFrameHighlight);
-    DrawLine(w - 2, 2, w - 2, h - 2, hdc_, kFrameHighlight);
+    Line(2, 1, w - 2, 1, kFrameLight);
+    Line(2, h - 2, w - 2, h - 2, kFrameHighlight);
+    Line(1, 2, 1, h - 2, kFrameLight);
+    Line(2, 2, 2, h - 2, kFrameHighlight);
+    Line(2, 2, w - 2, 2, kFrameHighlight);
+    Line(w - 2, 2, w - 2, h - 2, kFrameHighlight);
     FrameSolid(geometry_.clientRect, kFrameOuter);
     for (const CornerPixel& corner : kCornerPixels) {
-        hdc_->SetPixel(corner.fromRight ? w + corner.dx : corner.dx,
-                       corner.fromBottom ? h + corner.dy : corner.dy, corner.color);
+        surface_.SetPixel(corner.fromRight ? w + corner.dx : corner.dx,
+                          corner.fromBottom ? h + corner.dy : corner.dy, corner.color);
     }
 }
 
 // --- styles 3 to 9, always horizontal -----------------------------------------
 
-BarStatus XP_ProgressBar::DrawFlatStyle() {
+BarStatus BarPainter::DrawFlatStyle() {
     const std::int32_t w = geometry_.clientRect.right;
     const std::int32_t h = geometry_.clientRect.bottom;
     FrameSolid(geometry_.clientRect, L(100));
@@ -269,10 +287,10 @@ BarStatus XP_ProgressBar::DrawFlatStyle() {
     return BarStatus::Ok;
 }
 
-BarStatus XP_ProgressBar::DrawEtchedStyle() {
+BarStatus BarPainter::DrawEtchedStyle() {
     const std::int32_t w = geometry_.clientRect.right;
     const std::int32_t h = geometry_.clientRect.bottom;
-    hdc_->DrawEdge(geometry_.clientRect, platform::Edge::Etched);
+    surface_.DrawEdge(geometry_.clientRect, platform::Edge::Etched);
     const auto n = platform::RoundToInt32(percent_ / 100.0 * (w - 4));
     const auto last = n ? CheckedAdd(2, *n) : std::nullopt;
     if (!last) {
@@ -281,7 +299,7 @@ BarStatus XP_ProgressBar::DrawEtchedStyle() {
     return VerticalLineGradient(L(140), L(200), 2, *last, 2, h - 4);
 }
 
-BarStatus XP_ProgressBar::DrawShadedStyle() {
+BarStatus BarPainter::DrawShadedStyle() {
     const std::int32_t w = geometry_.clientRect.right;
     const std::int32_t h = geometry_.clientRect.bottom;
     FrameSolid(geometry_.clientRect, L(10));
@@ -291,21 +309,21 @@ BarStatus XP_ProgressBar::DrawShadedStyle() {
         return BarStatus::Overflow;
     }
     geometry_.barRect.right = *f;
-    HorizontalLineGradient(color_, L(100), 2, w - 3, 2, h - 3);
+    HorizontalLineGradient(look_.color, L(100), 2, w - 3, 2, h - 3);
     const auto lastColumn = CheckedSub(*f, 1);
     if (!lastColumn) {
         return BarStatus::Overflow;
     }
-    HorizontalLineGradient(L(250), color_, 3, *lastColumn, 3, h - 3);
-    DrawLine(*f, 2, *f, h - 2, hdc_, L(25));
+    HorizontalLineGradient(L(250), look_.color, 3, *lastColumn, 3, h - 3);
+    Line(*f, 2, *f, h - 2, L(25));
     return BarStatus::Ok;
 }
 
-BarStatus XP_ProgressBar::DrawDarkStyle() {
+BarStatus BarPainter::DrawDarkStyle() {
     const std::int32_t w = geometry_.clientRect.right;
     const std::int32_t h = geometry_.clientRect.bottom;
     FrameSolid(geometry_.clientRect, D(200));
-    const std::uint32_t glow = xp_progressbar::LightenColor(D(100), 10);
+    const std::uint32_t glow = platform::LightenTowardWhite(D(100), 10);
     const auto n = platform::RoundToInt32(percent_ / 100.0 * (w - 5));
     const auto last = n ? CheckedAdd(2, *n) : std::nullopt;
     if (!last) {
@@ -314,34 +332,34 @@ BarStatus XP_ProgressBar::DrawDarkStyle() {
     return VerticalLineGradient(kBlack, glow, 2, *last, 2, h - 3);
 }
 
-BarStatus XP_ProgressBar::DrawHatchStyle() {
+BarStatus BarPainter::DrawHatchStyle() {
     const std::int32_t w = geometry_.clientRect.right;
     const std::int32_t h = geometry_.clientRect.bottom;
-    hdc_->DrawEdge(geometry_.clientRect, platform::Edge::Bump);
+    surface_.DrawEdge(geometry_.clientRect, platform::Edge::Bump);
     const auto f = platform::RoundToInt32(percent_ / 101.0 * w);
     if (!f) {
         return BarStatus::Overflow;
     }
     geometry_.barRect = {2, 2, *f, h - 2};
-    if (brushStyle_ < INT16_MIN || brushStyle_ > INT16_MAX) {
+    if (look_.brushStyle < INT16_MIN || look_.brushStyle > INT16_MAX) {
         return BarStatus::Overflow;
     }
-    hdc_->SetBackgroundMode(platform::BackgroundMode::Opaque);
-    hdc_->SetBackgroundColor(L(140));
+    surface_.SetBackgroundMode(platform::BackgroundMode::Opaque);
+    surface_.SetBackgroundColor(L(140));
     // An unknown hatch style makes no brush, so nothing is filled.
-    if (brushStyle_ >= static_cast<int>(platform::HatchStyle::Horizontal) &&
-        brushStyle_ <= static_cast<int>(platform::HatchStyle::DiagonalCross)) {
-        hdc_->FillHatch(geometry_.barRect, static_cast<platform::HatchStyle>(brushStyle_),
-                        xp_progressbar::ResolveSysColor(color_));
+    if (look_.brushStyle >= static_cast<int>(platform::HatchStyle::Horizontal) &&
+        look_.brushStyle <= static_cast<int>(platform::HatchStyle::DiagonalCross)) {
+        surface_.FillHatch(geometry_.barRect, static_cast<platform::HatchStyle>(look_.brushStyle),
+                           xp_progressbar::ResolveSysColor(look_.color));
     }
     return BarStatus::Ok;
 }
 
-BarStatus XP_ProgressBar::DrawPictureStyle() {
+BarStatus BarPainter::DrawPictureStyle() {
     const std::int32_t w = geometry_.clientRect.right;
     const std::int32_t h = geometry_.clientRect.bottom;
-    hdc_->DrawEdge(geometry_.clientRect, platform::Edge::SunkenOuter);
-    if (image_.isNull()) {
+    surface_.DrawEdge(geometry_.clientRect, platform::Edge::SunkenOuter);
+    if (look_.image.isNull()) {
         return BarStatus::Ok;
     }
     const auto f = platform::RoundToInt32(percent_ / 101.0 * w);
@@ -350,11 +368,11 @@ BarStatus XP_ProgressBar::DrawPictureStyle() {
         return BarStatus::Overflow;
     }
     geometry_.barRect.right = *f;
-    hdc_->FillPattern({2, 2, *right, 2 + (h - 4)}, image_);
+    surface_.FillPattern({2, 2, *right, 2 + (h - 4)}, look_.image);
     return BarStatus::Ok;
 }
 
-BarStatus XP_ProgressBar::DrawMetallicStyle() {
+BarStatus BarPainter::DrawMetallicStyle() {
     const std::int32_t w = geometry_.clientRect.right;
     const std::int32_t h = geometry_.clientRect.bottom;
     const auto f = platform::RoundToInt32(percent_ / 100.0 * (w - 4));
@@ -373,7 +391,7 @@ BarStatus XP_ProgressBar::DrawMetallicStyle() {
         return BarStatus::Overflow;
     }
     HorizontalLineGradient(L(150), D(180), 2, *lastColumn, 2, upperEnd);
-    HorizontalLineGradient(D(190), color_, 2, *lastColumn, *half, lowerEnd);
+    HorizontalLineGradient(D(190), look_.color, 2, *lastColumn, *half, lowerEnd);
     DrawXPFrame();
     return BarStatus::Ok;
 }

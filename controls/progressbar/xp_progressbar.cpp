@@ -51,6 +51,24 @@ BarStatus XP_ProgressBar::DrawProgressBar() {
     return status;
 }
 
+BarStatus XP_ProgressBar::Compose() {
+    percent_ = std::min(percent_, 100);
+    BarLook look;
+    const QWidget* sizing = sizingWindow_.data();
+    if (sizing != nullptr) {
+        look.clientRect = {0, 0, sizing->width(), sizing->height()};
+    }
+    look.percent = percent_;
+    look.color = color_;
+    look.orientation = orientation_;
+    look.scrolling = scrolling_;
+    look.brushStyle = brushStyle_;
+    look.showText = showText_;
+    look.image = image_;
+    look.font = font_;
+    return RenderProgressBar(*hdc_, look, geometry_);
+}
+
 BarStatus XP_ProgressBar::Repaint() {
     const BarStatus status = Compose();
     if (status != BarStatus::Ok) {
@@ -254,7 +272,7 @@ void XP_ProgressBar::DrawLine(std::int32_t x, std::int32_t Y, std::int32_t Width
                               std::int32_t Height, platform::RasterSurface* cHdc,
                               std::uint32_t Color) {
     if (cHdc != nullptr) {
-        cHdc->DrawLine(x, Y, Width, Height, xp_progressbar::ResolveSysColor(Color));
+        xp_progressbar::DrawBarLine(*cHdc, x, Y, Width, Height, Color);
     }
 }
 
@@ -263,40 +281,7 @@ void XP_ProgressBar::DrawGradient(std::uint32_t& lEndColor, std::uint32_t& lStar
                                   platform::RasterSurface* hdc, bool bH) {
     lEndColor = xp_progressbar::ResolveSysColor(lEndColor);
     lStartcolor = xp_progressbar::ResolveSysColor(lStartcolor);
-    const std::int32_t end[3] = {static_cast<std::int32_t>(lEndColor & 0xFF),
-                                 static_cast<std::int32_t>((lEndColor >> 8) & 0xFF),
-                                 static_cast<std::int32_t>((lEndColor & 0xFF0000) >> 16)};
-    const std::int32_t start[3] = {static_cast<std::int32_t>(lStartcolor & 0xFF),
-                                   static_cast<std::int32_t>((lStartcolor >> 8) & 0xFF),
-                                   static_cast<std::int32_t>((lStartcolor & 0xFF0000) >> 16)};
-    const std::int32_t n = bH ? X2 : Y2;
-    // With n = 0 the increments cannot be computed and stay 0: one line in lEndColor.
-    float increment[3] = {0, 0, 0};
-    if (n != 0) {
-        for (int channel = 0; channel < 3; ++channel) {
-            increment[channel] = static_cast<float>(start[channel] - end[channel]) / n;
-        }
-    }
-    if (hdc == nullptr || n < 0) {
-        return;
-    }
-    // Lines that lie wholly off the surface change nothing, so only the visible
-    // part of a long gradient is walked.
-    const std::int64_t origin = bH ? x : Y;
-    const std::int64_t extent = bH ? hdc->Width() : hdc->Height();
-    const std::int64_t first = std::max<std::int64_t>(0, -origin);
-    const std::int64_t last = std::min<std::int64_t>(n, extent - 1 - origin);
-    for (std::int64_t i = first; i <= last; ++i) {
-        std::uint32_t color = 0;
-        for (int channel = 2; channel >= 0; --channel) {
-            const double value = end[channel] + static_cast<double>(increment[channel]) * i;
-            color = color * 256 + static_cast<std::uint32_t>(platform::RoundHalfEven(value));
-        }
-        const auto offset = static_cast<std::int32_t>(i);
-        if (bH) {
-            DrawLine(x + offset, Y, x + offset, Y2, hdc, color);
-        } else {
-            DrawLine(x, Y + offset, X2, Y + offset, hdc, color);
-        }
+    if (hdc != nullptr) {
+        xp_progressbar::DrawGradientLines(*hdc, lEndColor, lStartcolor, x, Y, X2, Y2, bH);
     }
 }

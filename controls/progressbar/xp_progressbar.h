@@ -8,27 +8,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "controls/progressbar/bar_render.h"
 #include "platform/property_store.h"
 #include "platform/raster_surface.h"
-
-// How an operation that does arithmetic ended. Failures leave the stored state
-// as the operation describes and are never thrown.
-enum class BarStatus {
-    Ok,
-    Overflow,        // a value left the 32-bit range
-    DivisionByZero,  // Max is 0
-};
-
-// Working geometry of the last repaint (rectangles right and bottom exclusive).
-struct BarGeometry {
-    platform::Rect clientRect;
-    platform::Rect barRect;
-    platform::Rect gapRect;
-    platform::Rect textRect;
-    std::int32_t blockWidth = 0;
-    std::int32_t blockGap = 0;
-    double fillFraction = 0;
-};
 
 // A progress bar in ten drawing styles with an optional centred caption. Every
 // repaint is composed in an off-screen buffer that only grows, and reaches the
@@ -150,38 +132,12 @@ class XP_ProgressBar : public QWidget {
 
   private:
     BarStatus Repaint();
+    // The properties as a look, rendered onto hdc().
     BarStatus Compose();
     void SyncWindowSurface();
     platform::RasterSurface* EnsureBuffer(std::int32_t w, std::int32_t h);
     void CreateBuffer(std::int32_t w, std::int32_t h);
     void FreeBuffer();
-
-    void FillSolid(const platform::Rect& rect, std::uint32_t c);
-    void FrameSolid(const platform::Rect& rect, std::uint32_t c);
-    // DrawGradient over the inclusive ranges a..b (columns) and t..u (rows).
-    BarStatus VerticalLineGradient(std::uint32_t c1, std::uint32_t c2, std::int32_t a,
-                                   std::int32_t b, std::int32_t t, std::int32_t u);
-    BarStatus HorizontalLineGradient(std::uint32_t c1, std::uint32_t c2, std::int32_t a,
-                                     std::int32_t b, std::int32_t t, std::int32_t u);
-    std::uint32_t L(std::int32_t amount) const;
-    std::uint32_t D(std::int32_t weight) const;
-
-    BarStatus LayoutBlocks();
-    BarStatus DrawXPFill();
-    BarStatus DrawSearchingBlocks();
-    void CutBlockGaps();
-    void DrawXPFrame();
-    BarStatus DrawFlatStyle();
-    BarStatus DrawEtchedStyle();
-    BarStatus DrawShadedStyle();
-    BarStatus DrawDarkStyle();
-    BarStatus DrawHatchStyle();
-    BarStatus DrawPictureStyle();
-    BarStatus DrawMetallicStyle();
-
-    BarStatus DrawBarCaption();
-    BarStatus CentreCaption(const QString& text);
-    BarStatus DrawInverseCaption(const QString& text);
 
     std::int32_t percent_ = 0;
     std::int32_t min_ = 0;

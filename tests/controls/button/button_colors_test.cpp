@@ -8,7 +8,6 @@ namespace {
 
 using buttoncolors::ColorInputs;
 using buttoncolors::ComputeColors;
-using buttoncolors::LightenTowardWhite;
 using buttoncolors::OffsetColor;
 using buttoncolors::TranslateColor;
 
@@ -49,15 +48,6 @@ TEST(ButtonColorArithmetic, OffsetColor) {
     }
 }
 
-TEST(ButtonColorArithmetic, LightenTowardWhite) {
-    EXPECT_EQ(LightenTowardWhite(0x000000, 176), 0xB0B0B0u);
-    for (int floor : {0, 1, 128, 176, 255}) {
-        EXPECT_EQ(LightenTowardWhite(0xFFFFFF, floor), 0xFFFFFFu) << floor;
-    }
-    EXPECT_EQ(LightenTowardWhite(kSystemHighlight, 176), 0xD0BBB3u);
-    EXPECT_EQ(LightenTowardWhite(kSystemHighlight, 128), 0xB49184u);
-}
-
 TEST(ButtonColorArithmetic, TranslateColor) {
     EXPECT_EQ(TranslateColor(0x123456), 0x123456u);
     EXPECT_EQ(TranslateColor(0x8000000F), kSystemFace);
@@ -67,23 +57,52 @@ TEST(ButtonColorArithmetic, TranslateColor) {
     EXPECT_EQ(TranslateColor(0x05123456), 0u);
 }
 
-TEST(ButtonColorSchemes, ClassicGreyIsFixed) {
+// The classic grey scheme ignores the colour properties; its colours show in
+// the pixels the styles draw with them.
+TEST(ButtonColorSchemes, ClassicGreyDrawsInFixedGreys) {
+    struct Case {
+        int style;
+        Look look;
+        int x;
+        int y;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {Button::TypeOutlinedBevel, Look::Up, 5, 12, 0xC0C0C0},   // face
+        {Button::TypeOutlinedBevel, Look::Up, 0, 10, 0x000000},   // dark shadow outline
+        {Button::TypeOutlinedBevel, Look::Up, 1, 1, 0xFFFFFF},    // highlight
+        {Button::TypeOutlinedBevel, Look::Up, 88, 1, 0x808080},   // shadow
+        {Button::TypeStandard, Look::Up, 1, 1, 0xDFDFDF},         // light, the inner ring
+        {Button::TypeHighlight, Look::Hovered, 6, 12, 0xD1ADAD},  // selection light
+        {Button::TypeHighlight, Look::Hovered, 0, 10, 0x800000},  // selection
+        // The rounded gradient's row 12: the tint 0xF0F0F0 (0xC0C0C0 + 48) shaded by
+        // -12, blue in proportion: 240 + 240 * -12 / 192 = 225.
+        {Button::TypeRoundedGradient, Look::Up, 6, 12, 0xE1E4E4},
+    };
+    for (const Case& c : cases) {
+        ButtonLook look = FixtureLook(c.style);
+        ColorInputs in;
+        in.ColorScheme = buttoncolors::SchemeClassicGrey;
+        in.ButtonType = c.style;
+        in.BackColor = 0x123456;
+        in.ForeColor = 0x0000FF;
+        look.colors = ComputeColors(in);
+        const QImage image = Rendered(InLook(look, c.look));
+        EXPECT_EQ(PixelOf(image, c.x, c.y), c.expected)
+            << "style " << c.style << " " << LookName(c.look) << " at " << c.x << "," << c.y;
+    }
+    // The caption is black whatever ForeColor says.
     ColorInputs in;
     in.ColorScheme = buttoncolors::SchemeClassicGrey;
-    in.BackColor = 0x123456;
+    in.ForeColor = 0x0000FF;
+    ButtonLook look = FixtureLook(Button::TypeSingleBevel);
+    look.colors = ComputeColors(in);
+    const QImage image = Rendered(look);
+    EXPECT_FALSE(PointsOf(image, 0x000000, QRect(2, 2, 86, 21)).empty());
+    EXPECT_TRUE(PointsOf(image, 0x0000FF, image.rect()).empty());
+    // The mask colour still translates: the button face of the system table.
     in.MaskColor = 0x8000000F;
-    const ButtonColors c = ComputeColors(in);
-    EXPECT_EQ(c.FaceColor, 0xC0C0C0u);
-    EXPECT_EQ(c.ShadowColor, 0x808080u);
-    EXPECT_EQ(c.LightColor, 0xDFDFDFu);
-    EXPECT_EQ(c.HighlightColor, 0xFFFFFFu);
-    EXPECT_EQ(c.DarkShadowColor, 0x000000u);
-    EXPECT_EQ(c.TextColor, 0x000000u);
-    EXPECT_EQ(c.TextOverColor, 0x000000u);
-    EXPECT_EQ(c.SelectionColor, 0x800000u);
-    EXPECT_EQ(c.SelectionLightColor, 13741485u);
-    EXPECT_EQ(c.MaskRgb, kSystemFace);
-    EXPECT_EQ(c.TintColor, 0xF0F0F0u);
+    EXPECT_EQ(ComputeColors(in).MaskRgb, kSystemFace);
 }
 
 TEST(ButtonColorSchemes, CustomDerivesFromBackColor) {

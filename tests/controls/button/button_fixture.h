@@ -9,6 +9,26 @@
 #include <utility>
 
 #include "controls/button/button.h"
+#include "platform/color_value.h"
+
+// The looks a style is drawn in.
+enum class Look { Up, Hovered, Down, Focused, Disabled };
+
+inline const char* LookName(Look look) {
+    switch (look) {
+        case Look::Up:
+            return "up";
+        case Look::Hovered:
+            return "hovered";
+        case Look::Down:
+            return "down";
+        case Look::Focused:
+            return "focused";
+        case Look::Disabled:
+            return "disabled";
+    }
+    return "?";
+}
 
 // A button of the main window's size on a plain parent window, shown off
 // screen, with the settings the main window stores for its buttons unless a
@@ -38,11 +58,11 @@ class ButtonFixture : public ::testing::Test {
     void TearDown() override { window_.reset(); }
 
     std::uint32_t PixelAt(int x, int y) const {
-        const QRgb rgb = button_->SurfaceImage().pixel(x, y);
-        return static_cast<std::uint32_t>(qRed(rgb)) |
-               (static_cast<std::uint32_t>(qGreen(rgb)) << 8) |
-               (static_cast<std::uint32_t>(qBlue(rgb)) << 16);
+        return platform::FromQRgb(button_->SurfaceImage().pixel(x, y));
     }
+
+    // What the button draws in look, from its current state, without a pointer.
+    QImage RenderedAs(Look look) const;
 
     // The button's local point in the coordinates of its window.
     QPoint InWindow(QPoint local) const { return local + QPoint(kLeft, kTop); }
@@ -51,67 +71,67 @@ class ButtonFixture : public ::testing::Test {
     Button* button_ = nullptr;
 };
 
-// The looks a style is drawn in, brought about the way a user would.
-enum class Look { Up, Hovered, Down, Focused, Disabled };
-
-inline const char* LookName(Look look) {
+// base in look: hovered, pressed under the pointer (so also hovered), focused
+// or disabled. The custom scheme's hover colours are not applied here.
+inline ButtonLook InLook(ButtonLook base, Look look) {
     switch (look) {
         case Look::Up:
-            return "up";
+            break;
         case Look::Hovered:
-            return "hovered";
+            base.hovering = true;
+            break;
         case Look::Down:
-            return "down";
+            base.hovering = true;
+            base.state = Button::StateDown;
+            break;
         case Look::Focused:
-            return "focused";
+            base.hasFocus = true;
+            break;
         case Look::Disabled:
-            return "disabled";
+            base.enabled = false;
+            break;
     }
-    return "?";
+    return base;
 }
 
-// The surface as drawn in look; the button is returned to its idle state after.
-// inside and outside are points of the button's window.
-inline QImage CaptureLook(Button& button, Look look, QPoint inside, QPoint outside) {
-    QWindow* window = button.window()->windowHandle();
-    QImage image;
-    switch (look) {
-        case Look::Up:
-            image = button.SurfaceImage();
-            break;
-        case Look::Hovered:
-            QTest::mouseMove(window, inside);
-            image = button.SurfaceImage();
-            QTest::mouseMove(window, outside);
-            break;
-        case Look::Down:
-            QTest::mouseMove(window, inside);
-            QTest::mousePress(window, Qt::LeftButton, {}, inside);
-            image = button.SurfaceImage();
-            QTest::mouseRelease(window, Qt::LeftButton, {}, outside);
-            QTest::mouseMove(window, outside);
-            break;
-        case Look::Focused: {
-            QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-            QApplication::sendEvent(&button, &in);
-            image = button.SurfaceImage();
-            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-            QApplication::sendEvent(&button, &out);
-            break;
-        }
-        case Look::Disabled:
-            button.setEnabled(false);
-            image = button.SurfaceImage();
-            button.setEnabled(true);
-            break;
-    }
-    return image.copy();
+// What the button draws for look, on a surface of its own.
+inline QImage Rendered(const ButtonLook& look) {
+    platform::RasterSurface surface(look.width, look.height, 0);
+    RenderButton(surface, look);
+    return surface.Image();
+}
+
+// The fixture's button in style as a plain look, made without a widget: the
+// main window's size, caption and settings in the system scheme.
+inline ButtonLook FixtureLook(int style, int width = 90, int height = 25) {
+    ButtonLook look;
+    look.width = width;
+    look.height = height;
+    look.buttonType = style;
+    buttoncolors::ColorInputs colors;
+    colors.ButtonType = style;
+    colors.MaskColor = 0xC0C0C0;
+    look.colors = buttoncolors::ComputeColors(colors);
+    look.showFocusRect = true;
+    look.useMaskColor = true;
+    look.caption = QStringLiteral("Convert");
+    look.font = platform::ControlFont();
+    look.captionRect =
+        PlaceButtonCaption(width, height, look.caption, look.font, Button::PictureLeft, {}, {});
+    look.focusRect = ButtonFocusRect(style, width, height);
+    return look;
+}
+
+inline QImage ButtonFixture::RenderedAs(Look look) const {
+    return Rendered(InLook(button_->Look(Button::StateUp), look));
+}
+
+inline QImage RenderedLook(int style, Look look) {
+    return Rendered(InLook(FixtureLook(style), look));
 }
 
 inline std::uint32_t PixelOf(const QImage& image, int x, int y) {
-    const QRgb rgb = image.pixel(x, y);
-    return static_cast<std::uint32_t>(qRed(rgb)) | (static_cast<std::uint32_t>(qGreen(rgb)) << 8) |
-           (static_cast<std::uint32_t>(qBlue(rgb)) << 16);
+    return platform::FromQRgb(image.pixel(x, y));
 }
 
 // The points of rect (button coordinates) drawn in color.

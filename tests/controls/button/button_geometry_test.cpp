@@ -36,50 +36,67 @@ TEST_F(ButtonGeometry, FocusRectangleInsetPerStyle) {
     }
 }
 
+int PixelCount(const QRegion& region) {
+    int count = 0;
+    for (const QRect& rect : region) {
+        count += rect.width() * rect.height();
+    }
+    return count;
+}
+
+// The shape as its cut-out pixel count and its top-left corner; the other
+// corners follow by mirroring (the etched style cuts two opposite corners only).
 TEST_F(ButtonGeometry, ShapePerStyle) {
     const int w = kWidth;
     const int h = kHeight;
     struct Case {
         int style;
+        int cutPixels;
+        bool mirrored;
         std::vector<QPoint> cut;
         std::vector<QPoint> kept;
     };
-    const std::vector<QPoint> corners = {{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}};
     const Case cases[] = {
-        {1, corners, {{1, 0}, {0, 1}, {45, 12}}},
-        {14, corners, {{1, 0}, {w - 2, h - 1}}},
-        {5, {{w - 1, 0}, {0, h - 1}}, {{0, 0}, {w - 1, h - 1}}},
-        {3,
-         {{0, 0},
-          {1, 0},
-          {0, 1},
-          {w - 2, 0},
-          {w - 1, 0},
-          {w - 1, 1},
-          {0, h - 1},
-          {1, h - 1},
-          {0, h - 2},
-          {w - 2, h - 1},
-          {w - 1, h - 1},
-          {w - 1, h - 2}},
-         {{2, 0}, {1, 1}, {0, 2}, {w - 2, h - 2}}},
-        {4, {{1, 0}, {w - 1, h - 2}}, {{2, 0}, {1, 1}}},
-        {13, {{0, 0}, {5, 0}, {w - 1, h - 1}, {0, 3}}, {{45, 0}, {0, 12}, {45, 12}, {89, 12}}},
-        {2, {}, {{0, 0}, {w - 1, h - 1}}},
-        {0, {}, {{0, 0}, {w - 1, 0}}},
-        {15, {}, {{0, h - 1}, {w - 1, h - 1}}},
+        {1, 4, true, {{0, 0}}, {{1, 0}, {0, 1}, {45, 12}}},
+        {14, 4, true, {{0, 0}}, {{1, 0}, {0, 1}}},
+        {5, 2, false, {{w - 1, 0}, {0, h - 1}}, {{0, 0}, {w - 1, h - 1}}},
+        {3, 12, true, {{0, 0}, {1, 0}, {0, 1}}, {{2, 0}, {1, 1}, {0, 2}}},
+        {4, 12, true, {{0, 0}, {1, 0}, {0, 1}}, {{2, 0}, {1, 1}, {0, 2}}},
+        {2, 0, true, {}, {{0, 0}}},
+        {0, 0, true, {}, {{0, 0}}},
+        {15, 0, true, {}, {{0, 0}}},
     };
     for (const Case& c : cases) {
         button_->setButtonType(c.style);
         const QRegion shape = button_->Shape();
+        EXPECT_EQ(w * h - PixelCount(shape), c.cutPixels) << c.style;
         for (const QPoint& p : c.cut) {
             EXPECT_FALSE(shape.contains(p)) << c.style << " " << p.x() << "," << p.y();
         }
         for (const QPoint& p : c.kept) {
             EXPECT_TRUE(shape.contains(p)) << c.style << " " << p.x() << "," << p.y();
         }
+        if (c.mirrored) {
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const bool in = shape.contains(QPoint(x, y));
+                    ASSERT_EQ(shape.contains(QPoint(w - 1 - x, y)), in) << c.style;
+                    ASSERT_EQ(shape.contains(QPoint(x, h - 1 - y)), in) << c.style;
+                }
+            }
+        }
         EXPECT_EQ(button_->mask(), shape) << c.style;
     }
+    // The oval: the inscribed ellipse touches the middle of each side, not the corners.
+    button_->setButtonType(Button::TypeOval);
+    const QRegion oval = button_->Shape();
+    for (const QPoint& p : {QPoint(0, 0), QPoint(5, 0), QPoint(w - 1, h - 1), QPoint(0, 3)}) {
+        EXPECT_FALSE(oval.contains(p)) << p.x() << "," << p.y();
+    }
+    for (const QPoint& p : {QPoint(45, 0), QPoint(0, 12), QPoint(45, 12), QPoint(89, 12)}) {
+        EXPECT_TRUE(oval.contains(p)) << p.x() << "," << p.y();
+    }
+    EXPECT_EQ(button_->mask(), oval);
 }
 
 TEST_F(ButtonGeometry, CaptionIsCentred) {

@@ -133,14 +133,12 @@ const std::vector<LookCase>& LookCases() {
     return cases;
 }
 
-using ButtonLooks = ButtonFixture;
+constexpr int kWidth = 90;
+constexpr int kHeight = 25;
 
-TEST_F(ButtonLooks, CharacteristicPixels) {
+TEST(ButtonLooks, CharacteristicPixels) {
     for (const LookCase& c : LookCases()) {
-        button_->setButtonType(c.style);
-        // The tint follows the style at the next derivation of the colours, as when a form loads.
-        button_->Refresh();
-        const QImage image = CaptureLook(*button_, c.look, InWindow({6, 12}), {150, 80});
+        const QImage image = RenderedLook(c.style, c.look);
         for (const Expect& e : c.pixels) {
             EXPECT_EQ(PixelOf(image, e.x, e.y), e.color)
                 << "style " << c.style << " " << LookName(c.look) << " at (" << e.x << ", " << e.y
@@ -149,11 +147,10 @@ TEST_F(ButtonLooks, CharacteristicPixels) {
     }
 }
 
-TEST_F(ButtonLooks, OutOfRangeStylesDrawTheFaceAlone) {
+TEST(ButtonLooks, OutOfRangeStylesDrawTheFaceAlone) {
     for (int style : {0, 15, -3}) {
-        button_->setButtonType(style);
         for (Look look : {Look::Up, Look::Hovered, Look::Down, Look::Focused, Look::Disabled}) {
-            const QImage image = CaptureLook(*button_, look, InWindow({6, 12}), {150, 80});
+            const QImage image = RenderedLook(style, look);
             EXPECT_EQ(PointsOf(image, kFace, image.rect()).size(),
                       static_cast<std::size_t>(kWidth * kHeight))
                 << style << " " << LookName(look);
@@ -162,24 +159,21 @@ TEST_F(ButtonLooks, OutOfRangeStylesDrawTheFaceAlone) {
 }
 
 // The caption's pixels in the text colour, up and down.
-TEST_F(ButtonLooks, PressedCaptionMovesByOnePixelExceptEtched) {
+TEST(ButtonLooks, PressedCaptionMovesByOnePixelExceptEtched) {
     const QRect area(0, 0, kWidth, kHeight);
     for (int style : {1, 2, 3, 5, 6, 7, 8, 9, 12, 13}) {
-        button_->setButtonType(style);
-        const auto up = PointsOf(CaptureLook(*button_, Look::Up, {}, {}), 0, area);
-        const auto down =
-            PointsOf(CaptureLook(*button_, Look::Down, InWindow({6, 12}), {150, 80}), 0, area);
+        const auto up = PointsOf(RenderedLook(style, Look::Up), 0, area);
+        const auto down = PointsOf(RenderedLook(style, Look::Down), 0, area);
         ASSERT_FALSE(up.empty()) << style;
         const int shift = style == Button::TypeEtched ? 0 : 1;
         EXPECT_EQ(down, Shifted(up, shift, shift)) << "style " << style;
     }
 }
 
-TEST_F(ButtonLooks, PressedGradientFramedPutsADarkCopyUnderAHighlightCaption) {
-    button_->setButtonType(Button::TypeGradientFramed);
+TEST(ButtonLooks, PressedGradientFramedPutsADarkCopyUnderAHighlightCaption) {
     const QRect captionArea(3, 4, kWidth - 6, kHeight - 7);
-    const auto up = PointsOf(CaptureLook(*button_, Look::Up, {}, {}), 0, captionArea);
-    const QImage down = CaptureLook(*button_, Look::Down, InWindow({6, 12}), {150, 80});
+    const auto up = PointsOf(RenderedLook(Button::TypeGradientFramed, Look::Up), 0, captionArea);
+    const QImage down = RenderedLook(Button::TypeGradientFramed, Look::Down);
     ASSERT_FALSE(up.empty());
     EXPECT_EQ(PointsOf(down, kHighlight, captionArea), up);
     // The dark copy shows where the highlight caption does not cover it.
@@ -190,37 +184,35 @@ TEST_F(ButtonLooks, PressedGradientFramedPutsADarkCopyUnderAHighlightCaption) {
     }
 }
 
-TEST_F(ButtonLooks, SomeStylesNeverDrawTheDottedFocusMark) {
+TEST(ButtonLooks, SomeStylesNeverDrawTheDottedFocusMark) {
     for (int style : {3, 4, 5, 13}) {
-        button_->setButtonType(style);
-        const platform::Rect mark = button_->FocusRect();
-        const QImage up = CaptureLook(*button_, Look::Up, {}, {});
-        const QImage focused = CaptureLook(*button_, Look::Focused, {}, {});
+        const platform::Rect mark = FixtureLook(style).focusRect;
+        const QImage up = RenderedLook(style, Look::Up);
+        const QImage focused = RenderedLook(style, Look::Focused);
         EXPECT_EQ(PixelOf(focused, mark.left, mark.top), PixelOf(up, mark.left, mark.top)) << style;
         EXPECT_EQ(PixelOf(focused, mark.right - 1, mark.bottom - 1),
                   PixelOf(up, mark.right - 1, mark.bottom - 1))
             << style;
     }
     for (int style : {4, 13}) {
-        button_->setButtonType(style);
-        EXPECT_EQ(CaptureLook(*button_, Look::Focused, {}, {}),
-                  CaptureLook(*button_, Look::Up, {}, {}))
-            << style;
+        EXPECT_EQ(RenderedLook(style, Look::Focused), RenderedLook(style, Look::Up)) << style;
     }
 }
 
-TEST_F(ButtonLooks, EtchedShowsFocusByAFrameAroundTheCaption) {
-    button_->setButtonType(Button::TypeEtched);
-    const platform::Rect caption = button_->CaptionRect();
-    const QImage focused = CaptureLook(*button_, Look::Focused, {}, {});
+TEST(ButtonLooks, EtchedShowsFocusByAFrameAroundTheCaption) {
+    ButtonLook look = InLook(FixtureLook(Button::TypeEtched), Look::Focused);
+    const platform::Rect caption = look.captionRect;
+    const QImage focused = Rendered(look);
     EXPECT_EQ(PixelOf(focused, caption.left - 2, caption.top - 1), 0xCC9999u);
     EXPECT_EQ(PixelOf(focused, caption.right + 1, caption.bottom), 0xCC9999u);
-    button_->setShowFocusRect(false);
-    const QImage plain = CaptureLook(*button_, Look::Focused, {}, {});
+    look.showFocusRect = false;
+    const QImage plain = Rendered(look);
     EXPECT_EQ(PixelOf(plain, caption.left - 2, caption.top - 1), 0xD4DCE0u);
 }
 
-TEST_F(ButtonLooks, DefaultButtonLooks) {
+using ButtonLooksWidget = ButtonFixture;
+
+TEST_F(ButtonLooksWidget, DefaultButtonLooks) {
     // The standard style's default button has an extra dark outline.
     button_->setButtonType(Button::TypeStandard);
     EXPECT_EQ(PixelAt(0, 10), kHighlight);
@@ -244,27 +236,23 @@ TEST_F(ButtonLooks, DefaultButtonLooks) {
     EXPECT_EQ(PixelAt(1, 10), 0xE7AE8Cu);
 }
 
-TEST_F(ButtonLooks, DisabledCaptionsAreGreyOrEmbossed) {
+TEST(ButtonLooks, DisabledCaptionsAreGreyOrEmbossed) {
     const QRect area(0, 0, kWidth, kHeight);
     // Etched: grey only.
-    button_->setButtonType(Button::TypeEtched);
-    QImage image = CaptureLook(*button_, Look::Disabled, {}, {});
+    QImage image = RenderedLook(Button::TypeEtched, Look::Disabled);
     EXPECT_TRUE(PointsOf(image, 0, area).empty());
     EXPECT_FALSE(PointsOf(image, kShadow, QRect(2, 2, kWidth - 4, kHeight - 4)).empty());
     EXPECT_TRUE(PointsOf(image, kHighlight, QRect(2, 2, kWidth - 4, kHeight - 4)).empty());
     // Outlined bevel: a highlight copy below right of the grey caption.
-    button_->setButtonType(Button::TypeOutlinedBevel);
-    image = CaptureLook(*button_, Look::Disabled, {}, {});
+    image = RenderedLook(Button::TypeOutlinedBevel, Look::Disabled);
     EXPECT_TRUE(PointsOf(image, 0, area).empty());
     EXPECT_FALSE(PointsOf(image, kHighlight, QRect(4, 4, kWidth - 8, kHeight - 8)).empty());
     // Rounded gradient: one caption in the dark tint.
-    button_->setButtonType(Button::TypeRoundedGradient);
-    button_->Refresh();
-    image = CaptureLook(*button_, Look::Disabled, {}, {});
+    image = RenderedLook(Button::TypeRoundedGradient, Look::Disabled);
     EXPECT_FALSE(PointsOf(image, 0x739797, area).empty());
 }
 
-TEST_F(ButtonLooks, CaptionReliefEffects) {
+TEST_F(ButtonLooksWidget, CaptionReliefEffects) {
     button_->setButtonType(Button::TypeSingleBevel);
     const QRect area(2, 2, kWidth - 4, kHeight - 4);
     const auto caption = PointsOf(button_->SurfaceImage(), 0, area);

@@ -162,7 +162,7 @@ TEST_F(ButtonPictures, NoPictureWithoutPictureNormal) {
     button_->setPictureOver(ButtonPicture::FromBitmap(TestPicture(16)));
     EXPECT_EQ(button_->CaptionRect(), before);
     for (Look look : {Look::Up, Look::Hovered, Look::Down, Look::Disabled}) {
-        const QImage image = CaptureLook(*button_, look, InWindow({6, 12}), {150, 80});
+        const QImage image = RenderedAs(look);
         EXPECT_TRUE(PointsOf(image, 0x0000FF, image.rect()).empty()) << LookName(look);
     }
 }
@@ -175,21 +175,21 @@ TEST_F(ButtonPictures, LooksOfThePicture) {
 
     // Pressed, the picture moves by (1, 1), except in the etched style.
     button_->setButtonType(Button::TypeSingleBevel);
-    QImage down = CaptureLook(*button_, Look::Down, InWindow({6, 12}), {150, 80});
+    QImage down = RenderedAs(Look::Down);
     EXPECT_EQ(PixelOf(down, 37 + 2, 4 + 2), 0xC8D0D4u);
     EXPECT_EQ(PixelOf(down, 37 + 3, 4 + 3), 0x0000FFu);
     button_->setButtonType(Button::TypeEtched);
-    down = CaptureLook(*button_, Look::Down, InWindow({6, 12}), {150, 80});
+    down = RenderedAs(Look::Down);
     EXPECT_EQ(PixelOf(down, 37 + 2, 4 + 2), 0x0000FFu);
 
     // Disabled etched: a dark-only silhouette in the shadow colour.
-    const QImage disabled = CaptureLook(*button_, Look::Disabled, {}, {});
+    const QImage disabled = RenderedAs(Look::Disabled);
     EXPECT_EQ(PixelOf(disabled, centre.x(), centre.y()), 0x808080u);
 
     // The highlight style fades its idle picture and lifts it over a shadow when hovered.
     button_->setButtonType(Button::TypeHighlight);
     EXPECT_EQ(PixelAt(centre.x(), centre.y()), 0x4245F0u);
-    const QImage hovered = CaptureLook(*button_, Look::Hovered, InWindow({6, 12}), {150, 80});
+    const QImage hovered = RenderedAs(Look::Hovered);
     EXPECT_EQ(PixelOf(hovered, 37 + 1, 4 + 1), 0x0000FFu);
     EXPECT_EQ(PixelOf(hovered, 37 + 14, 4 + 14), 0x808080u);
 
@@ -203,7 +203,7 @@ TEST_F(ButtonPictures, LooksOfThePicture) {
     QImage over = TestPicture(16);
     over.fill(qRgb(0, 255, 0));
     button_->setPictureOver(ButtonPicture::FromBitmap(over));
-    const QImage hoveredOver = CaptureLook(*button_, Look::Hovered, InWindow({6, 12}), {150, 80});
+    const QImage hoveredOver = RenderedAs(Look::Hovered);
     EXPECT_EQ(PixelOf(hoveredOver, centre.x(), centre.y()), 0x00FF00u);
 }
 

@@ -62,6 +62,25 @@ TEST_F(ButtonProperties, EverySetOperationNotifiesByItsKey) {
     }
 }
 
+// The host reaches the properties by name too, and a set that way acts as the
+// set operation does.
+TEST_F(ButtonProperties, ReachableByName) {
+    ASSERT_TRUE(button_->setProperty("ButtonType", Button::TypeHighlight));
+    EXPECT_EQ(button_->ButtonType(), Button::TypeHighlight);
+    EXPECT_EQ(button_->FocusRect(), (platform::Rect{3, 3, 87, 22}));
+    ASSERT_TRUE(button_->setProperty("Caption", QStringLiteral("Go")));
+    EXPECT_EQ(button_->property("Caption").toString(), QStringLiteral("Go"));
+    ASSERT_TRUE(button_->setProperty("BackColor", 0x123456u));
+    EXPECT_EQ(button_->property("BackColor").toUInt(), 0x123456u);
+    ASSERT_TRUE(button_->setProperty("Enabled", false));
+    EXPECT_FALSE(button_->isEnabled());
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const ButtonPicture picture = ButtonPicture::FromBitmap(image);
+    ASSERT_TRUE(button_->setProperty("PictureNormal", QVariant::fromValue(picture)));
+    EXPECT_EQ(button_->PictureNormal(), picture);
+}
+
 TEST_F(ButtonProperties, DesignTimeRules) {
     // While the form runs, BackColor and ForeColor leave their hover twins alone.
     button_->setBackOver(0x111111);

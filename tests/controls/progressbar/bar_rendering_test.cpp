@@ -134,7 +134,7 @@ TEST(BarRendering, HorizontalStylesFillToTheirFigures) {
     };
     const std::uint32_t shadow = platform::SystemColor(platform::ColorButtonShadow);
     const std::uint32_t light = platform::SystemColor(platform::Color3DLight);
-    const std::uint32_t darkGlow = xp_progressbar::LightenColor(D(100), 10);
+    const std::uint32_t darkGlow = platform::LightenTowardWhite(D(100), 10);
     const Case cases[] = {
         // f = 140: the fill covers columns 1..139
         {3, 140, {{0, 0, L(100)}, {1, 12, L(180)}, {139, 12, L(180)}, {140, 12, kWhite}}},

@@ -6,6 +6,7 @@
 
 #include "controls/progressbar/bar_colors.h"
 #include "controls/progressbar/xp_progressbar.h"
+#include "platform/color_value.h"
 
 namespace bar_test {
 
@@ -37,7 +38,7 @@ inline std::uint32_t Pixel(const XP_ProgressBar& bar, int x, int y) {
 }
 
 inline std::uint32_t L(int amount) {
-    return xp_progressbar::LightenColor(kBlue, amount);
+    return platform::LightenTowardWhite(kBlue, amount);
 }
 inline std::uint32_t D(int weight) {
     return xp_progressbar::BlendColors(kBlue, kBlack, weight);
