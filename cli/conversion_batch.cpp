@@ -10,10 +10,10 @@
 
 namespace cli {
 
-ConversionBatch::ConversionBatch(AVC& engine, std::ostream& out, std::ostream& err,
+ConversionBatch::ConversionBatch(engine::AVC& engine, std::ostream& out, std::ostream& err,
                                  ProgressReport& progress)
     : engine_(engine), out_(out), err_(err), progress_(progress) {
-    connect(&engine_, &AVC::ErrorEvent, this,
+    connect(&engine_, &engine::AVC::ErrorEvent, this,
             [this](const QString& message) { engineError_ = message; });
 }
 
@@ -71,23 +71,23 @@ ConversionBatch::Result ConversionBatch::WaitForEnd() {
     elapsed.start();
     progress_.Start();
     QEventLoop loop;
-    const auto onTick =
-        connect(&engine_, &AVC::Converting, this, [&] { progress_.Update(elapsed.elapsed()); });
-    const auto onEnd = connect(&engine_, &AVC::Complete, &loop, &QEventLoop::quit);
+    const auto onTick = connect(&engine_, &engine::AVC::Converting, this,
+                                [&] { progress_.Update(elapsed.elapsed()); });
+    const auto onEnd = connect(&engine_, &engine::AVC::Complete, &loop, &QEventLoop::quit);
     loop.exec();
     disconnect(onTick);
     disconnect(onEnd);
     progress_.Finish();
 
     switch (engine_.LastOutcome()) {
-        case AVC::Outcome::Succeeded:
+        case engine::AVC::Outcome::Succeeded:
             out_ << "  done in " << ElapsedText(elapsed.elapsed()).toStdString() << std::endl;
             return Result::Succeeded;
-        case AVC::Outcome::Cancelled:
+        case engine::AVC::Outcome::Cancelled:
             err_ << "  cancelled" << std::endl;
             return Result::Cancelled;
-        case AVC::Outcome::Failed:
-        case AVC::Outcome::None:
+        case engine::AVC::Outcome::Failed:
+        case engine::AVC::Outcome::None:
             break;
     }
     Fail(engine_.LastMessage());

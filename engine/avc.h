@@ -9,6 +9,8 @@
 #include "engine/conversion_job.h"
 #include "engine/job_settings.h"
 
+namespace engine {
+
 class ConverterRun;
 
 // The conversion engine: the settings of one job, the converter's command line,
@@ -84,3 +86,5 @@ class AVC : public QObject, public ConversionJob {
     Outcome lastOutcome_ = Outcome::None;
     QString lastMessage_;
 };
+
+}  // namespace engine
