@@ -6,7 +6,6 @@
 
 #include "cli/cli_window.h"
 #include "presets/apply_preset.h"
-#include "presets/preset_catalogue.h"
 
 namespace cli {
 
@@ -55,9 +54,8 @@ ConversionBatch::Result ConversionBatch::Convert(const QString& preset,
         err_ << window.Message().toStdString() << std::endl;
         return Result::UnknownPreset;
     }
-    const QString extension = QString::fromLatin1(presets::FindPreset(preset)->Extension);
-    const QString destination = presets::DestinationFile(
-        outputDirectory, presets::OutputFileName(window.FileTitle(), extension));
+    // The preset was found, or the routine would have shown its message.
+    const QString destination = *presets::PresetDestination(preset, window);
     out_ << input.toStdString() << " -> " << destination.toStdString() << std::endl;
     if (!engine_.IsRunning()) {
         Fail(engineError_);
