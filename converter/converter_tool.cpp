@@ -19,15 +19,22 @@ void Report(std::ostream& messages, const std::string& text) {
     messages << kToolName << ": " << text << std::endl;
 }
 
+// FFmpeg stays in the tool's process group, so a terminal's Ctrl-C reaches it
+// directly, and it is killed should the tool be killed outright, which would
+// otherwise leave it running with the program's pipe open.
+posix::ChildOptions FfmpegOptions(posix::ChildOutput output) {
+    posix::ChildOptions options;
+    options.output = output;
+    options.group = posix::ChildGroup::Inherited;
+    options.endsWithUs = true;
+    return options;
+}
+
 // What argv wrote to standard output, or nothing when it could not be run or
 // did not exit with status 0.
 std::optional<std::string> CaptureOutput(const std::vector<std::string>& argv) {
     posix::ChildProcess child;
-    posix::ChildOptions options;
-    options.output = posix::ChildOutput::OutputPipe;
-    options.group = posix::ChildGroup::Inherited;
-    options.endsWithUs = true;
-    if (!child.Start(argv, options)) {
+    if (!child.Start(argv, FfmpegOptions(posix::ChildOutput::OutputPipe))) {
         return std::nullopt;
     }
     std::string output = child.ReadToEnd();
@@ -38,17 +45,11 @@ std::optional<std::string> CaptureOutput(const std::vector<std::string>& argv) {
     return output;
 }
 
-// FFmpeg in the foreground with the tool's own standard output and error. It
-// stays in the tool's process group, so a terminal's Ctrl-C reaches it
-// directly, and it is killed should the tool be killed outright, which would
-// otherwise leave it running with the program's pipe open.
+// FFmpeg in the foreground with the tool's own standard output and error.
 posix::Result<posix::ForwardedEnd> RunFfmpeg(const std::vector<std::string>& argv) {
     posix::ChildProcess child;
-    posix::ChildOptions options;
-    options.output = posix::ChildOutput::Inherited;
-    options.group = posix::ChildGroup::Inherited;
-    options.endsWithUs = true;
-    if (const posix::Status started = child.Start(argv, options); !started) {
+    const posix::Status started = child.Start(argv, FfmpegOptions(posix::ChildOutput::Inherited));
+    if (!started) {
         return posix::Failure{"cannot start " + argv.front() + ": " + started.Error()};
     }
     return posix::WaitForwardingSignals(child);
