@@ -6,9 +6,9 @@
 
 #include "cli/cli_options.h"
 #include "cli/conversion_batch.h"
+#include "cli/interrupt_watcher.h"
 #include "cli/progress_report.h"
 #include "engine/avc.h"
-#include "platform/interrupt_watcher.h"
 #include "presets/preset_catalogue.h"
 
 namespace cli {
@@ -32,11 +32,11 @@ int Convert(const CliOptions& options, std::ostream& out, std::ostream& err, boo
         return UsageError(err, QStringLiteral("\"Custom Format\" is available in the window only"));
     }
     QTimer timer;
-    AVC engine(timer);
+    engine::AVC engine(timer);
     ProgressReport progress(err, errIsTerminal);
     ConversionBatch batch(engine, out, err, progress);
-    platform::InterruptWatcher interrupts;
-    QObject::connect(&interrupts, &platform::InterruptWatcher::Interrupted, &batch,
+    InterruptWatcher interrupts;
+    QObject::connect(&interrupts, &InterruptWatcher::Interrupted, &batch,
                      &ConversionBatch::Interrupt);
     return batch.Run(options.preset, outputDirectory, options.inputs);
 }

@@ -6,14 +6,13 @@
 
 #include "cli/cli_window.h"
 #include "presets/apply_preset.h"
-#include "presets/preset_catalogue.h"
 
 namespace cli {
 
-ConversionBatch::ConversionBatch(AVC& engine, std::ostream& out, std::ostream& err,
+ConversionBatch::ConversionBatch(engine::AVC& engine, std::ostream& out, std::ostream& err,
                                  ProgressReport& progress)
     : engine_(engine), out_(out), err_(err), progress_(progress) {
-    connect(&engine_, &AVC::ErrorEvent, this,
+    connect(&engine_, &engine::AVC::ErrorEvent, this,
             [this](const QString& message) { engineError_ = message; });
 }
 
@@ -55,9 +54,8 @@ ConversionBatch::Result ConversionBatch::Convert(const QString& preset,
         err_ << window.Message().toStdString() << std::endl;
         return Result::UnknownPreset;
     }
-    const QString extension = QString::fromLatin1(presets::FindPreset(preset)->Extension);
-    const QString destination = presets::DestinationFile(
-        outputDirectory, presets::OutputFileName(window.FileTitle(), extension));
+    // The preset was found, or the routine would have shown its message.
+    const QString destination = *presets::PresetDestination(preset, window);
     out_ << input.toStdString() << " -> " << destination.toStdString() << std::endl;
     if (!engine_.IsRunning()) {
         Fail(engineError_);
@@ -71,23 +69,23 @@ ConversionBatch::Result ConversionBatch::WaitForEnd() {
     elapsed.start();
     progress_.Start();
     QEventLoop loop;
-    const auto onTick =
-        connect(&engine_, &AVC::Converting, this, [&] { progress_.Update(elapsed.elapsed()); });
-    const auto onEnd = connect(&engine_, &AVC::Complete, &loop, &QEventLoop::quit);
+    const auto onTick = connect(&engine_, &engine::AVC::Converting, this,
+                                [&] { progress_.Update(elapsed.elapsed()); });
+    const auto onEnd = connect(&engine_, &engine::AVC::Complete, &loop, &QEventLoop::quit);
     loop.exec();
     disconnect(onTick);
     disconnect(onEnd);
     progress_.Finish();
 
     switch (engine_.LastOutcome()) {
-        case AVC::Outcome::Succeeded:
+        case engine::AVC::Outcome::Succeeded:
             out_ << "  done in " << ElapsedText(elapsed.elapsed()).toStdString() << std::endl;
             return Result::Succeeded;
-        case AVC::Outcome::Cancelled:
+        case engine::AVC::Outcome::Cancelled:
             err_ << "  cancelled" << std::endl;
             return Result::Cancelled;
-        case AVC::Outcome::Failed:
-        case AVC::Outcome::None:
+        case engine::AVC::Outcome::Failed:
+        case engine::AVC::Outcome::None:
             break;
     }
     Fail(engine_.LastMessage());

@@ -21,7 +21,8 @@ inline constexpr int kExitSignalBase = 128;
 class ConversionBatch : public QObject {
     Q_OBJECT
   public:
-    ConversionBatch(AVC& engine, std::ostream& out, std::ostream& err, ProgressReport& progress);
+    ConversionBatch(engine::AVC& engine, std::ostream& out, std::ostream& err,
+                    ProgressReport& progress);
 
     // The exit status: kExitSucceeded, kExitFailed, kExitUsage (unknown
     // preset) or kExitSignalBase plus the signal that stopped the batch.
@@ -37,7 +38,7 @@ class ConversionBatch : public QObject {
     Result WaitForEnd();
     void Fail(const QString& message);
 
-    AVC& engine_;
+    engine::AVC& engine_;
     std::ostream& out_;
     std::ostream& err_;
     ProgressReport& progress_;

@@ -2,10 +2,10 @@
 #include <iostream>
 
 #include "cli/cli_main.h"
-#include "platform/terminal.h"
+#include "platform/posix/terminal.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     return cli::RunCli(app.arguments().mid(1), std::cout, std::cerr,
-                       platform::StandardErrorIsTerminal());
+                       posix::StandardErrorIsTerminal());
 }

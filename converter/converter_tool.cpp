@@ -2,11 +2,13 @@
 
 #include <sys/stat.h>
 
-#include "converter/child_process.h"
 #include "converter/ffmpeg_lookup.h"
 #include "converter/invocation.h"
 #include "converter/legacy_options.h"
 #include "converter/output_file.h"
+#include "platform/posix/child_process.h"
+#include "platform/posix/file_identity.h"
+#include "platform/posix/signal_forwarding.h"
 
 namespace converter {
 namespace {
@@ -15,6 +17,42 @@ constexpr std::string_view kToolName = "avformat.dll";
 
 void Report(std::ostream& messages, const std::string& text) {
     messages << kToolName << ": " << text << std::endl;
+}
+
+// FFmpeg stays in the tool's process group, so a terminal's Ctrl-C reaches it
+// directly, and it is killed should the tool be killed outright, which would
+// otherwise leave it running with the program's pipe open.
+posix::ChildOptions FfmpegOptions(posix::ChildOutput output) {
+    posix::ChildOptions options;
+    options.output = output;
+    options.group = posix::ChildGroup::Inherited;
+    options.endsWithUs = true;
+    return options;
+}
+
+// What argv wrote to standard output, or nothing when it could not be run or
+// did not exit with status 0.
+std::optional<std::string> CaptureOutput(const std::vector<std::string>& argv) {
+    posix::ChildProcess child;
+    if (!child.Start(argv, FfmpegOptions(posix::ChildOutput::OutputPipe))) {
+        return std::nullopt;
+    }
+    std::string output = child.ReadToEnd();
+    const posix::ChildStatus status = child.Reap();
+    if (!status.exited || status.code != 0) {
+        return std::nullopt;
+    }
+    return output;
+}
+
+// FFmpeg in the foreground with the tool's own standard output and error.
+posix::Result<posix::ForwardedEnd> RunFfmpeg(const std::vector<std::string>& argv) {
+    posix::ChildProcess child;
+    const posix::Status started = child.Start(argv, FfmpegOptions(posix::ChildOutput::Inherited));
+    if (!started) {
+        return posix::Failure{"cannot start " + argv.front() + ": " + started.Error()};
+    }
+    return posix::WaitForwardingSignals(child);
 }
 
 bool Exists(const std::string& path) {
@@ -43,7 +81,7 @@ void ReportMissingEncoders(const std::string& ffmpeg, const ModernOptions& optio
 
 int RunConverter(const std::vector<std::string>& arguments, const ToolSettings& settings,
                  std::ostream& messages) {
-    HoldTerminationSignals();
+    posix::HoldTerminationSignals();
     const std::optional<Invocation> invocation = ParseInvocation(arguments);
     if (!invocation) {
         Report(messages, "usage: avformat.dll -i SOURCE [OPTIONS] DESTINATION");
@@ -51,7 +89,7 @@ int RunConverter(const std::vector<std::string>& arguments, const ToolSettings& 
     }
     // FFmpeg itself only notices the same spelling, and would then truncate
     // the source through the other one.
-    if (IsSameFile(invocation->source, invocation->destination)) {
+    if (posix::IsSameFile(invocation->source, invocation->destination)) {
         Report(messages, "the destination " + invocation->destination +
                              " is the source file itself; nothing was converted");
         return kExitRefused;
@@ -70,29 +108,28 @@ int RunConverter(const std::vector<std::string>& arguments, const ToolSettings& 
 
     const ModernOptions options =
         TranslateOptions(invocation->outputOptions, invocation->destination);
-    std::string error;
-    std::optional<TemporaryOutput> output = TemporaryOutput::Create(invocation->destination, error);
+    posix::Result<TemporaryOutput> output = TemporaryOutput::Create(invocation->destination);
     if (!output) {
-        Report(messages, error);
+        Report(messages, output.Error());
         return kExitOutputFailed;
     }
     const std::string sourceUrl =
         Exists(invocation->source) ? FfmpegFileName(invocation->source) : invocation->source;
-    const std::optional<ChildResult> result = RunForwardingSignals(
-        FfmpegArguments(*ffmpeg, *invocation, sourceUrl, options, output->Path()), error);
-    if (!result) {
-        Report(messages, error);
+    const posix::Result<posix::ForwardedEnd> end =
+        RunFfmpeg(FfmpegArguments(*ffmpeg, *invocation, sourceUrl, options, output->Path()));
+    if (!end) {
+        Report(messages, end.Error());
         return kExitCannotStart;
     }
-    if (result->forwardedSignal != 0) {
-        return kExitAfterSignal + result->forwardedSignal;
+    if (end->forwardedSignal != 0) {
+        return kExitAfterSignal + end->forwardedSignal;
     }
-    if (result->status != 0) {
+    if (const int status = end->status.ShellCode(); status != 0) {
         ReportMissingEncoders(*ffmpeg, options, messages);
-        return result->status;
+        return status;
     }
-    if (!output->Commit(error)) {
-        Report(messages, error);
+    if (const posix::Status committed = output->Commit(); !committed) {
+        Report(messages, committed.Error());
         return kExitOutputFailed;
     }
     return 0;

@@ -8,8 +8,8 @@
 // old FFmpeg dialect and runs today's FFmpeg with the equivalent options.
 namespace converter {
 
-// Exit statuses of the tool's own; otherwise it exits with FFmpeg's status.
-enum ExitStatus : int {
+// Exit codes of the tool's own; otherwise it exits with FFmpeg's status.
+enum ToolExitCode : int {
     kExitUsage = 64,         // no "-i SOURCE ... DESTINATION"
     kExitRefused = 65,       // destination is the source, or exists without "-y"
     kExitOutputFailed = 73,  // no temporary file, or it could not be moved

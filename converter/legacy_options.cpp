@@ -353,40 +353,77 @@ void AppendStreamSelection(const Job& job, std::vector<std::string>& arguments) 
     }
 }
 
-void AppendOption(const Job& job, const LegacyOption& option, std::vector<std::string>& arguments) {
-    const bool amrNb = job.audioEncoder == kAmrNb;
-    if (!option.value) {
-        if (option.name == "-sameq") {
-            AppendSameQuality(job, arguments);
-        } else if (option.name == "-deinterlace") {
-            if (!job.filterGiven) {
-                Append(arguments, "-vf", kDeinterlaceFilter);
-            }
-        } else {
-            arguments.push_back(option.name);
+using Arguments = std::vector<std::string>;
+
+// Options whose rewriting depends on the whole job. A flag rule matches the
+// option given without a value, any other rule the option with one; the first
+// rule whose condition holds decides, before the unit rules above.
+struct JobRule {
+    std::string_view legacy;
+    bool flag;
+    bool (*applies)(const Job&);
+    void (*append)(const Job&, std::string_view value, Arguments&);
+};
+
+constexpr JobRule kJobRules[] = {
+    {"-sameq", true, [](const Job&) { return true; },
+     [](const Job& job, std::string_view, Arguments& arguments) {
+         AppendSameQuality(job, arguments);
+     }},
+    // With an explicit filter the deinterlacer joins it instead (see "-vf").
+    {"-deinterlace", true, [](const Job&) { return true; },
+     [](const Job& job, std::string_view, Arguments& arguments) {
+         if (!job.filterGiven) {
+             Append(arguments, "-vf", kDeinterlaceFilter);
+         }
+     }},
+    // libx264 has no fixed quantiser; its own rate control stays in charge.
+    {"-qscale", false, [](const Job& job) { return job.videoEncoder == kX264; },
+     [](const Job&, std::string_view, Arguments&) {}},
+    {"-ab", false, [](const Job& job) { return job.audioEncoder == kAmrNb; },
+     [](const Job&, std::string_view value, Arguments& arguments) {
+         Append(arguments, "-b:a", AmrNbBitRate(std::string(value)));
+     }},
+    {"-ar", false, [](const Job& job) { return job.audioEncoder == kAmrNb; },
+     [](const Job&, std::string_view, Arguments& arguments) {
+         Append(arguments, "-ar", kAmrNbSampleRate);
+     }},
+    {"-ac", false, [](const Job& job) { return job.audioEncoder == kAmrNb; },
+     [](const Job&, std::string_view, Arguments& arguments) {
+         Append(arguments, "-ac", kAmrNbChannels);
+     }},
+    {"-vcodec", false, [](const Job&) { return true; },
+     [](const Job& job, std::string_view, Arguments& arguments) {
+         Append(arguments, "-c:v", job.videoEncoder);
+     }},
+    {"-acodec", false, [](const Job&) { return true; },
+     [](const Job& job, std::string_view, Arguments& arguments) {
+         Append(arguments, "-c:a", job.audioEncoder);
+     }},
+    {"-vf", false, [](const Job& job) { return job.deinterlace; },
+     [](const Job&, std::string_view value, Arguments& arguments) {
+         Append(arguments, "-vf", std::string(kDeinterlaceFilter) + "," + std::string(value));
+     }},
+};
+
+const JobRule* FindJobRule(const Job& job, const LegacyOption& option) {
+    for (const JobRule& rule : kJobRules) {
+        if (rule.legacy == option.name && rule.flag == !option.value && rule.applies(job)) {
+            return &rule;
         }
-        return;
     }
-    const std::string& value = *option.value;
-    if (option.name == "-qscale" && job.videoEncoder == kX264) {
-        return;
-    }
-    if (option.name == "-ab" && amrNb) {
-        Append(arguments, "-b:a", AmrNbBitRate(value));
-    } else if (const OptionRule* rule = FindOptionRule(option.name)) {
-        Append(arguments, rule->modern, ConvertValue(rule->unit, value));
-    } else if (option.name == "-vcodec") {
-        Append(arguments, "-c:v", job.videoEncoder);
-    } else if (option.name == "-acodec") {
-        Append(arguments, "-c:a", job.audioEncoder);
-    } else if (option.name == "-ar" && amrNb) {
-        Append(arguments, "-ar", kAmrNbSampleRate);
-    } else if (option.name == "-ac" && amrNb) {
-        Append(arguments, "-ac", kAmrNbChannels);
-    } else if (option.name == "-vf" && job.deinterlace) {
-        Append(arguments, "-vf", std::string(kDeinterlaceFilter) + "," + value);
+    return nullptr;
+}
+
+void AppendOption(const Job& job, const LegacyOption& option, Arguments& arguments) {
+    if (const JobRule* rule = FindJobRule(job, option)) {
+        rule->append(job, option.value.value_or(""), arguments);
+    } else if (!option.value) {
+        arguments.push_back(option.name);
+    } else if (const OptionRule* unitRule = FindOptionRule(option.name)) {
+        Append(arguments, unitRule->modern, ConvertValue(unitRule->unit, *option.value));
     } else {
-        Append(arguments, option.name, value);
+        Append(arguments, option.name, *option.value);
     }
 }
 

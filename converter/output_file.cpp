@@ -44,8 +44,8 @@ std::string TemporaryTemplate(const std::string& destination, std::size_t& exten
     return folder + "." + stem + std::string(kUniquePart) + extension;
 }
 
-std::string Describe(const std::string& what, const std::string& path) {
-    return what + " " + path + ": " + std::strerror(errno);
+posix::Failure Describe(const std::string& what, const std::string& path) {
+    return posix::Failure{what + " " + path + ": " + std::strerror(errno)};
 }
 
 mode_t CurrentUmask() {
@@ -56,23 +56,14 @@ mode_t CurrentUmask() {
 
 }  // namespace
 
-bool IsSameFile(const std::string& first, const std::string& second) {
-    struct stat a {};
-    struct stat b {};
-    return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
-}
-
-std::optional<TemporaryOutput> TemporaryOutput::Create(const std::string& destination,
-                                                       std::string& error) {
+posix::Result<TemporaryOutput> TemporaryOutput::Create(const std::string& destination) {
     std::size_t extensionLength = 0;
     const std::string pattern = TemporaryTemplate(destination, extensionLength);
     std::vector<char> path(pattern.begin(), pattern.end());
     path.push_back('\0');
     const int fd = mkostemps(path.data(), static_cast<int>(extensionLength), O_CLOEXEC);
     if (fd < 0) {
-        error = Describe("cannot create a temporary file like", pattern);
-        return std::nullopt;
+        return Describe("cannot create a temporary file like", pattern);
     }
     // mkostemps makes the file private; the result should get the usual mode.
     fchmod(fd, kNewFileMode & ~CurrentUmask());
@@ -90,14 +81,14 @@ TemporaryOutput::~TemporaryOutput() {
     Remove();
 }
 
-bool TemporaryOutput::Commit(std::string& error) {
+posix::Status TemporaryOutput::Commit() {
     if (rename(path_.c_str(), destination_.c_str()) != 0) {
-        error = Describe("cannot move the result onto", destination_);
+        posix::Failure failure = Describe("cannot move the result onto", destination_);
         Remove();
-        return false;
+        return failure;
     }
     path_.clear();
-    return true;
+    return posix::Done{};
 }
 
 void TemporaryOutput::Remove() {

@@ -1,10 +1,14 @@
 #include "engine/avc.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include "engine/command_line.h"
 #include "engine/converter_run.h"
 #include "engine/converter_tool.h"
+#include "platform/posix/file_identity.h"
+
+namespace engine {
 
 namespace {
 
@@ -124,7 +128,8 @@ void AVC::ConvertMedia(bool& OverWrite) {
         return;
     }
     // The converter would truncate its own input before reading it.
-    if (IsSameFile(settings_.SourceFile, settings_.DestFile)) {
+    if (posix::IsSamePathOrFile(QFile::encodeName(settings_.SourceFile).toStdString(),
+                                QFile::encodeName(settings_.DestFile).toStdString())) {
         emit ErrorEvent(QStringLiteral("Source and destination are the same file"));
         return;
     }
@@ -132,16 +137,15 @@ void AVC::ConvertMedia(bool& OverWrite) {
 }
 
 void AVC::StartConverter(const QStringList& arguments) {
-    QString reason;
-    std::unique_ptr<ConverterRun> run = ConverterRun::Start(arguments, reason);
+    posix::Result<std::unique_ptr<ConverterRun>> run = ConverterRun::Start(arguments);
     if (!run) {
         emit ErrorEvent(QStringLiteral("Unable to start ") + QLatin1String(kToolName) +
-                        QStringLiteral(": ") + reason);
+                        QStringLiteral(": ") + QString::fromLocal8Bit(run.Error().c_str()));
         return;
     }
     // A run still going on is given up, not stopped: it ends on its own.
     graceTimer_.stop();
-    run_ = std::move(run);
+    run_ = std::move(*run);
     // A coarse timer may fire a little early; a tick must not come before its interval.
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(kPollInterval);
@@ -210,9 +214,11 @@ QString AVC::LastMessage() const {
 QStringList AVC::LastLines() const {
     return lastMessage_.isEmpty() ? QStringList() : QStringList{lastMessage_};
 }
-engine::ConversionProgress AVC::Progress() const {
+ConversionProgress AVC::Progress() const {
     return {};
 }
 void AVC::setStopWithOwner(bool StopWithOwner) {
     stopWithOwner_ = StopWithOwner;
 }
+
+}  // namespace engine

@@ -10,6 +10,8 @@
 #include "engine/conversion_progress.h"
 #include "engine/job_settings.h"
 
+namespace engine {
+
 class ConverterRun;
 
 // The conversion engine: the settings of one job, the converter's command line,
@@ -92,3 +94,5 @@ class AVC : public QObject, public ConversionJob {
     QString lastMessage_;
     bool stopWithOwner_ = false;
 };
+
+}  // namespace engine

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <utility>
 
+namespace engine {
+
 namespace {
 
 void AppendOption(QString& options, const char* literal, const QString& value) {
@@ -69,3 +71,5 @@ QStringList ArgumentVector(const QString& toolPath, const JobSettings& settings,
     arguments << settings.DestFile;
     return arguments;
 }
+
+}  // namespace engine

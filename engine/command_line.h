@@ -5,6 +5,8 @@
 
 #include "engine/job_settings.h"
 
+namespace engine {
+
 // The converter's options: "-y" when overwriting, then every setting that is
 // set in its fixed order, each option followed by one blank.
 QString OptionString(const JobSettings& settings, bool overWrite);
@@ -19,3 +21,5 @@ QString CommandLineText(const QString& toolPath, const JobSettings& settings,
 // whatever characters they hold.
 QStringList ArgumentVector(const QString& toolPath, const JobSettings& settings,
                            const QString& options);
+
+}  // namespace engine

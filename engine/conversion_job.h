@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace engine {
+
 // What a preset needs from the conversion engine: the job's write-only
 // settings and the start. `AVC` implements it; tests may record through it.
 class ConversionJob {
@@ -34,3 +36,5 @@ class ConversionJob {
     // OverWrite is taken by reference and left unchanged.
     virtual void ConvertMedia(bool& OverWrite) = 0;
 };
+
+}  // namespace engine

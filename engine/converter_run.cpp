@@ -1,15 +1,19 @@
 #include "engine/converter_run.h"
 
-#include <cstring>
+#include <QFile>
 
-#include "platform/process_group.h"
+#include "platform/posix/process_group.h"
 
-std::unique_ptr<ConverterRun> ConverterRun::Start(const QStringList& arguments, QString& error) {
+namespace engine {
+
+posix::Result<std::unique_ptr<ConverterRun>> ConverterRun::Start(const QStringList& arguments) {
+    std::vector<std::string> argv;
+    for (const QString& argument : arguments) {
+        argv.push_back(QFile::encodeName(argument).toStdString());
+    }
     std::unique_ptr<ConverterRun> run(new ConverterRun);
-    const int failure = run->process_.Start(arguments);
-    if (failure != 0) {
-        error = QString::fromLocal8Bit(std::strerror(failure));
-        return nullptr;
+    if (const posix::Status started = run->process_.Start(argv); !started) {
+        return posix::Failure{started.Error()};
     }
     run->notifier_ =
         std::make_unique<QSocketNotifier>(run->process_.OutputDescriptor(), QSocketNotifier::Read);
@@ -29,7 +33,7 @@ void ConverterRun::Drain() {
     }
     const auto state = process_.ReadAvailable(
         [this](const char* data, std::size_t size) { tail_.Append(data, size); });
-    if (state == platform::ChildProcess::Pipe::Closed) {
+    if (state == posix::ChildProcess::Pipe::Closed) {
         pipeClosed_ = true;
         // A closed pipe reads as ready for ever; stop watching it.
         notifier_->setEnabled(false);
@@ -42,7 +46,7 @@ bool ConverterRun::HasEnded() const {
 
 ConverterRun::Result ConverterRun::Finish() {
     notifier_.reset();
-    const platform::ExitStatus status = process_.Reap();
+    const posix::ChildStatus status = process_.Reap();
     if (cancelled_) {
         return Result::Cancelled;
     }
@@ -50,11 +54,12 @@ ConverterRun::Result ConverterRun::Finish() {
 }
 
 void ConverterRun::KillProcessByName(const QString& name) {
-    platform::TerminateByImageNameInGroup(process_.ProcessGroup(), name);
+    posix::TerminateByImageNameInGroup(process_.ProcessGroup(),
+                                       QFile::encodeName(name).toStdString());
 }
 
 void ConverterRun::KillGroup() {
-    platform::KillGroup(process_.ProcessGroup());
+    posix::KillGroup(process_.ProcessGroup());
 }
 
 void ConverterRun::MarkCancelled() {
@@ -62,3 +67,5 @@ void ConverterRun::MarkCancelled() {
         cancelled_ = true;
     }
 }
+
+}  // namespace engine

@@ -6,7 +6,10 @@
 #include <memory>
 
 #include "engine/output_tail.h"
-#include "platform/child_process.h"
+#include "platform/posix/child_process.h"
+#include "platform/posix/result.h"
+
+namespace engine {
 
 // One started converter: its process, the pipe we drain and the tail of what
 // it wrote. Output is drained as soon as it arrives, so the converter never
@@ -15,9 +18,8 @@ class ConverterRun {
   public:
     enum class Result { Succeeded, Failed, Cancelled };
 
-    // Starts the converter; on failure returns null and sets error to the
-    // system's reason.
-    static std::unique_ptr<ConverterRun> Start(const QStringList& arguments, QString& error);
+    // Starts the converter; fails with the system's reason.
+    static posix::Result<std::unique_ptr<ConverterRun>> Start(const QStringList& arguments);
     ConverterRun(const ConverterRun&) = delete;
     ConverterRun& operator=(const ConverterRun&) = delete;
     // A converter still running is left to run on its own.
@@ -42,9 +44,11 @@ class ConverterRun {
   private:
     ConverterRun() = default;
 
-    platform::ChildProcess process_;
+    posix::ChildProcess process_;
     std::unique_ptr<QSocketNotifier> notifier_;
     OutputTail tail_;
     bool pipeClosed_ = false;
     bool cancelled_ = false;
 };
+
+}  // namespace engine

@@ -1,9 +1,8 @@
 #include "engine/converter_tool.h"
 
-#include <QDir>
 #include <QFileInfo>
 
-#include "platform/file_identity.h"
+namespace engine {
 
 QString ToolPath(const QString& applicationDirectory) {
     const QString separator =
@@ -16,12 +15,4 @@ bool IsVisibleRegularFile(const QString& path) {
     return file.isFile() && !file.fileName().startsWith(QLatin1Char('.'));
 }
 
-bool IsSameFile(const QString& first, const QString& second) {
-    const auto cleaned = [](const QString& path) {
-        return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    };
-    if (cleaned(first) == cleaned(second)) {
-        return true;
-    }
-    return platform::AreSameFileOnDisk(first, second);
-}
+}  // namespace engine

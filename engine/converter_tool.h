@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace engine {
+
 // The converter tool: a separate program in the application directory.
 inline constexpr char kToolName[] = "avformat.dll";
 
@@ -12,6 +14,4 @@ QString ToolPath(const QString& applicationDirectory);
 // directory, a dangling link or a name beginning with "." does not count.
 bool IsVisibleRegularFile(const QString& path);
 
-// The two names are the same file: the same path, or the same file reached
-// through another path (a link, another spelling of the directory).
-bool IsSameFile(const QString& first, const QString& second);
+}  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace engine {
+
 // The settings of one conversion job. Text values are kept verbatim; an empty
 // text means "not set".
 struct JobSettings {
@@ -28,3 +30,5 @@ struct JobSettings {
     QString SourceFile;
     QString DestFile;
 };
+
+}  // namespace engine

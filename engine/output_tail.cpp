@@ -3,6 +3,8 @@
 #include <QList>
 #include <QRegularExpression>
 
+namespace engine {
+
 void OutputTail::Append(const char* data, std::size_t size) {
     if (size >= capacity_) {
         bytes_ = QByteArray(data + (size - capacity_), qsizetype(capacity_));
@@ -25,3 +27,5 @@ QString OutputTail::LastLine() const {
     }
     return {};
 }
+
+}  // namespace engine

@@ -4,6 +4,8 @@
 #include <QString>
 #include <cstddef>
 
+namespace engine {
+
 // The last few kilobytes of what a converter wrote, enough to tell why it
 // failed without keeping its whole output.
 class OutputTail {
@@ -19,3 +21,5 @@ class OutputTail {
     std::size_t capacity_;
     QByteArray bytes_;
 };
+
+}  // namespace engine

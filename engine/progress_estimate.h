@@ -3,7 +3,7 @@
 #include <chrono>
 #include <deque>
 
-#include "converter/progress_records.h"
+#include "converter/records/progress_records.h"
 #include "engine/conversion_progress.h"
 
 namespace engine {

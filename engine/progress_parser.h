@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "converter/progress_records.h"
+#include "converter/records/progress_records.h"
 
 namespace engine {
 

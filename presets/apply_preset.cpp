@@ -2,6 +2,8 @@
 
 #include "presets/preset_catalogue.h"
 
+using engine::ConversionJob;
+
 namespace presets {
 namespace {
 

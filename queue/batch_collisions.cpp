@@ -1,10 +1,11 @@
 #include "queue/batch_collisions.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <optional>
 
-#include "engine/converter_tool.h"
+#include "platform/posix/file_identity.h"
 
 namespace queue {
 namespace {
@@ -32,7 +33,8 @@ bool NameOneFile(const FileName& first, const FileName& second) {
         return true;
     }
     return first.info.exists() && second.info.exists() && first.info.size() == second.info.size() &&
-           IsSameFile(first.info.filePath(), second.info.filePath());
+           posix::IsSameFile(QFile::encodeName(first.info.filePath()).toStdString(),
+                             QFile::encodeName(second.info.filePath()).toStdString());
 }
 
 QString Spelling(const FileName& file) {

@@ -227,10 +227,10 @@ void ConversionQueue::FillSlots() {
 
 void ConversionQueue::StartEntry(Entry& entry) {
     auto run = std::make_unique<ItemRun>(applicationDirectory_, this);
-    AVC& engine = run->Engine();
+    engine::AVC& engine = run->Engine();
     Entry* const started = &entry;
-    connect(&engine, &AVC::Converting, this, [this, started] { OnConverting(*started); });
-    connect(&engine, &AVC::Complete, this, [this, started] { OnComplete(*started); });
+    connect(&engine, &engine::AVC::Converting, this, [this, started] { OnConverting(*started); });
+    connect(&engine, &engine::AVC::Complete, this, [this, started] { OnComplete(*started); });
 
     ItemWindow window(entry.item);
     presets::ApplyPresetAndConvert(entry.item.preset, window, engine);
@@ -262,18 +262,18 @@ void ConversionQueue::OnComplete(Entry& entry) {
     // The engine is inside its Complete event: it is released once that is over.
     ItemRun* run = entry.run.release();
     run->deleteLater();
-    const AVC& engine = run->Engine();
+    const engine::AVC& engine = run->Engine();
     entry.item.progress = ItemProgress(engine);
     entry.item.converterOutput = ItemOutput(engine);
     switch (engine.LastOutcome()) {
-        case AVC::Outcome::Succeeded:
+        case engine::AVC::Outcome::Succeeded:
             End(entry, ItemState::Done, QString());
             break;
-        case AVC::Outcome::Cancelled:
+        case engine::AVC::Outcome::Cancelled:
             End(entry, ItemState::Cancelled, QString());
             break;
-        case AVC::Outcome::Failed:
-        case AVC::Outcome::None: {
+        case engine::AVC::Outcome::Failed:
+        case engine::AVC::Outcome::None: {
             const QString message = engine.LastMessage();
             End(entry, ItemState::Failed,
                 message.isEmpty() ? QString::fromLatin1(kNoReason) : message);

@@ -4,15 +4,16 @@ namespace queue {
 
 ItemRun::ItemRun(const QString& applicationDirectory, QObject* parent)
     : QObject(parent), engine_(timer_, applicationDirectory) {
-    connect(&engine_, &AVC::ErrorEvent, this, [this](const QString& message) { error_ = message; });
+    connect(&engine_, &engine::AVC::ErrorEvent, this,
+            [this](const QString& message) { error_ = message; });
 }
 
 // The engine does not measure its progress yet.
-engine::ConversionProgress ItemProgress(const AVC&) {
+engine::ConversionProgress ItemProgress(const engine::AVC&) {
     return {};
 }
 
-QString ItemOutput(const AVC& engine) {
+QString ItemOutput(const engine::AVC& engine) {
     return engine.LastMessage();
 }
 

@@ -17,21 +17,21 @@ class ItemRun : public QObject {
   public:
     ItemRun(const QString& applicationDirectory, QObject* parent);
 
-    AVC& Engine() { return engine_; }
-    const AVC& Engine() const { return engine_; }
+    engine::AVC& Engine() { return engine_; }
+    const engine::AVC& Engine() const { return engine_; }
     // The text of the engine's last ErrorEvent.
     QString Error() const { return error_; }
 
   private:
     QTimer timer_;
-    AVC engine_;
+    engine::AVC engine_;
     QString error_;
 };
 
 // How far the engine's run has come.
-engine::ConversionProgress ItemProgress(const AVC& engine);
+engine::ConversionProgress ItemProgress(const engine::AVC& engine);
 
 // What the engine kept of the converter's last words.
-QString ItemOutput(const AVC& engine);
+QString ItemOutput(const engine::AVC& engine);
 
 }  // namespace queue

@@ -72,10 +72,10 @@ void Form1::ConnectHandlers() {
 }
 
 void Form1::Form_Load(const QString& applicationDirectory) {
-    AVC1_ = std::make_unique<AVC>(Timer1_, applicationDirectory);
-    connect(AVC1_.get(), &AVC::Converting, this, &Form1::AVC1_Converting);
-    connect(AVC1_.get(), &AVC::Complete, this, &Form1::AVC1_Complete);
-    connect(AVC1_.get(), &AVC::ErrorEvent, this, &Form1::AVC1_ErrorEvent);
+    AVC1_ = std::make_unique<engine::AVC>(Timer1_, applicationDirectory);
+    connect(AVC1_.get(), &engine::AVC::Converting, this, &Form1::AVC1_Converting);
+    connect(AVC1_.get(), &engine::AVC::Complete, this, &Form1::AVC1_Complete);
+    connect(AVC1_.get(), &engine::AVC::ErrorEvent, this, &Form1::AVC1_ErrorEvent);
     FillLists();
     controls_.Text2->setText(DefaultOutputDirectory(applicationDirectory));
     RestoreOptions(options_, *this);

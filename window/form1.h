@@ -37,7 +37,7 @@ class Form1 : public QWidget, public presets::PresetWindow {
 
     const Form1Controls& Controls() const { return controls_; }
     // The engine; none once the window has shut down.
-    AVC* AVC1() const { return AVC1_.get(); }
+    engine::AVC* AVC1() const { return AVC1_.get(); }
     QTimer& Timer1() { return Timer1_; }
     QTimer& Timer2() { return Timer2_; }
     QTimer& Timer3() { return Timer3_; }
@@ -84,7 +84,7 @@ class Form1 : public QWidget, public presets::PresetWindow {
     QTimer Timer2_;
     QTimer Timer3_;
     Form1Controls controls_;
-    std::unique_ptr<AVC> AVC1_;
+    std::unique_ptr<engine::AVC> AVC1_;
     ConversionWorkflow workflow_;
     // The input dialog's last choice, kept between uses.
     QString inputFileName_;

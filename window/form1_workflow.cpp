@@ -4,6 +4,7 @@
 #include "presets/apply_preset.h"
 #include "presets/custom_controls.h"
 #include "window/form1.h"
+#include "window/output_directory.h"
 
 namespace window {
 namespace {
@@ -17,10 +18,6 @@ const QString kOutputTitle = QStringLiteral("Select the location to save convert
 const QString kLoaded = QStringLiteral("Loaded ");
 constexpr int kProgressStep = 10;
 constexpr int kProgressWrap = 100;
-
-QString WithTrailingSlash(const QString& directory) {
-    return directory.endsWith(u'/') ? directory : directory + u'/';
-}
 
 }  // namespace
 

@@ -7,10 +7,6 @@
 namespace window {
 namespace {
 
-QString WithTrailingSlash(const QString& directory) {
-    return directory.endsWith(u'/') ? directory : directory + u'/';
-}
-
 bool IsWritableDirectory(const QString& path) {
     const QFileInfo info(path);
     return info.isDir() && info.isWritable();
@@ -25,6 +21,10 @@ QString UserMediaDirectory() {
 }
 
 }  // namespace
+
+QString WithTrailingSlash(const QString& directory) {
+    return directory.endsWith(u'/') ? directory : directory + u'/';
+}
 
 QString DefaultOutputDirectory(const QString& applicationDirectory) {
     const QString beside = WithTrailingSlash(applicationDirectory) + QStringLiteral("Media/");

@@ -12,4 +12,7 @@ namespace window {
 // its path.
 QString DefaultOutputDirectory(const QString& applicationDirectory);
 
+// The directory with one trailing "/", as the output directory is shown.
+QString WithTrailingSlash(const QString& directory);
+
 }  // namespace window

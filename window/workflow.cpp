@@ -46,14 +46,14 @@ void ConversionWorkflow::Finish() {
     state_ = WindowState::Ready;
 }
 
-QString CompletionStatus(AVC::Outcome outcome, const QString& lastMessage) {
+QString CompletionStatus(engine::AVC::Outcome outcome, const QString& lastMessage) {
     switch (outcome) {
-        case AVC::Outcome::Succeeded:
+        case engine::AVC::Outcome::Succeeded:
             return QStringLiteral("Conversion Complete");
-        case AVC::Outcome::Cancelled:
+        case engine::AVC::Outcome::Cancelled:
             return QStringLiteral("Conversion Cancelled");
-        case AVC::Outcome::None:
-        case AVC::Outcome::Failed:
+        case engine::AVC::Outcome::None:
+        case engine::AVC::Outcome::Failed:
             break;
     }
     if (lastMessage.isEmpty()) {

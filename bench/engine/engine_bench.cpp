@@ -6,11 +6,6 @@
 // Run from an optimised build (not the sanitizer build):
 //   cmake --build build --target engine_bench && build/bin/engine_bench [rounds]
 // It prints the median of each and exits with 1 when the goal is missed.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,8 +16,7 @@
 #include <vector>
 
 #include "engine/avc.h"
-
-extern char** environ;
+#include "platform/posix/child_process.h"
 
 namespace {
 
@@ -33,41 +27,27 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// The writer started by hand, its output read until it closes.
+// The writer started through the same process layer, its output read until
+// it closes.
 double DirectRun(const QString& tool) {
     QElapsedTimer clock;
     clock.start();
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
+    posix::ChildProcess child;
+    if (!child.Start({QFile::encodeName(tool).toStdString()})) {
         return -1;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], 2);
-    const QByteArray path = QFile::encodeName(tool);
-    char* argv[] = {const_cast<char*>(path.constData()), nullptr};
-    pid_t pid = -1;
-    const int error = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(ends[1]);
-    if (error != 0) {
-        ::close(ends[0]);
-        return -1;
+    const auto discard = [](const char*, std::size_t) {};
+    while (child.ReadWaiting(discard) == posix::ChildProcess::Pipe::Open) {
     }
-    static char buffer[64 * 1024];
-    while (::read(ends[0], buffer, sizeof buffer) > 0) {
-    }
-    ::close(ends[0]);
-    ::waitpid(pid, nullptr, 0);
+    child.Reap();
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
 double EngineRun(const QString& appDir) {
     QTimer timer;
-    AVC avc(timer, appDir);
+    engine::AVC avc(timer, appDir);
     bool complete = false;
-    QObject::connect(&avc, &AVC::Complete, [&] { complete = true; });
+    QObject::connect(&avc, &engine::AVC::Complete, [&] { complete = true; });
     avc.setSourceFile(appDir + "/input.avi");
     avc.setDestFile(appDir + "/output.mp4");
     QElapsedTimer clock;
@@ -78,7 +58,7 @@ double EngineRun(const QString& appDir) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     const double elapsed = double(clock.nsecsElapsed()) / 1e6;
-    return complete && avc.LastOutcome() == AVC::Outcome::Succeeded ? elapsed : -1;
+    return complete && avc.LastOutcome() == engine::AVC::Outcome::Succeeded ? elapsed : -1;
 }
 
 }  // namespace

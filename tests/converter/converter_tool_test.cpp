@@ -4,18 +4,18 @@
 #include <gtest/gtest.h>
 
 #include "converter/converter_tool.h"
-#include "test_support.h"
+#include "tests/support/process_support.h"
 
 namespace {
 
-using converter_test::ChildProgram;
-using converter_test::DirectoryEntries;
-using converter_test::ProcessAlive;
-using converter_test::ProcessResult;
-using converter_test::ReadFile;
-using converter_test::TemporaryDirectory;
-using converter_test::WaitFor;
-using converter_test::WriteFile;
+using test_support::ChildProgram;
+using test_support::DirectoryEntries;
+using test_support::ProcessAlive;
+using test_support::ProcessResult;
+using test_support::ReadFile;
+using test_support::TemporaryDirectory;
+using test_support::WaitFor;
+using test_support::WriteFile;
 namespace fs = std::filesystem;
 using Words = std::vector<std::string>;
 
@@ -44,8 +44,8 @@ class ConverterTool : public ::testing::Test {
 
     ProcessResult Run(const Words& arguments, const std::string& mode,
                       const std::string& encoders = "") const {
-        return converter_test::RunProgram(AVFORMAT_TOOL, arguments, Environment(mode, encoders),
-                                          Log("tool-output"));
+        return test_support::RunProgram(AVFORMAT_TOOL, arguments, Environment(mode, encoders),
+                                        Log("tool-output"));
     }
 
     Words FfmpegArguments() const {
@@ -137,9 +137,9 @@ TEST_F(ConverterTool, KeepsAnExistingDestinationWhenReplacingWasNotAskedFor) {
 }
 
 TEST_F(ConverterTool, WithoutFfmpegItSaysWhatToInstallInOneLine) {
-    const ProcessResult result = converter_test::RunProgram(
-        AVFORMAT_TOOL, {"-i", Source(), "-y", Out("clip.mp3")},
-        {"PATH=" + (dir_.Path() / "empty").string()}, Log("tool-output"));
+    const ProcessResult result =
+        test_support::RunProgram(AVFORMAT_TOOL, {"-i", Source(), "-y", Out("clip.mp3")},
+                                 {"PATH=" + (dir_.Path() / "empty").string()}, Log("tool-output"));
     EXPECT_EQ(result.status, converter::kExitFfmpegMissing);
     EXPECT_EQ(result.output,
               "avformat.dll: FFmpeg was not found; install the Debian packages \"ffmpeg\" and "

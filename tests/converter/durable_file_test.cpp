@@ -4,15 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "converter/durable_file.h"
-#include "test_support.h"
+#include "tests/support/process_support.h"
 
 namespace {
 
 using converter::FlushFile;
 using converter::FlushFolderOf;
 using converter::TakeOverMode;
-using converter_test::TemporaryDirectory;
-using converter_test::WriteFile;
+using test_support::TemporaryDirectory;
+using test_support::WriteFile;
 namespace fs = std::filesystem;
 
 mode_t ModeOf(const fs::path& path) {

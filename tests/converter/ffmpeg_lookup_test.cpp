@@ -4,17 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include "test_support.h"
+#include "tests/support/process_support.h"
 
 namespace {
 
 using converter::FindFfmpeg;
-using converter_test::TemporaryDirectory;
+using test_support::TemporaryDirectory;
 namespace fs = std::filesystem;
 
 void MakeProgram(const fs::path& path, bool executable) {
     fs::create_directories(path.parent_path());
-    converter_test::WriteFile(path, "#!/bin/true\n");
+    test_support::WriteFile(path, "#!/bin/true\n");
     chmod(path.c_str(), executable ? 0755 : 0644);
 }
 

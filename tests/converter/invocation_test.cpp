@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "test_support.h"
+#include "tests/support/process_support.h"
 
 namespace {
 
 using converter::ParseInvocation;
-using converter_test::SplitWords;
+using test_support::SplitWords;
 using Words = std::vector<std::string>;
 
 TEST(Invocation, TakesSourceOptionsAndDestinationAsTheEngineWritesThem) {

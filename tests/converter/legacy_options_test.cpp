@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "test_support.h"
 #include "tests/support/preset_table.h"
+#include "tests/support/process_support.h"
 
 namespace {
 
 using converter::TranslateOptions;
-using converter_test::SplitWords;
+using test_support::SplitWords;
 
 using Words = std::vector<std::string>;
 const Words kVideoSelection = {"-map", "0:V:0?", "-map", "0:a:0?"};

@@ -9,18 +9,18 @@
 #include <sstream>
 
 #include "converter/converter_tool.h"
-#include "test_support.h"
+#include "tests/support/process_support.h"
 
 namespace {
 
-using converter_test::ChildProgram;
-using converter_test::DirectoryEntries;
-using converter_test::ProcessAlive;
-using converter_test::ProcessResult;
-using converter_test::ReadFile;
-using converter_test::TemporaryDirectory;
-using converter_test::WaitFor;
-using converter_test::WriteFile;
+using test_support::ChildProgram;
+using test_support::DirectoryEntries;
+using test_support::ProcessAlive;
+using test_support::ProcessResult;
+using test_support::ReadFile;
+using test_support::TemporaryDirectory;
+using test_support::WaitFor;
+using test_support::WriteFile;
 namespace fs = std::filesystem;
 using Words = std::vector<std::string>;
 
@@ -145,13 +145,13 @@ class MediaTest : public ::testing::Test {
         arguments.insert(arguments.end(), inputs.begin(), inputs.end());
         arguments.insert(arguments.end(), options.begin(), options.end());
         arguments.push_back(output);
-        const ProcessResult result = converter_test::RunProgram(
-            converter_test::ProgramOnPath("ffmpeg"), arguments, {}, output.string() + ".log");
+        const ProcessResult result = test_support::RunProgram(
+            test_support::ProgramOnPath("ffmpeg"), arguments, {}, output.string() + ".log");
         ASSERT_EQ(result.status, 0) << result.output;
     }
 
     ProcessResult Run(const std::string& program, const Words& arguments) const {
-        return converter_test::RunProgram(program, arguments, {}, dir_.Path() / "run.log");
+        return test_support::RunProgram(program, arguments, {}, dir_.Path() / "run.log");
     }
 
     ProcessResult Cli(const std::string& preset, const fs::path& input, const fs::path& out) const {
@@ -159,7 +159,7 @@ class MediaTest : public ::testing::Test {
     }
 
     std::string Probe(const Words& arguments) const {
-        const ProcessResult result = Run(converter_test::ProgramOnPath("ffprobe"), arguments);
+        const ProcessResult result = Run(test_support::ProgramOnPath("ffprobe"), arguments);
         EXPECT_EQ(result.status, 0) << result.output;
         return result.output;
     }
@@ -355,7 +355,7 @@ class Cancelling : public MediaTest {
     pid_t RunningFfmpeg(const ChildProgram& tool) const {
         pid_t ffmpeg = 0;
         EXPECT_TRUE(WaitFor([&] {
-            const std::vector<pid_t> children = converter_test::ChildrenOf(tool.Pid());
+            const std::vector<pid_t> children = test_support::ChildrenOf(tool.Pid());
             ffmpeg = children.empty() ? 0 : children.front();
             return ffmpeg != 0 && TemporaryFileSize() > 0;
         }));

@@ -1,4 +1,4 @@
-#include "converter/progress_records.h"
+#include "converter/records/progress_records.h"
 
 #include <gtest/gtest.h>
 

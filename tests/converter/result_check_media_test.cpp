@@ -12,7 +12,7 @@
 #include "converter/legacy_options.h"
 #include "converter/media_probe.h"
 #include "converter/result_check.h"
-#include "test_support.h"
+#include "tests/support/process_support.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ using converter::CheckResult;
 using converter::MediaFacts;
 using converter::ProbeMedia;
 using converter::ResultFacts;
-using converter_test::ProcessResult;
-using converter_test::TemporaryDirectory;
+using test_support::ProcessResult;
+using test_support::TemporaryDirectory;
 namespace fs = std::filesystem;
 using Words = std::vector<std::string>;
 
@@ -37,7 +37,7 @@ const Words kWavPreset = {"-ar", "44100", "-ac", "2", "-acodec", "pcm_s16le"};
 ProcessResult Ffmpeg(const Words& options, const fs::path& log) {
     Words arguments = {"-nostdin", "-hide_banner", "-y"};
     arguments.insert(arguments.end(), options.begin(), options.end());
-    return converter_test::RunProgram(converter_test::ProgramOnPath("ffmpeg"), arguments, {}, log);
+    return test_support::RunProgram(test_support::ProgramOnPath("ffmpeg"), arguments, {}, log);
 }
 
 void Make(const Words& options, const fs::path& output) {
@@ -79,8 +79,8 @@ class ResultCheck : public ::testing::Test {
             clip.insert(clip.end(), {"-c:v", "libx264", "-c:a", "aac", "-movflags", "+faststart"});
             Make(clip, path);
         } else if (name == "cut.mp4") {
-            const std::string bytes = converter_test::ReadFile(Media("clip.mp4"));
-            converter_test::WriteFile(path, bytes.substr(0, bytes.size() * 4 / 10));
+            const std::string bytes = test_support::ReadFile(Media("clip.mp4"));
+            test_support::WriteFile(path, bytes.substr(0, bytes.size() * 4 / 10));
         } else if (name == "vbr.mp3") {
             // Silence, then noise: a length from the first frames' rate is far off.
             Make({"-f", "lavfi", "-i", "aevalsrc=0:d=5:s=44100", "-f", "lavfi", "-i",

@@ -12,7 +12,7 @@
 #include "converter/legacy_options.h"
 #include "converter/media_probe.h"
 #include "converter/result_check.h"
-#include "test_support.h"
+#include "tests/support/process_support.h"
 
 namespace converter {
 
@@ -32,8 +32,8 @@ using converter::MediaFacts;
 using converter::ProbeMedia;
 using converter::ResultFacts;
 using converter::StreamsMade;
-using converter_test::TemporaryDirectory;
-using converter_test::WriteFile;
+using test_support::TemporaryDirectory;
+using test_support::WriteFile;
 namespace fs = std::filesystem;
 using Words = std::vector<std::string>;
 

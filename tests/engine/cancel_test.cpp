@@ -5,8 +5,9 @@
 #include <QTemporaryDir>
 
 #include "engine_fixture.h"
-#include "platform/child_process.h"
+#include "platform/posix/child_process.h"
 
+namespace engine {
 namespace {
 
 class CancelTest : public EngineTest {
@@ -81,8 +82,8 @@ TEST_F(CancelTest, StopsEveryConverterProcessOfTheRun) {
 TEST_F(CancelTest, LeavesAnUnrelatedConverterAlone) {
     QTemporaryDir otherDir;
     InstallFakeConverter(otherDir.path(), {"waitfor " + otherDir.filePath("release")});
-    platform::ChildProcess other;
-    ASSERT_EQ(other.Start({otherDir.filePath("avformat.dll")}), 0);
+    posix::ChildProcess other;
+    ASSERT_TRUE(other.Start({QFile::encodeName(otherDir.filePath("avformat.dll")).toStdString()}));
 
     StartEndlessRun();
     avc_->CancelConvert();
@@ -107,3 +108,4 @@ TEST_F(CancelTest, AfterTheConverterEndedByItselfTheOutcomeStands) {
 }
 
 }  // namespace
+}  // namespace engine

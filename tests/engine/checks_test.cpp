@@ -11,6 +11,7 @@
 #include "engine/converter_tool.h"
 #include "engine_fixture.h"
 
+namespace engine {
 namespace {
 
 using CheckTest = EngineTest;
@@ -216,3 +217,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartFailureTest, ::testing::ValuesIn(kStartFail
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace engine

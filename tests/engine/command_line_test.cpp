@@ -9,6 +9,7 @@
 #include "engine/command_line.h"
 #include "engine_fixture.h"
 
+namespace engine {
 namespace {
 
 const QString kTool = QStringLiteral("/opt/quorvane/avformat.dll");
@@ -203,3 +204,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileNameTest, ::testing::ValuesIn(kHostileNam
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace engine

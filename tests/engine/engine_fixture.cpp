@@ -98,14 +98,14 @@ pid_t ReadPid(const QString& path) {
 }
 
 EngineTest::EngineTest() {
-    avc_ = std::make_unique<AVC>(timer_, appDir_.path());
-    QObject::connect(avc_.get(), &AVC::Converting,
+    avc_ = std::make_unique<engine::AVC>(timer_, appDir_.path());
+    QObject::connect(avc_.get(), &engine::AVC::Converting,
                      [this] { log_ << QStringLiteral("Converting"); });
-    QObject::connect(avc_.get(), &AVC::Complete, [this] {
+    QObject::connect(avc_.get(), &engine::AVC::Complete, [this] {
         log_ << QStringLiteral("Complete");
         ++completes_;
     });
-    QObject::connect(avc_.get(), &AVC::ErrorEvent, [this](const QString& message) {
+    QObject::connect(avc_.get(), &engine::AVC::ErrorEvent, [this](const QString& message) {
         log_ << QStringLiteral("ErrorEvent");
         errors_ << message;
     });

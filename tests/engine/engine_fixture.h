@@ -59,7 +59,7 @@ class EngineTest : public ::testing::Test {
 
     QTemporaryDir appDir_;
     QTimer timer_;
-    std::unique_ptr<AVC> avc_;
+    std::unique_ptr<engine::AVC> avc_;
     QStringList log_;
     QStringList errors_;
     int completes_ = 0;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+namespace engine {
 namespace {
 
 struct TailCase {
@@ -58,3 +59,4 @@ TEST(OutputTailBoundsTest, KeepsOnlyTheEndOfLongOutput) {
 }
 
 }  // namespace
+}  // namespace engine

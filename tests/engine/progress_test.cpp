@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/progress_records.h"
+#include "converter/records/progress_records.h"
 #include "engine/progress_estimate.h"
 #include "engine/progress_parser.h"
 

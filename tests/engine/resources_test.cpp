@@ -6,6 +6,7 @@
 
 #include "engine_fixture.h"
 
+namespace engine {
 namespace {
 
 using ResourceTest = EngineTest;
@@ -112,3 +113,4 @@ TEST_F(ResourceTest, ASecondStartGivesUpTheFirstRunWithoutLeaks) {
 }
 
 }  // namespace
+}  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine_fixture.h"
 
+namespace engine {
 namespace {
 
 using RunTest = EngineTest;
@@ -169,3 +170,4 @@ TEST_F(RunTest, TicksWithoutARunDoNothing) {
 }
 
 }  // namespace
+}  // namespace engine

@@ -10,7 +10,7 @@
 
 // Records what a preset hands the engine, and renders it as the engine's
 // option string would read.
-class RecordingJob : public ConversionJob {
+class RecordingJob : public engine::ConversionJob {
   public:
     void setRateControlBuffer(const QString& v) override { Set("RateControlBuffer", v); }
     void setVideoBitrateTolerance(const QString& v) override { Set("VideoBitrateTolerance", v); }

@@ -29,7 +29,7 @@ TEST(QtFileFilter, KeepsDescriptionsAndPatternsInOrder) {
 }
 
 TEST(CompletionStatus, SaysHowTheRunEnded) {
-    using Outcome = AVC::Outcome;
+    using Outcome = engine::AVC::Outcome;
     EXPECT_EQ(window::CompletionStatus(Outcome::Succeeded, "muxing done"), "Conversion Complete");
     EXPECT_EQ(window::CompletionStatus(Outcome::Cancelled, "Exiting"), "Conversion Cancelled");
     EXPECT_EQ(window::CompletionStatus(Outcome::Failed, "No such file"),

@@ -1,57 +1,22 @@
-#include "test_support.h"
+#include "tests/support/process_support.h"
 
-#include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 #include <thread>
 
-extern char** environ;
-
-namespace converter_test {
-namespace {
-
-std::vector<std::string> MergedEnvironment(const std::vector<std::string>& overrides) {
-    std::vector<std::string> merged;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string text(*entry);
-        const std::string name = text.substr(0, text.find('='));
-        bool replaced = false;
-        for (const std::string& override : overrides) {
-            replaced = replaced || override.substr(0, override.find('=')) == name;
-        }
-        if (!replaced) {
-            merged.push_back(text);
-        }
-    }
-    merged.insert(merged.end(), overrides.begin(), overrides.end());
-    return merged;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (std::string& text : texts) {
-        pointers.push_back(text.data());
-    }
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-}  // namespace
+namespace test_support {
 
 TemporaryDirectory::TemporaryDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "converter-test-XXXXXX");
-    if (!mkdtemp(pattern.data())) {
-        throw std::runtime_error("mkdtemp failed");
+    std::string pattern = std::filesystem::temp_directory_path() / "quorvane-test-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        ADD_FAILURE() << "cannot create a directory like " << pattern;
+        return;
     }
     path_ = pattern;
 }
@@ -67,59 +32,39 @@ ChildProgram::ChildProgram(const std::string& program, const std::vector<std::st
     : log_(log) {
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> envp = MergedEnvironment(environment);
-    std::vector<char*> argvPointers = Pointers(argv);
-    std::vector<char*> envpPointers = Pointers(envp);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // The test's own blocked signals must not reach the tool.
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    short flags = POSIX_SPAWN_SETSIGMASK;
-    if (ownGroup) {
-        posix_spawnattr_setpgroup(&attributes, 0);
-        flags |= POSIX_SPAWN_SETPGROUP;
-    }
-    posix_spawnattr_setflags(&attributes, flags);
-    const int error = posix_spawn(&pid_, program.c_str(), &actions, &attributes,
-                                  argvPointers.data(), envpPointers.data());
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) {
-        throw std::runtime_error("cannot start " + program + ": " + std::strerror(error));
+    posix::ChildOptions options;
+    options.output = posix::ChildOutput::File;
+    options.outputFile = log;
+    options.group = ownGroup ? posix::ChildGroup::OwnGroup : posix::ChildGroup::Inherited;
+    options.environment = environment;
+    const posix::Status started = process_.Start(argv, options);
+    if (!started) {
+        ADD_FAILURE() << "cannot start " << program << ": " << started.Error();
     }
 }
 
 ChildProgram::~ChildProgram() {
-    if (pid_ > 0) {
-        kill(pid_, SIGKILL);
+    if (process_.IsStarted()) {
+        process_.Signal(SIGKILL);
         Wait();
     }
 }
 
 void ChildProgram::Signal(int signal) const {
-    kill(pid_, signal);
+    process_.Signal(signal);
 }
 
 void ChildProgram::SignalGroup(int signal) const {
-    kill(-pid_, signal);
+    if (process_.IsStarted()) {
+        ::kill(-process_.ProcessGroup(), signal);
+    }
 }
 
 ProcessResult ChildProgram::Wait() {
     ProcessResult result;
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    if (process_.IsStarted()) {
+        result.status = process_.Reap().ShellCode();
     }
-    pid_ = -1;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.output = ReadFile(log_);
     return result;
 }
@@ -207,4 +152,4 @@ std::vector<std::string> SplitWords(const std::string& text) {
     return result;
 }
 
-}  // namespace converter_test
+}  // namespace test_support

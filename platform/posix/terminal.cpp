@@ -1,11 +1,11 @@
-#include "platform/terminal.h"
+#include "platform/posix/terminal.h"
 
 #include <unistd.h>
 
-namespace platform {
+namespace posix {
 
 bool StandardErrorIsTerminal() {
     return ::isatty(STDERR_FILENO) == 1;
 }
 
-}  // namespace platform
+}  // namespace posix

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-// Helpers for the tests that run the converter tool as a process.
-namespace converter_test {
+#include "platform/posix/child_process.h"
+
+// Helpers for the tests that run programs as processes.
+namespace test_support {
 
 // A fresh directory, removed with everything in it at the end of the test.
 class TemporaryDirectory {
@@ -46,14 +48,14 @@ class ChildProgram {
     ChildProgram(const ChildProgram&) = delete;
     ChildProgram& operator=(const ChildProgram&) = delete;
 
-    pid_t Pid() const { return pid_; }
+    pid_t Pid() const { return process_.Pid(); }
     void Signal(int signal) const;
     // To every process of its group, as Ctrl-C does.
     void SignalGroup(int signal) const;
     ProcessResult Wait();
 
   private:
-    pid_t pid_ = -1;
+    posix::ChildProcess process_;
     std::filesystem::path log_;
 };
 
@@ -83,4 +85,4 @@ std::string ProgramOnPath(const std::string& name);
 // Splits on blanks, as the engine does with its option string.
 std::vector<std::string> SplitWords(const std::string& text);
 
-}  // namespace converter_test
+}  // namespace test_support

@@ -1,8 +1,8 @@
 #pragma once
 
-namespace platform {
+namespace posix {
 
 // Standard error goes to a terminal, where a progress line may be redrawn in place.
 bool StandardErrorIsTerminal();
 
-}  // namespace platform
+}  // namespace posix

@@ -1,19 +1,21 @@
-#include "platform/process_group.h"
+#include "platform/posix/process_group.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <sstream>
-#include <string>
 
-namespace platform {
+#include "platform/posix/descriptor.h"
+
+namespace posix {
 namespace {
 
 // The kernel keeps at most this many characters of a process's name.
@@ -26,14 +28,14 @@ std::string ProcPath(pid_t pid, const char* entry) {
 // The whole of a /proc entry, or empty. Processes end while the list is walked,
 // and a read of an ended process's entry fails (ESRCH): that is no error here.
 std::string ReadProcEntry(pid_t pid, const char* entry) {
-    const int fd = ::open(ProcPath(pid, entry).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const Descriptor file(::open(ProcPath(pid, entry).c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.IsOpen()) {
         return {};
     }
     std::string content;
     char buffer[1024];
     for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        const ssize_t count = ::read(file.Get(), buffer, sizeof buffer);
         if (count < 0 && errno == EINTR) {
             continue;
         }
@@ -41,12 +43,10 @@ std::string ReadProcEntry(pid_t pid, const char* entry) {
             content.clear();
         }
         if (count <= 0) {
-            break;
+            return content;
         }
         content.append(buffer, std::size_t(count));
     }
-    ::close(fd);
-    return content;
 }
 
 // The group id from /proc/<pid>/stat, or -1. The name field may hold blanks
@@ -65,94 +65,94 @@ pid_t GroupOf(pid_t pid) {
     return fields ? pid_t(group) : -1;
 }
 
-QString ExecutableName(pid_t pid) {
+std::string ExecutableName(pid_t pid) {
     char target[PATH_MAX];
     const ssize_t length = ::readlink(ProcPath(pid, "exe").c_str(), target, sizeof target);
     if (length <= 0) {
         return {};
     }
-    QString path = QFile::decodeName(QByteArray(target, int(length)));
-    const QString deleted = QStringLiteral(" (deleted)");
-    if (path.endsWith(deleted)) {
-        path.chop(deleted.size());
+    std::string path(target, std::size_t(length));
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (path.ends_with(kDeleted)) {
+        path.resize(path.size() - kDeleted.size());
     }
-    return QFileInfo(path).fileName();
+    return path.substr(path.find_last_of('/') + 1);
 }
 
 // The kernel's copy of the name the process was started under, or empty when
 // it may have been cut short.
-QString KernelName(pid_t pid) {
+std::string KernelName(pid_t pid) {
     std::string name = ReadProcEntry(pid, "comm");
     if (const auto end = name.find('\n'); end != std::string::npos) {
         name.erase(end);
     }
-    if (name.size() >= kKernelNameLimit) {
-        return {};
-    }
-    return QFile::decodeName(QByteArray::fromStdString(name));
+    return name.size() < kKernelNameLimit ? name : std::string();
 }
 
-bool Matches(pid_t pid, const QString& name) {
-    for (const QString& image : ImageNames(pid)) {
-        if (ImageNameMatches(image, name)) {
-            return true;
-        }
-    }
-    return false;
+bool Matches(pid_t pid, std::string_view name) {
+    const std::vector<std::string> images = ImageNames(pid);
+    return std::any_of(images.begin(), images.end(),
+                       [name](const std::string& image) { return ImageNameMatches(image, name); });
 }
 
 // Through a process handle: once it is open, the process id cannot be
 // handed to another process behind our back.
 void SignalMember(pid_t pid, pid_t group, int signal) {
-    const int handle = int(::syscall(SYS_pidfd_open, pid, 0));
-    if (handle < 0) {
+    const Descriptor handle(int(::syscall(SYS_pidfd_open, pid, 0)));
+    if (!handle.IsOpen()) {
         if (errno == ENOSYS && GroupOf(pid) == group) {
             ::kill(pid, signal);
         }
         return;
     }
     if (GroupOf(pid) == group) {
-        ::syscall(SYS_pidfd_send_signal, handle, signal, nullptr, 0);
+        ::syscall(SYS_pidfd_send_signal, handle.Get(), signal, nullptr, 0);
     }
-    ::close(handle);
+}
+
+char Lower(char c) {
+    return char(std::tolower(static_cast<unsigned char>(c)));
 }
 
 }  // namespace
 
 std::vector<pid_t> ProcessesInGroup(pid_t group) {
     std::vector<pid_t> members;
-    if (group <= 0) {
+    DIR* const proc = group > 0 ? ::opendir("/proc") : nullptr;
+    if (proc == nullptr) {
         return members;
     }
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString& entry : entries) {
-        bool numeric = false;
-        const pid_t pid = pid_t(entry.toInt(&numeric));
-        if (numeric && pid > 0 && GroupOf(pid) == group) {
-            members.push_back(pid);
+    while (const dirent* entry = ::readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (end != entry->d_name && *end == '\0' && pid > 0 && GroupOf(pid_t(pid)) == group) {
+            members.push_back(pid_t(pid));
         }
     }
+    ::closedir(proc);
     return members;
 }
 
-QStringList ImageNames(pid_t pid) {
-    QStringList names;
-    const QString executable = ExecutableName(pid);
-    if (!executable.isEmpty()) {
-        names << executable;
+std::vector<std::string> ImageNames(pid_t pid) {
+    std::vector<std::string> names;
+    const std::string executable = ExecutableName(pid);
+    if (!executable.empty()) {
+        names.push_back(executable);
     }
-    const QString kernelName = KernelName(pid);
-    if (!kernelName.isEmpty() && kernelName != executable) {
-        names << kernelName;
+    const std::string kernelName = KernelName(pid);
+    if (!kernelName.empty() && kernelName != executable) {
+        names.push_back(kernelName);
     }
     return names;
 }
 
-bool ImageNameMatches(const QString& imageName, const QString& name) {
-    return imageName.toLower().endsWith(name.toLower());
+bool ImageNameMatches(std::string_view imageName, std::string_view name) {
+    return imageName.size() >= name.size() &&
+           std::equal(name.begin(), name.end(), imageName.end() - std::ptrdiff_t(name.size()),
+                      [](char a, char b) { return Lower(a) == Lower(b); });
 }
 
-int SignalByImageNameInGroup(pid_t group, const QString& name, int signal) {
+int SignalByImageNameInGroup(pid_t group, std::string_view name, int signal) {
     int signalled = 0;
     for (const pid_t pid : ProcessesInGroup(group)) {
         if (Matches(pid, name)) {
@@ -163,7 +163,7 @@ int SignalByImageNameInGroup(pid_t group, const QString& name, int signal) {
     return signalled;
 }
 
-int TerminateByImageNameInGroup(pid_t group, const QString& name) {
+int TerminateByImageNameInGroup(pid_t group, std::string_view name) {
     return SignalByImageNameInGroup(group, name, SIGTERM);
 }
 
@@ -173,4 +173,4 @@ void KillGroup(pid_t group) {
     }
 }
 
-}  // namespace platform
+}  // namespace posix

@@ -1,4 +1,4 @@
-#include "platform/interrupt_watcher.h"
+#include "platform/posix/signal_pipe.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -7,12 +7,11 @@
 #include <array>
 #include <cerrno>
 
-namespace platform {
+namespace posix {
 namespace {
 
 constexpr std::array kWatchedSignals = {SIGINT, SIGTERM, SIGHUP};
 
-// A signal handler can reach only plain data; one watcher exists at a time.
 int signalPipeWriteEnd = -1;
 std::array<struct sigaction, kWatchedSignals.size()> previousActions{};
 
@@ -25,13 +24,12 @@ void OnSignal(int signalNumber) {
 
 }  // namespace
 
-InterruptWatcher::InterruptWatcher(QObject* parent) : QObject(parent) {
-    if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+SignalPipe::SignalPipe() {
+    if (::pipe2(ends_, O_CLOEXEC | O_NONBLOCK) != 0) {
+        ends_[0] = ends_[1] = -1;
         return;
     }
-    signalPipeWriteEnd = pipe_[1];
-    notifier_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
-    connect(notifier_.get(), &QSocketNotifier::activated, this, &InterruptWatcher::ReadSignals);
+    signalPipeWriteEnd = ends_[1];
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
@@ -41,24 +39,23 @@ InterruptWatcher::InterruptWatcher(QObject* parent) : QObject(parent) {
     }
 }
 
-InterruptWatcher::~InterruptWatcher() {
-    if (pipe_[0] < 0) {
+SignalPipe::~SignalPipe() {
+    if (ends_[0] < 0) {
         return;
     }
     for (std::size_t i = 0; i < kWatchedSignals.size(); ++i) {
         ::sigaction(kWatchedSignals[i], &previousActions[i], nullptr);
     }
     signalPipeWriteEnd = -1;
-    notifier_.reset();
-    ::close(pipe_[0]);
-    ::close(pipe_[1]);
+    ::close(ends_[0]);
+    ::close(ends_[1]);
 }
 
-void InterruptWatcher::ReadSignals() {
+void SignalPipe::TakeSignals(const std::function<void(int signalNumber)>& handler) {
     unsigned char byte = 0;
-    while (::read(pipe_[0], &byte, 1) == 1) {
-        emit Interrupted(byte);
+    while (ends_[0] >= 0 && ::read(ends_[0], &byte, 1) == 1) {
+        handler(byte);
     }
 }
 
-}  // namespace platform
+}  // namespace posix

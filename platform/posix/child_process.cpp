@@ -1,0 +1,335 @@
+#include "platform/posix/child_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <thread>
+
+#include "platform/posix/descriptor.h"
+
+extern char** environ;
+
+namespace posix {
+namespace {
+
+// A larger pipe lets a talkative child write longer without waiting for us.
+constexpr int kPipeCapacity = 1 << 20;
+constexpr std::size_t kReadPiece = 64 * 1024;
+constexpr int kExecFailedStatus = 127;
+
+std::string NameOf(const std::string& entry) {
+    return entry.substr(0, entry.find('='));
+}
+
+std::vector<std::string> MergedEnvironment(const std::vector<std::string>& overrides) {
+    std::vector<std::string> merged;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text(*entry);
+        bool replaced = false;
+        for (const std::string& override : overrides) {
+            replaced = replaced || NameOf(override) == NameOf(text);
+        }
+        if (!replaced) {
+            merged.push_back(text);
+        }
+    }
+    merged.insert(merged.end(), overrides.begin(), overrides.end());
+    return merged;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    pointers.reserve(texts.size() + 1);
+    for (std::string& text : texts) {
+        pointers.push_back(text.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+pid_t WaitFor(pid_t pid, int* status, int options) {
+    pid_t result;
+    do {
+        result = ::waitpid(pid, status, options);
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
+
+ChildStatus Decode(int waitStatus) {
+    if (WIFEXITED(waitStatus)) {
+        return {true, WEXITSTATUS(waitStatus)};
+    }
+    return {false, WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : 0};
+}
+
+// Everything the child needs, prepared before fork: after it, in a process
+// that may have other threads, only async-signal-safe calls are allowed.
+struct ExecPlan {
+    char* const* argv;
+    char* const* envp;
+    const ChildOptions& options;
+    pid_t parent;
+    int pipeWriteEnd;  // -1 without a pipe
+    int errorWriteEnd;
+};
+
+void CloseAllBut(int kept) {
+    const int first = STDERR_FILENO + 1;
+    if (kept > first) {
+        ::close_range(first, unsigned(kept - 1), 0);
+    }
+    ::close_range(unsigned(kept + 1), UINT_MAX, 0);
+}
+
+void ConnectStreams(const ExecPlan& plan) {
+    const int devNull = ::open("/dev/null", O_RDWR);
+    ::dup2(devNull, STDIN_FILENO);
+    switch (plan.options.output) {
+        case ChildOutput::SharedPipe:
+            ::dup2(plan.pipeWriteEnd, STDOUT_FILENO);
+            ::dup2(plan.pipeWriteEnd, STDERR_FILENO);
+            break;
+        case ChildOutput::OutputPipe:
+            ::dup2(plan.pipeWriteEnd, STDOUT_FILENO);
+            ::dup2(devNull, STDERR_FILENO);
+            break;
+        case ChildOutput::Inherited:
+            break;
+        case ChildOutput::File: {
+            const int file = ::open(plan.options.outputFile.c_str(),
+                                    O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            ::dup2(file, STDOUT_FILENO);
+            ::dup2(file, STDERR_FILENO);
+            break;
+        }
+    }
+}
+
+[[noreturn]] void ExecChild(const ExecPlan& plan) {
+    if (plan.options.endsWithUs) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != plan.parent) {
+            ::_exit(kExecFailedStatus);
+        }
+    }
+    if (plan.options.group == ChildGroup::OwnSession) {
+        ::setsid();
+    } else if (plan.options.group == ChildGroup::OwnGroup) {
+        ::setpgid(0, 0);
+    }
+    ConnectStreams(plan);
+    CloseAllBut(plan.errorWriteEnd);
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal) {
+        ::sigaction(signal, &byDefault, nullptr);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(plan.argv[0], plan.argv, plan.envp);
+    const int error = errno;
+    [[maybe_unused]] const ssize_t written = ::write(plan.errorWriteEnd, &error, sizeof error);
+    ::_exit(kExecFailedStatus);
+}
+
+Failure SystemFailure(int error) {
+    return Failure{std::strerror(error)};
+}
+
+// The errno the child sent before it gave up, or 0 once exec has closed the pipe.
+int ExecError(int errorReadEnd) {
+    int error = 0;
+    ssize_t count;
+    do {
+        count = ::read(errorReadEnd, &error, sizeof error);
+    } while (count < 0 && errno == EINTR);
+    return count == sizeof error ? error : 0;
+}
+
+}  // namespace
+
+ChildProcess::~ChildProcess() {
+    Abandon();
+}
+
+Status ChildProcess::Start(const std::vector<std::string>& argv, const ChildOptions& options) {
+    if (argv.empty()) {
+        return SystemFailure(ENOENT);
+    }
+    std::vector<std::string> arguments = argv;
+    std::vector<std::string> environment = MergedEnvironment(options.environment);
+    const std::vector<char*> argumentPointers = Pointers(arguments);
+    const std::vector<char*> environmentPointers = Pointers(environment);
+
+    const bool piped =
+        options.output == ChildOutput::SharedPipe || options.output == ChildOutput::OutputPipe;
+    int ends[2] = {-1, -1};
+    if (piped && ::pipe2(ends, O_CLOEXEC) != 0) {
+        return SystemFailure(errno);
+    }
+    Descriptor readEnd(ends[0]);
+    Descriptor writeEnd(ends[1]);
+    int errorEnds[2];
+    if (::pipe2(errorEnds, O_CLOEXEC) != 0) {
+        return SystemFailure(errno);
+    }
+    Descriptor errorReadEnd(errorEnds[0]);
+    Descriptor errorWriteEnd(errorEnds[1]);
+
+    const ExecPlan plan{argumentPointers.data(), environmentPointers.data(), options, ::getpid(),
+                        writeEnd.Get(),          errorWriteEnd.Get()};
+    // No handler of ours may run in the child before exec replaces it.
+    sigset_t all;
+    sigfillset(&all);
+    sigset_t previous;
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ExecChild(plan);
+    }
+    const int forkError = errno;
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (pid < 0) {
+        return SystemFailure(forkError);
+    }
+    writeEnd.Reset();
+    errorWriteEnd.Reset();
+    if (const int error = ExecError(errorReadEnd.Get()); error != 0) {
+        WaitFor(pid, nullptr, 0);
+        return SystemFailure(error);
+    }
+    pid_ = pid;
+    if (piped) {
+        ::fcntl(readEnd.Get(), F_SETFL, O_NONBLOCK);
+        ::fcntl(readEnd.Get(), F_SETPIPE_SZ, kPipeCapacity);
+        output_ = readEnd.Release();
+        closed_ = false;
+    }
+    return Done{};
+}
+
+ChildProcess::Pipe ChildProcess::ReadAvailable(
+    const std::function<void(const char*, std::size_t)>& sink) {
+    if (output_ < 0 || closed_) {
+        return Pipe::Closed;
+    }
+    const int capacity = ::fcntl(output_, F_GETPIPE_SZ);
+    const std::size_t budget = capacity > 0 ? std::size_t(capacity) : kReadPiece;
+    char piece[kReadPiece];
+    std::size_t total = 0;
+    while (total < budget) {
+        const ssize_t count = ::read(output_, piece, sizeof piece);
+        if (count > 0) {
+            sink(piece, std::size_t(count));
+            total += std::size_t(count);
+        } else if (count < 0 && errno == EINTR) {
+            continue;
+        } else if (count < 0 && errno == EAGAIN) {
+            break;
+        } else {
+            closed_ = true;
+            return Pipe::Closed;
+        }
+    }
+    return Pipe::Open;
+}
+
+ChildProcess::Pipe ChildProcess::ReadWaiting(
+    const std::function<void(const char*, std::size_t)>& sink) {
+    if (output_ >= 0 && !closed_) {
+        pollfd ready{output_, POLLIN, 0};
+        ::poll(&ready, 1, -1);
+    }
+    return ReadAvailable(sink);
+}
+
+std::string ChildProcess::ReadToEnd() {
+    std::string content;
+    const auto append = [&content](const char* data, std::size_t size) {
+        content.append(data, size);
+    };
+    while (ReadWaiting(append) == Pipe::Open) {
+    }
+    return content;
+}
+
+bool ChildProcess::HasExited() const {
+    if (pid_ <= 0) {
+        return true;
+    }
+    siginfo_t info{};
+    if (::waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+        return true;  // nothing left to wait for
+    }
+    return info.si_pid == pid_;
+}
+
+ChildStatus ChildProcess::Reap() {
+    CloseOutput();
+    ChildStatus result;
+    int status = 0;
+    if (pid_ > 0 && WaitFor(pid_, &status, 0) == pid_) {
+        result = Decode(status);
+    }
+    pid_ = -1;
+    return result;
+}
+
+std::optional<ChildStatus> ChildProcess::ReapIfEnded() {
+    int status = 0;
+    if (pid_ <= 0 || WaitFor(pid_, &status, WNOHANG) != pid_) {
+        return std::nullopt;
+    }
+    pid_ = -1;
+    CloseOutput();
+    return Decode(status);
+}
+
+bool ChildProcess::Signal(int signal) const {
+    return pid_ > 0 && ::kill(pid_, signal) == 0;
+}
+
+void ChildProcess::Abandon() {
+    const pid_t pid = std::exchange(pid_, -1);
+    if (pid > 0 && !closed_) {
+        // Keep reading, so the child can go on writing to its output as before;
+        // once every writer is gone, collect the child.
+        const int output = std::exchange(output_, -1);
+        closed_ = true;
+        ::fcntl(output, F_SETFL, 0);
+        std::thread([pid, output] {
+            char piece[kReadPiece];
+            for (;;) {
+                const ssize_t count = ::read(output, piece, sizeof piece);
+                if (count == 0 || (count < 0 && errno != EINTR)) {
+                    break;
+                }
+            }
+            ::close(output);
+            WaitFor(pid, nullptr, 0);
+        }).detach();
+        return;
+    }
+    CloseOutput();
+    if (pid > 0 && WaitFor(pid, nullptr, WNOHANG) == 0) {
+        std::thread([pid] { WaitFor(pid, nullptr, 0); }).detach();
+    }
+}
+
+void ChildProcess::CloseOutput() {
+    if (output_ >= 0) {
+        ::close(output_);
+        output_ = -1;
+    }
+    closed_ = true;
+}
+
+}  // namespace posix

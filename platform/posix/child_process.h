@@ -1,0 +1,113 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/posix/result.h"
+
+// Processes are started by hand rather than with QProcess: Qt 6.4 (Debian 12)
+// offers no way to give the child a session of its own or to close the
+// descriptors it would inherit, and a QProcess kills its child when it is
+// destroyed, while a converter the engine lets go must run on to its end.
+namespace posix {
+
+// How a child process ended.
+struct ChildStatus {
+    bool exited = false;  // ended through exit(); otherwise killed by a signal
+    int code = 0;         // the exit status, or the number of the signal
+
+    // The figure a shell reports: the exit status, or 128 + the signal.
+    int ShellCode() const { return exited ? code : 128 + code; }
+};
+
+// Where the child's standard output and standard error go. Its standard
+// input is always /dev/null.
+enum class ChildOutput {
+    SharedPipe,  // both into one pipe that we read
+    OutputPipe,  // standard output into the pipe, standard error dropped
+    Inherited,   // both are ours
+    File,        // both into ChildOptions::outputFile, created or emptied
+};
+
+enum class ChildGroup {
+    Inherited,   // stays in our process group, so a terminal's Ctrl-C reaches it
+    OwnGroup,    // leads a group of its own, as a job of a shell does
+    OwnSession,  // leads a session (and group) of its own, with no terminal
+};
+
+struct ChildOptions {
+    ChildOutput output = ChildOutput::SharedPipe;
+    std::string outputFile;
+    ChildGroup group = ChildGroup::OwnSession;
+    // Killed when the thread that started it ends, so that a parent killed
+    // outright leaves no child running on.
+    bool endsWithUs = false;
+    // "NAME=VALUE" entries that replace or add to our environment.
+    std::vector<std::string> environment;
+};
+
+// A program started from an argument vector, never through a shell. It
+// inherits our working directory and, apart from its standard streams, none
+// of our descriptors; its signals start with their default actions, unblocked.
+class ChildProcess {
+  public:
+    enum class Pipe { Open, Closed };
+
+    ChildProcess() = default;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    // A child that is still running is abandoned (see Abandon).
+    ~ChildProcess();
+
+    // Starts argv[0] with the whole list as its argument vector. Fails with
+    // the system's reason when the program cannot be run at all.
+    Status Start(const std::vector<std::string>& argv, const ChildOptions& options = {});
+
+    bool IsStarted() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
+    // The group the child leads when started with a group or session of its own.
+    pid_t ProcessGroup() const { return pid_; }
+    // The read end of the output pipe, or -1 when there is none (any more).
+    int OutputDescriptor() const { return output_; }
+
+    // Reads what the pipe holds right now, without waiting (bounded by the
+    // pipe's capacity, so a writer that never pauses cannot keep us here),
+    // handing each piece to sink. Closed once every writer has closed it.
+    Pipe ReadAvailable(const std::function<void(const char*, std::size_t)>& sink);
+    // ReadAvailable, after waiting until there is something to read.
+    Pipe ReadWaiting(const std::function<void(const char*, std::size_t)>& sink);
+    // Waits for and returns everything until the pipe closes.
+    std::string ReadToEnd();
+
+    // Whether the child has ended. It is not collected yet, so its process id
+    // (and so its group's id) stays ours until Reap.
+    bool HasExited() const;
+    // Closes the pipe and collects the child's status, waiting for its end.
+    ChildStatus Reap();
+    // The status when the child has ended (and is then collected), else empty.
+    std::optional<ChildStatus> ReapIfEnded();
+
+    // Sends signal to the child itself; false when it is gone.
+    bool Signal(int signal) const;
+
+    // Lets a running child go on by itself: its output is still read (and
+    // dropped) in the background until the pipe closes, then the child is
+    // collected, so neither a descriptor nor a zombie stays behind.
+    void Abandon();
+
+  private:
+    void CloseOutput();
+
+    pid_t pid_ = -1;
+    int output_ = -1;
+    // The writers are gone; the descriptor stays open until Reap, so that its
+    // number is not reused while a watcher may still hold it.
+    bool closed_ = true;
+};
+
+}  // namespace posix
