@@ -2,9 +2,10 @@
 
 QUORVANE_PACKAGES=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-    ffmpeg libavcodec-extra
+    qt6-base-dev libgtest-dev libgmock-dev
+    ffmpeg libavcodec-extra libavformat-dev libavutil-dev
     xvfb xauth fonts-liberation2 fonts-dejavu-core
+    dbus-daemon clang-format
 )
 
 # Installs only what is missing, so a second run prints nothing.
@@ -24,12 +25,23 @@ ensure_packages() {
 }
 
 # build_tree DIR [cmake options...]: configure once, then build incrementally.
+# A tree made with other options is configured afresh, so that an option
+# dropped from the call does not linger in its cache.
 build_tree() {
     local dir=$1
     shift
-    if [ ! -f "$dir/build.ninja" ]; then
+    local stamp="$dir/quorvane-configure-options"
+    if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$*" ]; then
+        rm -f "$dir/CMakeCache.txt"
         cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+        printf '%s' "$*" >"$stamp"
     fi
     cmake --build "$dir" --parallel "$(nproc)" -- --quiet |
         { grep -v '^ninja: no work to do\.$' || true; }
+}
+
+# Fails, naming the files, when a C++ file of ours is not formatted with the
+# checked-in style.
+check_format() {
+    git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 }
