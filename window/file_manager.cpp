@@ -38,7 +38,7 @@ void DesktopFileManager::ShowItem(const QString& path) {
     QDBusMessage call = QDBusMessage::createMethodCall(
         kService, kPath, kService,
         isFolder ? QStringLiteral("ShowFolders") : QStringLiteral("ShowItems"));
-    // No startup id: we are not the program that starts the file manager's window.
+    // No startup id: the desktop gave us no activation token to hand on.
     call << QStringList{ItemAddress(path)} << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, kAnswerTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
