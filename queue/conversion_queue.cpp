@@ -66,11 +66,19 @@ void ConversionQueue::SetParallelRuns(int runs) {
     FillSlots();
 }
 
+namespace {
+
+void SetRequest(QueueItem& item, const ItemRequest& request) {
+    static_cast<ItemRequest&>(item) = request;
+    item.destination =
+        presets::PresetDestination(request.preset, ItemWindow(item)).value_or(QString());
+}
+
+}  // namespace
+
 int ConversionQueue::Add(const ItemRequest& request) {
     auto entry = std::make_unique<Entry>();
-    static_cast<ItemRequest&>(entry->item) = request;
-    entry->item.destination =
-        presets::PresetDestination(request.preset, ItemWindow(entry->item)).value_or(QString());
+    SetRequest(entry->item, request);
     entries_.push_back(std::move(entry));
     const int index = Count() - 1;
     emit ItemAdded(index);
@@ -80,6 +88,16 @@ int ConversionQueue::Add(const ItemRequest& request) {
     }
     emit ProgressChanged();
     return index;
+}
+
+bool ConversionQueue::Replace(int index, const ItemRequest& request) {
+    if (index < 0 || index >= Count() || entries_[index]->item.state != ItemState::Waiting) {
+        return false;
+    }
+    SetRequest(entries_[index]->item, request);
+    emit ItemChanged(index);
+    emit ProgressChanged();
+    return true;
 }
 
 bool ConversionQueue::Remove(int index) {

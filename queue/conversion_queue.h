@@ -39,6 +39,9 @@ class ConversionQueue : public QObject {
     // Appends a waiting item and returns its index. While the queue is
     // active the item is checked against the batch and started in its turn.
     int Add(const ItemRequest& request);
+    // Gives a waiting item another request (a preset or folder chosen since
+    // it was added); false for an item in any other state.
+    bool Replace(int index, const ItemRequest& request);
     // Removes a waiting or finished item; a converting one stays (false).
     bool Remove(int index);
     // Refuses the waiting items that would overwrite an input or a result of

@@ -33,9 +33,9 @@ QString QtFilterEntry(const QString& description, const QString& pattern) {
 
 }  // namespace
 
-QString DesktopDialogs::OpenFile(QWidget* parent, const QString& title, const QString& filter,
-                                 const QString& lastFile) {
-    return QFileDialog::getOpenFileName(parent, title, lastFile, filter);
+QStringList DesktopDialogs::OpenFiles(QWidget* parent, const QString& title, const QString& filter,
+                                      const QString& lastFile) {
+    return QFileDialog::getOpenFileNames(parent, title, lastFile, filter);
 }
 
 QString DesktopDialogs::ChooseDirectory(QWidget* parent, const QString& title,

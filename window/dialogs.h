@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -12,10 +13,10 @@ class FileDialogs {
   public:
     virtual ~FileDialogs() = default;
 
-    // The chosen file's full path, or an empty text when the user cancelled.
-    // filter is in Qt's syntax ("Name (*.ext);;...").
-    virtual QString OpenFile(QWidget* parent, const QString& title, const QString& filter,
-                             const QString& lastFile) = 0;
+    // The chosen files' full paths, none when the user cancelled. filter is
+    // in Qt's syntax ("Name (*.ext);;...").
+    virtual QStringList OpenFiles(QWidget* parent, const QString& title, const QString& filter,
+                                  const QString& lastFile) = 0;
     // The chosen directory, or an empty text when the user cancelled.
     virtual QString ChooseDirectory(QWidget* parent, const QString& title,
                                     const QString& startDirectory) = 0;
@@ -31,8 +32,8 @@ class MessageBoxes {
 
 class DesktopDialogs : public FileDialogs, public MessageBoxes {
   public:
-    QString OpenFile(QWidget* parent, const QString& title, const QString& filter,
-                     const QString& lastFile) override;
+    QStringList OpenFiles(QWidget* parent, const QString& title, const QString& filter,
+                          const QString& lastFile) override;
     QString ChooseDirectory(QWidget* parent, const QString& title,
                             const QString& startDirectory) override;
     void ShowExclamation(QWidget* parent, const QString& text, const QString& title) override;

@@ -1,12 +1,14 @@
 #include "window/form1.h"
 
 #include <QCloseEvent>
+#include <QMimeData>
 #include <QPalette>
 
 #include "presets/format_lists.h"
 #include "presets/preset_catalogue.h"
 #include "window/output_directory.h"
 #include "window/picture_resources.h"
+#include "window/queue_panel.h"
 #include "window/stored_options.h"
 
 namespace window {
@@ -15,8 +17,20 @@ namespace {
 constexpr int kCustomControlsInterval = 500;
 constexpr int kProgressInterval = 3000;
 
-QSize ClientSize(int widthTwips) {
-    return {TwipsToPixels(widthTwips), TwipsToPixels(layout::kClientHeight)};
+QSize ClientSize(bool customShown, bool queueShown) {
+    return {TwipsToPixels(customShown ? layout::kWideClientWidth : layout::kClientWidth),
+            TwipsToPixels(queueShown ? layout::kQueueClientHeight : layout::kClientHeight)};
+}
+
+// Only files on this machine can be converted.
+QStringList LocalFiles(const QMimeData& data) {
+    QStringList files;
+    for (const QUrl& url : data.urls()) {
+        if (url.isLocalFile()) {
+            files << url.toLocalFile();
+        }
+    }
+    return files;
 }
 
 void PaintWhite(QWidget& form) {
@@ -35,12 +49,21 @@ Form1::Form1(const QString& applicationDirectory, OptionsStore& options, Form1Se
       services_(services),
       options_(options),
       webSiteBase_(WebSiteBase()),
-      controls_(BuildForm1Controls(*this, webSiteBase_)) {
+      controls_(BuildForm1Controls(*this, webSiteBase_)),
+      queue_(applicationDirectory),
+      queuePanel_(new QueuePanel(this)) {
     setWindowTitle(QStringLiteral("Quorvane"));
     setWindowIcon(ProgramIcon());
     setFont(LayoutFont(QStringLiteral("Arial"), 8.25));
     PaintWhite(*this);
-    setFixedSize(ClientSize(layout::kClientWidth));
+    queuePanel_->setGeometry(ToPixels(layout::kQueuePanel));
+    queuePanel_->hide();
+    UpdateClientSize();
+    // Files dropped anywhere come to the window, never into a text box.
+    for (QWidget* child : findChildren<QWidget*>()) {
+        child->setAcceptDrops(false);
+    }
+    setAcceptDrops(true);
 
     Timer2_.setInterval(kCustomControlsInterval);
     Timer3_.setInterval(kProgressInterval);
@@ -59,6 +82,7 @@ void Form1::ConnectHandlers() {
     connect(controls_.Command3, &Button::Click, this, &Form1::Command3_Click);
     connect(&Timer2_, &QTimer::timeout, this, &Form1::Timer2_Timer);
     connect(&Timer3_, &QTimer::timeout, this, &Form1::Timer3_Timer);
+    connect(controls_.Label9, &LinkLabel::Click, this, &Form1::Label9_Click);
     connect(controls_.Combo1, &QComboBox::currentTextChanged, this, [this](const QString& text) {
         ShowCustomPanels(text == QLatin1String(presets::kCustomFormat));
     });
@@ -69,6 +93,7 @@ void Form1::ConnectHandlers() {
         label->setCursor(hand);
         connect(label, &LinkLabel::Click, this, [this, link] { OpenLink(link); });
     }
+    ConnectQueue();
 }
 
 void Form1::Form_Load(const QString& applicationDirectory) {
@@ -79,6 +104,7 @@ void Form1::Form_Load(const QString& applicationDirectory) {
     FillLists();
     controls_.Text2->setText(DefaultOutputDirectory(applicationDirectory));
     RestoreOptions(options_, *this);
+    queuePanel_->SetParallelRuns(RestoreParallelRuns(options_));
     Timer2_Timer();
 }
 
@@ -95,6 +121,21 @@ void Form1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!LocalFiles(*event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void Form1::dropEvent(QDropEvent* event) {
+    const QStringList files = LocalFiles(*event->mimeData());
+    if (files.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    AddFiles(files);
+}
+
 void Form1::Form_Unload() {
     if (shutDown_) {
         return;
@@ -103,6 +144,7 @@ void Form1::Form_Unload() {
     // A conversion still running is left to finish on its own.
     AVC1_.reset();
     StoreOptions(*this, options_);
+    StoreParallelRuns(queuePanel_->ParallelRuns(), options_);
     Timer2_.stop();
     Timer3_.stop();
 }
@@ -152,7 +194,17 @@ void Form1::OpenLink(WebLink link) {
 void Form1::ShowCustomPanels(bool shown) {
     controls_.Frame1->setVisible(shown);
     controls_.Frame2->setVisible(shown);
-    setFixedSize(ClientSize(shown ? layout::kWideClientWidth : layout::kClientWidth));
+    customShown_ = shown;
+    UpdateClientSize();
+}
+
+void Form1::ShowQueuePanel(bool shown) {
+    queuePanel_->setVisible(shown);
+    UpdateClientSize();
+}
+
+void Form1::UpdateClientSize() {
+    setFixedSize(ClientSize(customShown_, !queuePanel_->isHidden()));
 }
 
 }  // namespace window

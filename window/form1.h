@@ -6,10 +6,16 @@
 #include <memory>
 
 #include "engine/avc.h"
+#include "engine/conversion_progress.h"
 #include "presets/preset_window.h"
+#include "queue/conversion_queue.h"
+#include "window/desktop_notifier.h"
 #include "window/dialogs.h"
+#include "window/failure_box.h"
+#include "window/file_manager.h"
 #include "window/form1_layout.h"
 #include "window/options_store.h"
+#include "window/status_link.h"
 #include "window/stored_options.h"
 #include "window/web_links.h"
 #include "window/workflow.h"
@@ -21,7 +27,12 @@ struct Form1Services {
     FileDialogs& Dialogs;
     MessageBoxes& Messages;
     LinkOpener& Links;
+    FailureBoxes& Failures;
+    FileManager& Files;
+    Notifier& Notifications;
 };
+
+class QueuePanel;
 
 // The main window: three steps from an input file to a running conversion,
 // the stored options, the custom format panels and the web links.
@@ -42,10 +53,20 @@ class Form1 : public QWidget, public presets::PresetWindow {
     QTimer& Timer2() { return Timer2_; }
     QTimer& Timer3() { return Timer3_; }
     WindowState State() const { return workflow_.State(); }
+    // The files of a choice of several; none while one file is converted alone.
+    const queue::ConversionQueue& Queue() const { return queue_; }
+    // Shown while the queue has files.
+    QueuePanel* QueuePanel1() const { return queuePanel_; }
     // The ticks of Timer2 (the custom controls follow the preset list) and
     // Timer3 (the progress bar moves on).
     void Timer2_Timer();
     void Timer3_Timer();
+    // The running conversion's progress on the bar and in Label9; each
+    // Converting event shows the engine's.
+    void ShowRunProgress(const engine::ConversionProgress& progress);
+    // Files chosen or dropped: one file alone is loaded as the design has it,
+    // several (or more while a queue is shown) go to the queue.
+    void AddFiles(const QStringList& files);
 
     QString Text1() const override;
     QString Text2() const override;
@@ -55,6 +76,8 @@ class Form1 : public QWidget, public presets::PresetWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void Form_Load(const QString& applicationDirectory);
@@ -72,6 +95,21 @@ class Form1 : public QWidget, public presets::PresetWindow {
     void AVC1_ErrorEvent(const QString& ErrorMessage);
     void ShowState();
     void ReturnToReady();
+    void LoadSingleFile(const QString& file);
+    void SetStatus(const QString& text, const StatusLink& link = {});
+    void Label9_Click();
+    // Tells the desktop, when the user is looking elsewhere.
+    void NotifyEnd(const QString& summary, const QString& body, const QString& resultPath);
+
+    // The queue of several files.
+    void ConnectQueue();
+    queue::ItemRequest RequestFor(const QString& input) const;
+    void StartQueue();
+    void Queue_ProgressChanged();
+    void Queue_Finished();
+    void OpenItemFolder(int index);
+    void ShowQueuePanel(bool shown);
+    void UpdateClientSize();
 
     void OpenLink(WebLink link);
     // "Custom Format" widens the window to show the custom panels.
@@ -85,6 +123,14 @@ class Form1 : public QWidget, public presets::PresetWindow {
     QTimer Timer3_;
     Form1Controls controls_;
     std::unique_ptr<engine::AVC> AVC1_;
+    queue::ConversionQueue queue_;
+    QueuePanel* queuePanel_;
+    StatusLink statusLink_;
+    // The file the single run writes, for the way to the result.
+    QString runDestination_;
+    // The bar shows the run's real part; Timer3 leaves it alone.
+    bool barFollowsRun_ = false;
+    bool customShown_ = false;
     ConversionWorkflow workflow_;
     // The input dialog's last choice, kept between uses.
     QString inputFileName_;

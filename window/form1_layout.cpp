@@ -198,7 +198,7 @@ void BuildStep3(QWidget& form, Form1Controls& c) {
     c.Frame5 = MakeStepPanel(&form, kFrame5);
     c.Label15 =
         MakeHeading(c.Frame5, kLabel15, QStringLiteral("Step3 : Select the conversion format"));
-    c.Label9 = MakeLabel(c.Frame5, kLabel9, QString(), Qt::AlignHCenter | Qt::AlignTop);
+    c.Label9 = Place(new LinkLabel(c.Frame5, Qt::AlignHCenter | Qt::AlignTop), kLabel9);
     c.Label9->setFont(LayoutFont(kArial, kSmallPoints, true));
     c.Combo1 = MakeList(c.Frame5, kCombo1, presets::Control::Combo1);
     c.Command3 =

@@ -24,6 +24,8 @@ namespace layout {
 inline constexpr int kClientWidth = 4395;
 inline constexpr int kClientHeight = 5790;
 inline constexpr int kWideClientWidth = 7695;
+// A queue of several files makes it taller, to show the queue panel.
+inline constexpr int kQueueClientHeight = 8190;
 
 // Positions relative to the container: the window, or the panel named.
 inline constexpr TwipRect kImage1{0, -120, 9345, 9000};
@@ -55,6 +57,11 @@ inline constexpr TwipRect kPb1{120, 5280, 4215, 375};
 inline constexpr TwipRect kLabel22{720, 5280, 3855, 255};
 inline constexpr TwipRect kLeftEdgeLine{0, 0, 15, 9000};
 inline constexpr TwipRect kAcrossLine{0, 5160, 9345, 15};
+inline constexpr TwipRect kQueuePanel{120, 5790, 4215, 2280};
+inline constexpr TwipRect kQueueHeading{120, 90, 1500, 255};     // QueuePanel
+inline constexpr TwipRect kQueueRunsLabel{1800, 60, 1380, 285};  // QueuePanel
+inline constexpr TwipRect kQueueRunsField{3240, 60, 855, 285};   // QueuePanel
+inline constexpr TwipRect kQueueRows{60, 420, 4095, 1800};       // QueuePanel
 
 // Inside Frame1 and Frame2: the heading, then one row every 360 twips.
 inline constexpr TwipRect kCustomHeading{120, 120, 1500, 255};
@@ -103,7 +110,8 @@ struct Form1Controls {
 
     Panel* Frame5;
     CaptionLabel* Label15;
-    CaptionLabel* Label9;
+    // A link to the result once a conversion has ended.
+    LinkLabel* Label9;
     QComboBox* Combo1;
     Button* Command3;
     Button* Command1;

@@ -1,39 +1,58 @@
 // The handlers that carry a conversion from the user's choices to its end.
 #include <QFileInfo>
+#include <QWidget>
 
 #include "presets/apply_preset.h"
 #include "presets/custom_controls.h"
 #include "window/form1.h"
 #include "window/output_directory.h"
+#include "window/status_texts.h"
 
 namespace window {
 namespace {
 
 const QString kInputTitle = QStringLiteral("Select File To Convert");
+// Every common media file first, so that none hides behind another type.
 const QString kInputFilter = QStringLiteral(
+    "Media files|*.mp4;*.mkv;*.webm;*.mov;*.avi;*.mpg;*.mpeg;*.vob;*.flv;*.wmv;*.ts;*.m2ts;"
+    "*.3gp;*.mp3;*.m4a;*.aac;*.ogg;*.opus;*.flac;*.wav;*.wma|"
     "DVD (*.vob) | *.vob|FLV (*.flv)|*.flv|MPG (*.mpg)|*.mpg|AVI (*.avi)|*.avi|"
     "MPEG (*.mpeg)|*.mpeg|MOV (*.mov)|*.mov|WAVE (*.wav)|*.wav|MP3 (*.mp3)|*.mp3|"
     "All Files (*.*)|*.*");
 const QString kOutputTitle = QStringLiteral("Select the location to save converted file");
 const QString kLoaded = QStringLiteral("Loaded ");
+const QString kFailedTitle = QStringLiteral("Conversion Failed");
 constexpr int kProgressStep = 10;
 constexpr int kProgressWrap = 100;
+
+QString FileName(const QString& path) {
+    return QFileInfo(path).fileName();
+}
 
 }  // namespace
 
 // The dialog keeps its last choice: cancelling repeats the previous file.
 void Form1::Command2_Click() {
-    const QString chosen =
-        services_.Dialogs.OpenFile(this, kInputTitle, QtFileFilter(kInputFilter), inputFileName_);
+    const QStringList chosen =
+        services_.Dialogs.OpenFiles(this, kInputTitle, QtFileFilter(kInputFilter), inputFileName_);
     if (!chosen.isEmpty()) {
-        inputFileName_ = chosen;
-        inputFileTitle_ = QFileInfo(chosen).fileName();
-    }
-    if (inputFileTitle_.isEmpty()) {
+        // A new choice replaces a file loaded alone; a queue grows.
+        if (queue_.Count() == 0) {
+            controls_.Text1->clear();
+        }
+        AddFiles(chosen);
         return;
     }
+    if (!inputFileTitle_.isEmpty() && queue_.Count() == 0) {
+        LoadSingleFile(inputFileName_);
+    }
+}
+
+void Form1::LoadSingleFile(const QString& file) {
+    inputFileName_ = file;
+    inputFileTitle_ = FileName(file);
     controls_.Text1->setText(inputFileName_);
-    controls_.Label9->setText(kLoaded + inputFileTitle_);
+    SetStatus(kLoaded + inputFileTitle_);
 }
 
 void Form1::Button1_Click() {
@@ -44,10 +63,14 @@ void Form1::Button1_Click() {
     }
     controls_.Text2->setReadOnly(true);
     controls_.Text2->setText(WithTrailingSlash(chosen));
-    controls_.Label9->setText(kLoaded + controls_.Text2->text());
+    SetStatus(kLoaded + controls_.Text2->text());
 }
 
 void Form1::Command1_Click() {
+    if (queue_.Count() > 0) {
+        StartQueue();
+        return;
+    }
     if (controls_.Text1->text().isEmpty()) {
         Command2_Click();
         return;
@@ -58,6 +81,8 @@ void Form1::Command1_Click() {
     }
     workflow_.Start();
     ShowState();
+    runDestination_ =
+        presets::PresetDestination(controls_.Combo1->currentText(), *this).value_or(QString());
     presets::ApplyPresetAndConvert(controls_.Combo1->currentText(), *this, *AVC1_);
     // A start that raised no event and left no converter running (a preset
     // outside the catalogue) would otherwise leave the window waiting.
@@ -67,29 +92,67 @@ void Form1::Command1_Click() {
 }
 
 void Form1::Command3_Click() {
+    if (queue_.IsActive()) {
+        workflow_.Cancel();
+        ShowState();
+        queue_.Cancel();
+        return;
+    }
     AVC1_->CancelConvert();
     workflow_.Cancel();
     ShowState();
 }
 
 void Form1::AVC1_Converting() {
-    controls_.pb1->show();
-    controls_.pb1->setMin(0);
-    controls_.pb1->setMax(100);
-    controls_.Label9->setText(QStringLiteral("Converting"));
+    ShowRunProgress(AVC1_->Progress());
+}
+
+void Form1::ShowRunProgress(const engine::ConversionProgress& progress) {
+    XP_ProgressBar& bar = *controls_.pb1;
+    bar.show();
+    bar.setMin(0);
+    bar.setMax(100);
+    const std::optional<int> percent = BarPercent(progress);
+    barFollowsRun_ = percent.has_value();
+    if (percent) {
+        bar.setValue(*percent);
+    }
+    SetStatus(RunStatus(progress));
     workflow_.Converting();
     ShowState();
 }
 
 void Form1::AVC1_Complete() {
-    controls_.Label9->setText(CompletionStatus(AVC1_->LastOutcome(), AVC1_->LastMessage()));
+    const engine::AVC::Outcome outcome = AVC1_->LastOutcome();
+    const QString status = CompletionStatus(outcome, AVC1_->LastMessage());
+    const QString folder = QFileInfo(runDestination_).path();
+    switch (outcome) {
+        case engine::AVC::Outcome::Succeeded:
+            // The whole run is seen done before the bar goes.
+            controls_.pb1->setValue(100);
+            controls_.pb1->repaint();
+            SetStatus(status, {StatusLink::Kind::ShowResult, runDestination_, {}});
+            NotifyEnd(status + QStringLiteral(": ") + FileName(runDestination_), runDestination_,
+                      runDestination_);
+            break;
+        case engine::AVC::Outcome::Cancelled:
+            SetStatus(status);
+            break;
+        case engine::AVC::Outcome::None:
+        case engine::AVC::Outcome::Failed:
+            SetStatus(status, {StatusLink::Kind::ShowFailure, {}, AVC1_->LastLines()});
+            NotifyEnd(kFailedTitle + QStringLiteral(": ") + inputFileTitle_, AVC1_->LastMessage(),
+                      folder);
+            break;
+    }
     controls_.pb1->hide();
+    barFollowsRun_ = false;
     Timer1_.stop();
     ReturnToReady();
 }
 
 void Form1::AVC1_ErrorEvent(const QString& ErrorMessage) {
-    controls_.Label9->setText(ErrorMessage);
+    SetStatus(ErrorMessage);
     Timer1_.stop();
     ReturnToReady();
 }
@@ -101,8 +164,11 @@ void Form1::Timer2_Timer() {
                                   });
 }
 
-// The bar shows that the program is busy, not how far the conversion has come.
+// While the run's part is unknown the bar shows only that the program is busy.
 void Form1::Timer3_Timer() {
+    if (barFollowsRun_) {
+        return;
+    }
     XP_ProgressBar& bar = *controls_.pb1;
     bar.setValue(bar.Value() + kProgressStep);
     if (bar.Value() == kProgressWrap) {
@@ -113,6 +179,31 @@ void Form1::Timer3_Timer() {
 void Form1::ReturnToReady() {
     workflow_.Finish();
     ShowState();
+}
+
+void Form1::SetStatus(const QString& text, const StatusLink& link) {
+    statusLink_ = link;
+    ShowStatus(*controls_.Label9, text, link);
+}
+
+void Form1::Label9_Click() {
+    switch (statusLink_.kind) {
+        case StatusLink::Kind::ShowResult:
+            services_.Files.ShowItem(statusLink_.resultPath);
+            break;
+        case StatusLink::Kind::ShowFailure:
+            services_.Failures.ShowFailure(this, controls_.Label9->text(), kFailedTitle,
+                                           statusLink_.lastLines);
+            break;
+        case StatusLink::Kind::None:
+            break;
+    }
+}
+
+void Form1::NotifyEnd(const QString& summary, const QString& body, const QString& resultPath) {
+    if (!isActiveWindow()) {
+        services_.Notifications.Notify(summary, body, resultPath);
+    }
 }
 
 void Form1::ShowState() {

@@ -1,6 +1,9 @@
 #include <QApplication>
 
+#include "window/desktop_notifier.h"
 #include "window/dialogs.h"
+#include "window/failure_box.h"
+#include "window/file_manager.h"
 #include "window/form1.h"
 #include "window/options_store.h"
 #include "window/picture_resources.h"
@@ -16,8 +19,16 @@ int main(int argc, char** argv) {
     window::SettingsOptionsStore options;
     window::DesktopDialogs dialogs;
     window::DesktopLinkOpener links;
+    window::DesktopFailureBoxes failures;
+    window::DesktopFileManager files(QDBusConnection::sessionBus(), links);
+    window::DesktopNotifier notifier(QDBusConnection::sessionBus(), files);
     window::Form1 form(QCoreApplication::applicationDirPath(), options,
-                       {.Dialogs = dialogs, .Messages = dialogs, .Links = links});
+                       {.Dialogs = dialogs,
+                        .Messages = dialogs,
+                        .Links = links,
+                        .Failures = failures,
+                        .Files = files,
+                        .Notifications = notifier});
     form.show();
     return app.exec();
 }

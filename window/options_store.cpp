@@ -1,5 +1,14 @@
 #include "window/options_store.h"
 
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QStandardPaths>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
 namespace window {
 namespace {
 
@@ -10,24 +19,71 @@ QString SectionKey(const QString& key) {
     return kSection + u'/' + key;
 }
 
+// Where QSettings keeps the user's INI file for the application.
+QString UserSettingsFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
+           kApplication + u'/' + kApplication + QStringLiteral(".conf");
+}
+
+// QSettings reads its file as it is made, so the check comes first.
+std::unique_ptr<QSettings> OpenUnlessUnsafe(
+    const QString& fileName, const std::function<std::unique_ptr<QSettings>()>& open) {
+    const QString problem = SettingsFileProblem(fileName);
+    if (problem.isEmpty()) {
+        return open();
+    }
+    std::fprintf(stderr, "quorvane: settings file %s %s; starting with the defaults\n",
+                 qPrintable(fileName), qPrintable(problem));
+    return nullptr;
+}
+
 }  // namespace
 
+QString SettingsFileProblem(const QString& fileName) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(fileName).constData(), &status) != 0) {
+        return errno == ENOENT ? QString() : QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (S_ISREG(status.st_mode)) {
+        return QString();
+    }
+    if (S_ISFIFO(status.st_mode)) {
+        return QStringLiteral("is a FIFO, not a regular file");
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return QStringLiteral("is a directory, not a regular file");
+    }
+    return QStringLiteral("is not a regular file");
+}
+
 SettingsOptionsStore::SettingsOptionsStore()
-    : settings_(QSettings::IniFormat, QSettings::UserScope, kApplication, kApplication) {}
+    : settings_(OpenUnlessUnsafe(UserSettingsFile(), [] {
+          return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                             kApplication, kApplication);
+      })) {}
 
 SettingsOptionsStore::SettingsOptionsStore(const QString& fileName)
-    : settings_(fileName, QSettings::IniFormat) {}
+    : settings_(OpenUnlessUnsafe(fileName, [&fileName] {
+          return std::make_unique<QSettings>(fileName, QSettings::IniFormat);
+      })) {}
 
 QString SettingsOptionsStore::ReadOption(const QString& key, const QString& defaultValue) const {
-    return settings_.value(SectionKey(key), defaultValue).toString();
+    if (!settings_) {
+        return defaultValue;
+    }
+    return settings_->value(SectionKey(key), defaultValue).toString();
 }
 
 void SettingsOptionsStore::WriteOption(const QString& key, const QString& value) {
-    settings_.setValue(SectionKey(key), value);
+    if (settings_) {
+        settings_->setValue(SectionKey(key), value);
+    }
 }
 
 void SettingsOptionsStore::Sync() {
-    settings_.sync();
+    if (settings_) {
+        settings_->sync();
+    }
 }
 
 }  // namespace window

@@ -2,6 +2,7 @@
 
 #include <QSettings>
 #include <QString>
+#include <memory>
 
 // The per-user store of the window's options: text values under the
 // application "Vantrel", section "Options".
@@ -16,7 +17,10 @@ class OptionsStore {
     virtual void WriteOption(const QString& key, const QString& value) = 0;
 };
 
-// Kept by QSettings in an INI file.
+// Kept by QSettings in an INI file. A path that holds something other than a
+// regular file (a FIFO would block the window in open() for ever) is never
+// opened: every option reads as its default, nothing is written, and the
+// reason goes to standard error.
 class SettingsOptionsStore : public OptionsStore {
   public:
     // The user's configuration directory (~/.config/Vantrel/Vantrel.conf).
@@ -31,7 +35,12 @@ class SettingsOptionsStore : public OptionsStore {
     void Sync();
 
   private:
-    QSettings settings_;
+    // None when the file must not be opened.
+    std::unique_ptr<QSettings> settings_;
 };
+
+// Whether fileName is absent or a regular file (links followed); otherwise
+// why it cannot hold settings.
+QString SettingsFileProblem(const QString& fileName);
 
 }  // namespace window

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "queue/conversion_queue.h"
 #include "window/option_controls.h"
 
 namespace window {
@@ -13,6 +14,8 @@ namespace {
 using presets::Control;
 using presets::ControlInfo;
 using presets::ControlKind;
+
+const QString kParallelRunsKey = QStringLiteral("Op14");
 
 // The video lists come before the audio ones: "Op7" and "Op8" are read
 // before "Op4" to "Op6"; every other option follows in the order of its key,
@@ -115,6 +118,18 @@ void StoreOptions(const QWidget& form, OptionsStore& store) {
             store.WriteOption(QString::fromLatin1(info.StoredKey), *text);
         }
     }
+}
+
+int RestoreParallelRuns(const OptionsStore& store) {
+    const int fallback = queue::DefaultParallelRuns();
+    bool isNumber = false;
+    const int runs =
+        store.ReadOption(kParallelRunsKey, QString::number(fallback)).trimmed().toInt(&isNumber);
+    return isNumber && runs >= 1 ? runs : fallback;
+}
+
+void StoreParallelRuns(int runs, OptionsStore& store) {
+    store.WriteOption(kParallelRunsKey, QString::number(runs));
 }
 
 presets::CheckValue ToCheckValue(Qt::CheckState state) {

@@ -23,6 +23,12 @@ void RestoreOptions(const OptionsStore& store, const QWidget& form);
 // "0", "1" or "2", option selections as "True" or "False".
 void StoreOptions(const QWidget& form, OptionsStore& store);
 
+// How many files of a queue convert at once, kept with the options as
+// "Op14"; anything but a whole number of at least 1 reads as the default
+// (half the processors, as the terminal front end takes).
+int RestoreParallelRuns(const OptionsStore& store);
+void StoreParallelRuns(int runs, OptionsStore& store);
+
 // The stored number of a check state and back: 0 unchecked, 1 checked, 2 greyed.
 presets::CheckValue ToCheckValue(Qt::CheckState state);
 Qt::CheckState ToCheckState(presets::CheckValue value);

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSpinBox>
 
+#include "window/queue_panel.h"
 #include "window_fixture.h"
 
 namespace {
@@ -86,3 +88,28 @@ TEST_F(WindowTest, ACorruptInputEndsWithConversionFailed) {
 }
 
 }  // namespace
+
+// Two files through the queue at once, each into a playable result.
+TEST_F(WindowTest, AQueueOfTwoFilesRunsInParallel) {
+    ASSERT_TRUE(QFile::link(QStringLiteral(REAL_AVFORMAT), InApp("avformat.dll")));
+    QStringList inputs;
+    for (const QString name : {QStringLiteral("first.wav"), QStringLiteral("second.wav")}) {
+        inputs << InApp(name);
+        const QString made =
+            RunToEnd("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=440", "-t", "3",
+                                "-ac", "2", inputs.back()});
+        ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+    }
+    Start();
+    Form().QueuePanel1()->RunsField()->setValue(2);
+    Controls().Combo1->setCurrentText("MP3 Sound (MP3)");
+    desktop_.FileChoices << inputs;
+    Press(Controls().Command2);
+    Press(Controls().Command1);
+    ASSERT_TRUE(WaitUntil([&] { return Form().Queue().Progress().running == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return Form().State() == WindowState::Ready; }));
+    EXPECT_EQ(Controls().Label9->text(), "Conversion Complete");
+    for (const QString name : {QStringLiteral("first.mp3"), QStringLiteral("second.mp3")}) {
+        EXPECT_EQ(Streams(Controls().Text2->text() + name), "mp3,44100,2");
+    }
+}

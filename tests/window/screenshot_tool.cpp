@@ -1,6 +1,7 @@
 // Shows the main window on the display it is given and writes pictures of
 // it: idle, during a conversion (with the progress bar), after it, and in the
-// custom format mode. A stand-in converter waits until it is told to finish.
+// custom format mode, and a queue of several files part way through. A
+// stand-in converter waits until it is told to finish.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -12,23 +13,28 @@
 
 #include "window/form1.h"
 #include "window/options_store.h"
+#include "window/queue_panel.h"
 
 namespace {
 
 class ScriptedDesktop : public window::FileDialogs,
                         public window::MessageBoxes,
-                        public window::LinkOpener {
+                        public window::LinkOpener,
+                        public window::FailureBoxes,
+                        public window::FileManager,
+                        public window::Notifier {
   public:
-    explicit ScriptedDesktop(QString input) : input_(std::move(input)) {}
-    QString OpenFile(QWidget*, const QString&, const QString&, const QString&) override {
-        return input_;
+    QStringList OpenFiles(QWidget*, const QString&, const QString&, const QString&) override {
+        return choice;
     }
     QString ChooseDirectory(QWidget*, const QString&, const QString&) override { return {}; }
     void ShowExclamation(QWidget*, const QString&, const QString&) override {}
     void OpenLink(const QString&) override {}
+    void ShowFailure(QWidget*, const QString&, const QString&, const QStringList&) override {}
+    void ShowItem(const QString&) override {}
+    void Notify(const QString&, const QString&, const QString&) override {}
 
-  private:
-    QString input_;
+    QStringList choice;
 };
 
 bool InstallConverter(const QDir& app) {
@@ -53,6 +59,29 @@ bool Snap(QWidget& form, const QDir& out, const QString& name) {
     return shot.save(path);
 }
 
+// Five files, two at once: the first done, two converting, two waiting.
+bool SnapQueue(window::Form1& form, const QDir& app, ScriptedDesktop& desktop, const QDir& out) {
+    QFile::remove(app.filePath(QStringLiteral("go")));
+    desktop.choice.clear();
+    for (const char* name :
+         {"Album 01.wav", "Album 02.wav", "Album 03.wav", "Album 04.wav", "Album 05.wav"}) {
+        const QString path = app.filePath(QString::fromLatin1(name));
+        QFile(path).open(QIODevice::WriteOnly);
+        desktop.choice << path;
+    }
+    const window::Form1Controls& c = form.Controls();
+    emit c.Command2->Click();
+    form.QueuePanel1()->SetParallelRuns(2);
+    emit c.Command1->Click();
+    if (!QTest::qWaitFor([&] { return form.Queue().Progress().running == 2; })) {
+        std::fprintf(stderr, "the queue did not start\n");
+        return false;
+    }
+    const bool saved = Snap(form, out, QStringLiteral("queue.png"));
+    emit c.Command3->Click();
+    return QTest::qWaitFor([&] { return form.State() == window::WindowState::Ready; }) && saved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,9 +101,15 @@ int main(int argc, char** argv) {
     }
 
     window::SettingsOptionsStore options(app.filePath(QStringLiteral("options.conf")));
-    ScriptedDesktop desktop(input);
+    ScriptedDesktop desktop;
+    desktop.choice = {input};
     window::Form1 form(appDir.path(), options,
-                       {.Dialogs = desktop, .Messages = desktop, .Links = desktop});
+                       {.Dialogs = desktop,
+                        .Messages = desktop,
+                        .Links = desktop,
+                        .Failures = desktop,
+                        .Files = desktop,
+                        .Notifications = desktop});
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) {
         return 1;
@@ -104,6 +139,9 @@ int main(int argc, char** argv) {
     c.Combo1->setCurrentText(QStringLiteral("Custom Format"));
     form.Timer2_Timer();
     saved = Snap(form, out, QStringLiteral("custom.png")) && saved;
+    c.Combo1->setCurrentText(QStringLiteral("MP3 Sound (MP3)"));
+    form.Timer2_Timer();
+    saved = SnapQueue(form, app, desktop, out) && saved;
     form.close();
     return saved ? 0 : 1;
 }

@@ -5,12 +5,16 @@
 #include <QSettings>
 #include <QTest>
 
-QString ScriptedDesktop::OpenFile(QWidget*, const QString& title, const QString& filter,
-                                  const QString& lastFile) {
+QStringList ScriptedDesktop::OpenFiles(QWidget*, const QString& title, const QString& filter,
+                                       const QString& lastFile) {
     FileTitles << title;
     FileFilters << filter;
     LastFiles << lastFile;
-    return FileReplies.isEmpty() ? QString() : FileReplies.takeFirst();
+    if (!FileChoices.isEmpty()) {
+        return FileChoices.takeFirst();
+    }
+    const QString reply = FileReplies.isEmpty() ? QString() : FileReplies.takeFirst();
+    return reply.isEmpty() ? QStringList() : QStringList{reply};
 }
 
 QString ScriptedDesktop::ChooseDirectory(QWidget*, const QString&, const QString&) {
@@ -24,6 +28,21 @@ void ScriptedDesktop::ShowExclamation(QWidget*, const QString& text, const QStri
 
 void ScriptedDesktop::OpenLink(const QString& address) {
     OpenedLinks << address;
+}
+
+void ScriptedDesktop::ShowFailure(QWidget*, const QString& text, const QString& title,
+                                  const QStringList& lastLines) {
+    Failures << title + QStringLiteral(": ") + text;
+    Failures << lastLines;
+}
+
+void ScriptedDesktop::ShowItem(const QString& path) {
+    ShownItems << path;
+}
+
+void ScriptedDesktop::Notify(const QString& summary, const QString& body,
+                             const QString& resultPath) {
+    Notifications << summary + QStringLiteral(" | ") + body + QStringLiteral(" | ") + resultPath;
 }
 
 WindowTest::WindowTest() = default;
@@ -56,9 +75,13 @@ QString WindowTest::StoredOption(const QString& key) const {
 
 void WindowTest::Start() {
     options_ = std::make_unique<window::SettingsOptionsStore>(OptionsFile());
-    form_ = std::make_unique<window::Form1>(
-        AppDir(), *options_,
-        window::Form1Services{.Dialogs = desktop_, .Messages = desktop_, .Links = desktop_});
+    form_ = std::make_unique<window::Form1>(AppDir(), *options_,
+                                            window::Form1Services{.Dialogs = desktop_,
+                                                                  .Messages = desktop_,
+                                                                  .Links = desktop_,
+                                                                  .Failures = desktop_,
+                                                                  .Files = desktop_,
+                                                                  .Notifications = desktop_});
     form_->show();
 }
 

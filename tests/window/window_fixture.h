@@ -8,6 +8,9 @@
 #include <memory>
 #include <ostream>
 
+#include "window/desktop_notifier.h"
+#include "window/failure_box.h"
+#include "window/file_manager.h"
 #include "window/form1.h"
 #include "window/options_store.h"
 
@@ -18,15 +21,25 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 // Answers the window's dialogs from prepared replies and records each call.
 class ScriptedDesktop : public window::FileDialogs,
                         public window::MessageBoxes,
-                        public window::LinkOpener {
+                        public window::LinkOpener,
+                        public window::FailureBoxes,
+                        public window::FileManager,
+                        public window::Notifier {
   public:
-    QString OpenFile(QWidget* parent, const QString& title, const QString& filter,
-                     const QString& lastFile) override;
+    QStringList OpenFiles(QWidget* parent, const QString& title, const QString& filter,
+                          const QString& lastFile) override;
     QString ChooseDirectory(QWidget* parent, const QString& title,
                             const QString& startDirectory) override;
     void ShowExclamation(QWidget* parent, const QString& text, const QString& title) override;
     void OpenLink(const QString& address) override;
+    void ShowFailure(QWidget* parent, const QString& text, const QString& title,
+                     const QStringList& lastLines) override;
+    void ShowItem(const QString& path) override;
+    void Notify(const QString& summary, const QString& body, const QString& resultPath) override;
 
+    // The next answers of the input dialog, each a choice of one file or
+    // several, taken before FileReplies; an empty choice is a cancelled dialog.
+    QList<QStringList> FileChoices;
     // The next answers; an empty text is a cancelled dialog.
     QStringList FileReplies;
     QStringList DirectoryReplies;
@@ -37,6 +50,9 @@ class ScriptedDesktop : public window::FileDialogs,
     int DirectoryDialogs = 0;
     QStringList Messages;  // "title: text"
     QStringList OpenedLinks;
+    QStringList Failures;  // "title: text", then the lines one a line
+    QStringList ShownItems;
+    QStringList Notifications;  // "summary | body | result"
 };
 
 // A window on a temporary application directory and options file, with a

@@ -164,6 +164,8 @@ TEST_F(ConversionTest, TheInputDialogAsksWithItsTitleAndFilters) {
     ASSERT_EQ(desktop_.FileTitles.size(), 1);
     EXPECT_EQ(desktop_.FileTitles[0], "Select File To Convert");
     EXPECT_EQ(desktop_.FileFilters[0],
+              "Media files (*.mp4 *.mkv *.webm *.mov *.avi *.mpg *.mpeg *.vob *.flv *.wmv *.ts "
+              "*.m2ts *.3gp *.mp3 *.m4a *.aac *.ogg *.opus *.flac *.wav *.wma);;"
               "DVD (*.vob);;FLV (*.flv);;MPG (*.mpg);;AVI (*.avi);;MPEG (*.mpeg);;MOV (*.mov);;"
               "WAVE (*.wav);;MP3 (*.mp3);;All Files (*)");
 }

@@ -1,0 +1,180 @@
+#include "window/queue_panel.h"
+
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMenu>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/color_value.h"
+#include "window/form1_layout.h"
+
+namespace window {
+namespace {
+
+using namespace layout;
+
+constexpr int kMostParallelRuns = 64;
+
+void PaintWhite(QWidget& widget) {
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::Highlight, platform::ToQColor(kProgressColor));
+    widget.setPalette(palette);
+}
+
+QTreeWidget* MakeRows(QWidget* parent) {
+    auto* rows = new QTreeWidget(parent);
+    rows->setObjectName(QStringLiteral("QueueRows"));
+    rows->setGeometry(ToPixels(kQueueRows));
+    rows->setColumnCount(3);
+    rows->setHeaderHidden(true);
+    rows->setRootIsDecorated(false);
+    rows->setUniformRowHeights(true);
+    rows->setFrameShape(QFrame::NoFrame);
+    rows->setSelectionMode(QAbstractItemView::SingleSelection);
+    rows->setContextMenuPolicy(Qt::CustomContextMenu);
+    rows->setFont(LayoutFont(QStringLiteral("Arial"), 8.25));
+    QHeaderView* header = rows->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QueuePanel::NameColumn, QHeaderView::Stretch);
+    header->setSectionResizeMode(QueuePanel::StateColumn, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(QueuePanel::PercentColumn, QHeaderView::ResizeToContents);
+    PaintWhite(*rows);
+    return rows;
+}
+
+QSpinBox* MakeRunsField(QWidget* parent) {
+    auto* runs = new QSpinBox(parent);
+    runs->setObjectName(QStringLiteral("ParallelRuns"));
+    runs->setGeometry(ToPixels(kQueueRunsField));
+    runs->setRange(1, kMostParallelRuns);
+    runs->setFont(LayoutFont(QStringLiteral("Arial"), 8.25));
+    return runs;
+}
+
+void FillRow(QTreeWidgetItem& row, const queue::QueueItem& item) {
+    row.setText(QueuePanel::NameColumn, QFileInfo(item.input).fileName());
+    row.setText(QueuePanel::StateColumn, StateText(item.state));
+    row.setText(QueuePanel::PercentColumn, PercentText(item));
+    row.setTextAlignment(QueuePanel::PercentColumn, Qt::AlignRight | Qt::AlignVCenter);
+    const QString tip = RowToolTip(item);
+    for (int column = 0; column < 3; ++column) {
+        row.setToolTip(column, tip);
+    }
+    const bool failed =
+        item.state == queue::ItemState::Failed || item.state == queue::ItemState::Refused;
+    row.setForeground(QueuePanel::StateColumn,
+                      failed ? QColor(Qt::red) : platform::ToQColor(kHeadingColor));
+    // What a double-click or the menu may ask for.
+    row.setData(QueuePanel::NameColumn, Qt::UserRole, item.state == queue::ItemState::Done);
+}
+
+}  // namespace
+
+QueuePanel::QueuePanel(QWidget* parent)
+    : Panel(parent, kPanelLineColor, AllSides), rows_(MakeRows(this)), runs_(MakeRunsField(this)) {
+    setObjectName(QStringLiteral("QueuePanel"));
+    setFont(LayoutFont(QStringLiteral("Arial"), 8.25, true));
+    auto* heading = new CaptionLabel(this);
+    heading->setGeometry(ToPixels(kQueueHeading));
+    heading->setText(QStringLiteral("Files"));
+    heading->setColor(kHeadingColor);
+    auto* runsLabel = new CaptionLabel(this, Qt::AlignRight | Qt::AlignVCenter);
+    runsLabel->setGeometry(ToPixels(kQueueRunsLabel));
+    runsLabel->setText(QStringLiteral("At once"));
+
+    connect(rows_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* row, int) {
+        if (row->data(NameColumn, Qt::UserRole).toBool()) {
+            emit OpenResult(rows_->indexOfTopLevelItem(row));
+        }
+    });
+    connect(rows_, &QWidget::customContextMenuRequested, this, &QueuePanel::ShowRowMenu);
+    connect(runs_, &QSpinBox::valueChanged, this, &QueuePanel::ParallelRunsChanged);
+}
+
+void QueuePanel::InsertRow(int index, const queue::QueueItem& item) {
+    auto* row = new QTreeWidgetItem;
+    FillRow(*row, item);
+    rows_->insertTopLevelItem(index, row);
+}
+
+void QueuePanel::UpdateRow(int index, const queue::QueueItem& item) {
+    if (QTreeWidgetItem* row = rows_->topLevelItem(index)) {
+        FillRow(*row, item);
+    }
+}
+
+void QueuePanel::RemoveRow(int index) {
+    delete rows_->takeTopLevelItem(index);
+}
+
+void QueuePanel::SetParallelRuns(int runs) {
+    runs_->setValue(runs);
+}
+
+int QueuePanel::ParallelRuns() const {
+    return runs_->value();
+}
+
+std::unique_ptr<QMenu> QueuePanel::RowMenu(int index) {
+    auto menu = std::make_unique<QMenu>(this);
+    connect(menu->addAction(QStringLiteral("Open Containing Folder")), &QAction::triggered, this,
+            [this, index] { emit OpenFolder(index); });
+    connect(menu->addAction(QStringLiteral("Remove")), &QAction::triggered, this,
+            [this, index] { emit RemoveItem(index); });
+    return menu;
+}
+
+void QueuePanel::ShowRowMenu(const QPoint& position) {
+    QTreeWidgetItem* row = rows_->itemAt(position);
+    if (row == nullptr) {
+        return;
+    }
+    RowMenu(rows_->indexOfTopLevelItem(row))->exec(rows_->viewport()->mapToGlobal(position));
+}
+
+QString StateText(queue::ItemState state) {
+    switch (state) {
+        case queue::ItemState::Waiting:
+            return QStringLiteral("Waiting");
+        case queue::ItemState::Converting:
+            return QStringLiteral("Converting");
+        case queue::ItemState::Done:
+            return QStringLiteral("Done");
+        case queue::ItemState::Failed:
+            return QStringLiteral("Failed");
+        case queue::ItemState::Cancelled:
+            return QStringLiteral("Cancelled");
+        case queue::ItemState::Refused:
+            break;
+    }
+    return QStringLiteral("Refused");
+}
+
+QString PercentText(const queue::QueueItem& item) {
+    if (item.state == queue::ItemState::Done) {
+        return QStringLiteral("100%");
+    }
+    if (item.state != queue::ItemState::Converting || !item.progress.totalKnown) {
+        return QString();
+    }
+    const double fraction = std::clamp(item.progress.fraction, 0.0, 1.0);
+    return QString::number(int(std::floor(fraction * 100))) + u'%';
+}
+
+QString RowToolTip(const queue::QueueItem& item) {
+    QStringList lines{item.input};
+    if (!item.destination.isEmpty()) {
+        lines << QStringLiteral("\u2192 ") + item.destination;
+    }
+    if (!item.reason.isEmpty()) {
+        lines << item.reason;
+    }
+    return lines.join(u'\n');
+}
+
+}  // namespace window

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+#include "queue/queue_item.h"
+#include "window/form_widgets.h"
+
+class QMenu;
+class QSpinBox;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The panel below the progress bar that lists the files of a queue.
+namespace window {
+
+// One row per file: its name, its state and its percentage, the full paths
+// and any failure reason in the row's tooltip. The rows follow the queue's
+// indexes; the panel asks for changes through its signals and never changes
+// the queue itself.
+class QueuePanel : public Panel {
+    Q_OBJECT
+  public:
+    enum Column { NameColumn, StateColumn, PercentColumn };
+
+    explicit QueuePanel(QWidget* parent);
+
+    void InsertRow(int index, const queue::QueueItem& item);
+    void UpdateRow(int index, const queue::QueueItem& item);
+    void RemoveRow(int index);
+
+    // The field that sets how many files convert at once.
+    void SetParallelRuns(int runs);
+    int ParallelRuns() const;
+
+    QTreeWidget* Rows() const { return rows_; }
+    QSpinBox* RunsField() const { return runs_; }
+    // The context menu of a row: "Open Containing Folder" and "Remove".
+    std::unique_ptr<QMenu> RowMenu(int index);
+
+  signals:
+    void OpenResult(int index);
+    void OpenFolder(int index);
+    void RemoveItem(int index);
+    void ParallelRunsChanged(int runs);
+
+  private:
+    void ShowRowMenu(const QPoint& position);
+
+    QTreeWidget* rows_;
+    QSpinBox* runs_;
+};
+
+// "Waiting", "Converting", "Done", "Failed", "Cancelled", "Refused".
+QString StateText(queue::ItemState state);
+// "42%" while the part is known, "100%" when done, else nothing.
+QString PercentText(const queue::QueueItem& item);
+// The input, the result and the reason, one a line.
+QString RowToolTip(const queue::QueueItem& item);
+
+}  // namespace window

@@ -1,0 +1,30 @@
+#include "window/status_link.h"
+
+#include "window/picture_resources.h"
+
+namespace window {
+
+void ShowStatus(LinkLabel& label, const QString& text, const StatusLink& link) {
+    const bool isLink = link.kind != StatusLink::Kind::None;
+    QFont font = label.font();
+    font.setUnderline(isLink);
+    label.setFont(font);
+    if (isLink) {
+        label.setCursor(LinkCursor());
+    } else {
+        label.unsetCursor();
+    }
+    label.setText(text);
+    switch (link.kind) {
+        case StatusLink::Kind::ShowResult:
+            label.setToolTip(link.resultPath);
+            break;
+        case StatusLink::Kind::ShowFailure:
+            label.setToolTip(text + QStringLiteral("\nClick for the converter's last lines"));
+            break;
+        case StatusLink::Kind::None:
+            break;
+    }
+}
+
+}  // namespace window

@@ -1,0 +1,89 @@
+#include "window/status_texts.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+namespace window {
+namespace {
+
+const QString kSeparator = QStringLiteral(" \u00b7 ");
+
+QString PercentText(double fraction) {
+    return QString::number(int(std::floor(std::clamp(fraction, 0.0, 1.0) * 100))) + u'%';
+}
+
+QString LeftText(double seconds) {
+    return ClockText(seconds) + QStringLiteral(" left");
+}
+
+int Unsuccessful(const queue::QueueProgress& progress) {
+    return progress.failed + progress.refused;
+}
+
+}  // namespace
+
+QString ClockText(double seconds) {
+    const long long whole = std::max(0LL, (long long)std::ceil(seconds));
+    const long long hours = whole / 3600;
+    const long long minutes = whole / 60 % 60;
+    const QString secondsText = QStringLiteral("%1").arg(whole % 60, 2, 10, QLatin1Char('0'));
+    if (hours > 0) {
+        return QStringLiteral("%1:%2:%3")
+            .arg(hours)
+            .arg(minutes, 2, 10, QLatin1Char('0'))
+            .arg(secondsText);
+    }
+    return QStringLiteral("%1:%2").arg(minutes).arg(secondsText);
+}
+
+std::optional<int> BarPercent(const engine::ConversionProgress& progress) {
+    if (!progress.totalKnown) {
+        return std::nullopt;
+    }
+    return int(std::floor(std::clamp(progress.fraction, 0.0, 1.0) * 100));
+}
+
+QString RunStatus(const engine::ConversionProgress& progress) {
+    QString text = QStringLiteral("Converting");
+    if (!progress.totalKnown) {
+        return text;
+    }
+    text += u' ' + PercentText(progress.fraction);
+    if (progress.secondsLeft) {
+        text += kSeparator + LeftText(*progress.secondsLeft);
+    }
+    return text;
+}
+
+QString QueueRunStatus(const queue::QueueProgress& progress) {
+    const int started = progress.total - progress.waiting;
+    QStringList parts{QStringLiteral("Converting %1 of %2").arg(started).arg(progress.total),
+                      PercentText(progress.fraction)};
+    if (progress.secondsLeft) {
+        parts << LeftText(*progress.secondsLeft);
+    }
+    return parts.join(kSeparator);
+}
+
+QString QueueEndStatus(const queue::QueueProgress& progress) {
+    if (Unsuccessful(progress) > 0) {
+        return QStringLiteral("Conversion Failed: %1 of %2")
+            .arg(Unsuccessful(progress))
+            .arg(progress.total);
+    }
+    if (progress.done == progress.total) {
+        return QStringLiteral("Conversion Complete");
+    }
+    return QStringLiteral("Conversion Cancelled");
+}
+
+QString QueueSummary(const queue::QueueProgress& progress) {
+    QString text = QStringLiteral("%1 of %2 converted").arg(progress.done).arg(progress.total);
+    if (Unsuccessful(progress) > 0) {
+        text += QStringLiteral(", %1 failed").arg(Unsuccessful(progress));
+    }
+    return text;
+}
+
+}  // namespace window

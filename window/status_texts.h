@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "engine/conversion_progress.h"
+#include "queue/queue_progress.h"
+
+// What Label9 and the progress bar say while files convert and after.
+namespace window {
+
+// "0:35", "1:10", "1:02:03": wall-clock time, rounded up so that a run is
+// never said to be over before it is.
+QString ClockText(double seconds);
+
+// The bar's value 0..100 for a known fraction; none while it is unknown.
+std::optional<int> BarPercent(const engine::ConversionProgress& progress);
+
+// "Converting", "Converting 42%", "Converting 42% · 0:35 left".
+QString RunStatus(const engine::ConversionProgress& progress);
+
+// "Converting 2 of 5 · 42% · 1:10 left": the files started so far, and the
+// whole queue's part and time left.
+QString QueueRunStatus(const queue::QueueProgress& progress);
+
+// "Conversion Complete" when every file converted, "Conversion Failed: 2 of
+// 5" when some failed or were refused, else "Conversion Cancelled".
+QString QueueEndStatus(const queue::QueueProgress& progress);
+
+// For a notification: "3 of 5 converted, 2 failed", "5 of 5 converted".
+QString QueueSummary(const queue::QueueProgress& progress);
+
+}  // namespace window
