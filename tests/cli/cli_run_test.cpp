@@ -156,7 +156,8 @@ TEST_F(CliRunTest, AFailureIsReportedAndTheRestStillConverted) {
     WriteFile("a.avi", "fail\n");
     WriteFile("b.avi", "ok\n");
 
-    const CliResult result = Run({"--preset", "WMA", "--output-dir", "out", "a.avi", "b.avi"});
+    const CliResult result =
+        Run({"--preset", "WMA", "--jobs", "1", "--output-dir", "out", "a.avi", "b.avi"});
 
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.err.contains("  failed: a.avi: Invalid data found when processing input"))
@@ -198,7 +199,7 @@ TEST_F(CliRunTest, StopRequestCancelsTheRunWaitsForItAndSkipsTheRest) {
         QFile::remove(Path("converter.pid"));
         QFile::remove(Path("terminated"));
         QProcess process;
-        Start(process, {"--preset", "WMA", "--output-dir", "out", "a.avi", "b.avi"});
+        Start(process, {"--preset", "WMA", "-j", "1", "--output-dir", "out", "a.avi", "b.avi"});
         for (int i = 0; i < 500 && ReadFile("converter.pid").isEmpty(); ++i) {
             QThread::msleep(10);
         }
