@@ -11,10 +11,12 @@ StepLog::StepLog(qint64 quietIntervalMs)
 
 std::optional<QString> StepLog::Update(const engine::ConversionProgress& progress,
                                        qint64 elapsedMs) {
+    const bool known = progress.reported && progress.totalKnown;
     // The whole way is told by the end line, not by a step.
-    const int tenths = progress.reported && progress.totalKnown
-                           ? std::min(9, int(std::floor(progress.fraction * 10.0)))
-                           : 0;
+    if (known && progress.fraction >= 1) {
+        return std::nullopt;
+    }
+    const int tenths = known ? int(std::floor(progress.fraction * 10.0)) : 0;
     if (tenths <= shownTenths_ && elapsedMs < nextLineMs_) {
         return std::nullopt;
     }
