@@ -12,7 +12,11 @@ struct CliOptions {
     QString preset;
     QString outputDirectory;  // empty: the current directory
     QStringList inputs;
+    // How many files convert at once; 0 leaves it to the queue's default.
+    int jobs = 0;
 };
+
+inline constexpr int kMaxJobs = 64;
 
 struct ParsedArguments {
     CliOptions options;

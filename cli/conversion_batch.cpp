@@ -1,101 +1,191 @@
 #include "cli/conversion_batch.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 
-#include "cli/cli_window.h"
-#include "presets/apply_preset.h"
+#include "cli/outside_text.h"
+#include "cli/progress_lines.h"
+#include "presets/preset_catalogue.h"
 
 namespace cli {
+namespace {
 
-ConversionBatch::ConversionBatch(engine::AVC& engine, std::ostream& out, std::ostream& err,
-                                 ProgressReport& progress)
-    : engine_(engine), out_(out), err_(err), progress_(progress) {
-    connect(&engine_, &engine::AVC::ErrorEvent, this,
-            [this](const QString& message) { engineError_ = message; });
+constexpr int kMaxNameWidth = 24;
+
+QString ReasonText(const QString& reason) {
+    return EscapedText(reason.isEmpty() ? QStringLiteral("the converter gave no reason") : reason);
 }
 
-int ConversionBatch::Run(const QString& preset, const QString& outputDirectory,
-                         const QStringList& inputs) {
-    bool anyFailed = false;
-    for (const QString& input : inputs) {
-        // A stop request that came between two conversions is seen here.
-        QCoreApplication::processEvents();
-        if (interruptedBy_ != 0) {
-            break;
-        }
-        const Result result = Convert(preset, outputDirectory, input);
-        if (result == Result::UnknownPreset) {
-            return kExitUsage;
-        }
-        anyFailed = anyFailed || result == Result::Failed;
+}  // namespace
+
+ConversionBatch::ConversionBatch(const QString& applicationDirectory, std::ostream& out,
+                                 std::ostream& err, const ProgressStream& progressStream)
+    : queue_(applicationDirectory), out_(out), err_(err) {
+    if (progressStream.terminal) {
+        display_.emplace(err_, progressStream.columns);
     }
-    if (interruptedBy_ != 0) {
-        return kExitSignalBase + interruptedBy_;
+    // A converter must not outlive the terminal session that asked for it.
+    queue_.SetStopWithOwner(true);
+    connect(&queue_, &queue::ConversionQueue::ItemStarted, this, &ConversionBatch::OnStarted);
+    connect(&queue_, &queue::ConversionQueue::ItemChanged, this, &ConversionBatch::OnChanged);
+    connect(&queue_, &queue::ConversionQueue::ItemEnded, this, &ConversionBatch::OnEnded);
+}
+
+int ConversionBatch::Run(const BatchRequest& request) {
+    if (presets::FindPreset(request.preset) == nullptr) {
+        WriteLine(err_, QStringLiteral("Error: ") + EscapedText(request.preset) +
+                            QStringLiteral(" is not defined."));
+        return kExitUsage;
     }
-    return anyFailed ? kExitFailed : kExitSucceeded;
+    queue_.SetParallelRuns(request.parallelRuns);
+    // One file at a time can be followed step by step in a log; several at
+    // once would only mix their steps.
+    stepLines_ = !display_ && (request.parallelRuns == 1 || request.inputs.size() == 1);
+    const auto count = std::size_t(request.inputs.size());
+    clocks_.assign(count, QElapsedTimer());
+    steps_.assign(count, StepLog());
+    announced_.assign(count, false);
+    for (const QString& input : request.inputs) {
+        queue_.Add({input, request.preset, request.outputDirectory, {}});
+    }
+    clock_.start();
+    QEventLoop loop;
+    connect(&queue_, &queue::ConversionQueue::Finished, &loop, &QEventLoop::quit);
+    queue_.Start();
+    if (queue_.IsActive()) {
+        loop.exec();
+    }
+    if (display_) {
+        display_->Clear();
+    }
+    return ExitStatus();
 }
 
 void ConversionBatch::Interrupt(int signalNumber) {
     if (interruptedBy_ == 0) {
         interruptedBy_ = signalNumber;
     }
-    engine_.CancelConvert();
+    queue_.Cancel();
 }
 
-ConversionBatch::Result ConversionBatch::Convert(const QString& preset,
-                                                 const QString& outputDirectory,
-                                                 const QString& input) {
-    CliWindow window(input, outputDirectory);
-    engineError_.clear();
-    presets::ApplyPresetAndConvert(preset, window, engine_);
-    if (window.MessageShown()) {
-        err_ << window.Message().toStdString() << std::endl;
-        return Result::UnknownPreset;
-    }
-    // The preset was found, or the routine would have shown its message.
-    const QString destination = *presets::PresetDestination(preset, window);
-    out_ << input.toStdString() << " -> " << destination.toStdString() << std::endl;
-    if (!engine_.IsRunning()) {
-        Fail(engineError_);
-        return Result::Failed;
-    }
-    return WaitForEnd();
+void ConversionBatch::OnStarted(int item) {
+    clocks_[std::size_t(item)].start();
+    Announce(item);
+    Redraw(true);
 }
 
-ConversionBatch::Result ConversionBatch::WaitForEnd() {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    progress_.Start();
-    QEventLoop loop;
-    const auto onTick = connect(&engine_, &engine::AVC::Converting, this,
-                                [&] { progress_.Update(elapsed.elapsed()); });
-    const auto onEnd = connect(&engine_, &engine::AVC::Complete, &loop, &QEventLoop::quit);
-    loop.exec();
-    disconnect(onTick);
-    disconnect(onEnd);
-    progress_.Finish();
+void ConversionBatch::OnChanged(int item) {
+    const queue::QueueItem& entry = queue_.Item(item);
+    if (entry.state != queue::ItemState::Converting) {
+        return;
+    }
+    if (stepLines_) {
+        const qint64 elapsed = clocks_[std::size_t(item)].elapsed();
+        if (const auto line = steps_[std::size_t(item)].Update(entry.progress, elapsed)) {
+            WriteAbout(err_, item, *line);
+        }
+    }
+    Redraw(false);
+}
 
-    switch (engine_.LastOutcome()) {
-        case engine::AVC::Outcome::Succeeded:
-            out_ << "  done in " << ElapsedText(elapsed.elapsed()).toStdString() << std::endl;
-            return Result::Succeeded;
-        case engine::AVC::Outcome::Cancelled:
-            err_ << "  cancelled" << std::endl;
-            return Result::Cancelled;
-        case engine::AVC::Outcome::Failed:
-        case engine::AVC::Outcome::None:
+void ConversionBatch::OnEnded(int item) {
+    const queue::QueueItem& entry = queue_.Item(item);
+    switch (entry.state) {
+        case queue::ItemState::Done:
+            WriteAbout(
+                out_, item,
+                QStringLiteral("done in ") + ElapsedText(clocks_[std::size_t(item)].elapsed()));
+            break;
+        case queue::ItemState::Failed:
+            // A run that could not start was never announced.
+            Announce(item);
+            WriteAbout(err_, item, QStringLiteral("failed: ") + ReasonText(entry.reason));
+            break;
+        case queue::ItemState::Cancelled:
+            // A waiting item is skipped without a word.
+            if (entry.ran) {
+                WriteAbout(err_, item, QStringLiteral("cancelled"));
+            }
+            break;
+        case queue::ItemState::Refused:
+            // The reason names both files.
+            WriteLine(err_, QStringLiteral("refused: ") + ReasonText(entry.reason));
+            break;
+        case queue::ItemState::Waiting:
+        case queue::ItemState::Converting:
             break;
     }
-    Fail(engine_.LastMessage());
-    return Result::Failed;
+    Redraw(true);
 }
 
-void ConversionBatch::Fail(const QString& message) {
-    const QString reason =
-        message.isEmpty() ? QStringLiteral("the converter gave no reason") : message;
-    err_ << "  failed: " << reason.toStdString() << std::endl;
+void ConversionBatch::Announce(int item) {
+    if (announced_[std::size_t(item)]) {
+        return;
+    }
+    announced_[std::size_t(item)] = true;
+    const queue::QueueItem& entry = queue_.Item(item);
+    WriteLine(out_,
+              EscapedText(entry.input) + QStringLiteral(" -> ") + EscapedText(entry.destination));
+    lastLineItem_ = item;
+}
+
+void ConversionBatch::WriteAbout(std::ostream& stream, int item, const QString& text) {
+    const QString name = item == lastLineItem_
+                             ? QString()
+                             : EscapedText(queue_.Item(item).input) + QStringLiteral(": ");
+    WriteLine(stream, QStringLiteral("  ") + name + text);
+    lastLineItem_ = item;
+}
+
+void ConversionBatch::WriteLine(std::ostream& stream, const QString& text) {
+    if (display_) {
+        display_->Clear();
+    }
+    // Flushed at once: the other stream may go to the same terminal or file.
+    stream << text.toStdString() << std::endl;
+    lastLineItem_ = -1;
+}
+
+void ConversionBatch::Redraw(bool force) {
+    if (!display_) {
+        return;
+    }
+    std::vector<int> running;
+    int nameWidth = 0;
+    for (int item = 0; item < queue_.Count(); ++item) {
+        if (queue_.Item(item).state == queue::ItemState::Converting) {
+            running.push_back(item);
+            const int width = int(QFileInfo(queue_.Item(item).input).fileName().size());
+            nameWidth = std::min(kMaxNameWidth, std::max(nameWidth, width));
+        }
+    }
+    QStringList lines;
+    for (const int item : running) {
+        const queue::QueueItem& entry = queue_.Item(item);
+        const QString name = Shortened(EscapedText(QFileInfo(entry.input).fileName()), nameWidth);
+        lines << FileLine(name, nameWidth, entry.progress, clocks_[std::size_t(item)].elapsed());
+    }
+    if (queue_.Count() > 1) {
+        lines << SummaryLine(queue_.Progress());
+    }
+    if (running.empty()) {
+        display_->Clear();
+        return;
+    }
+    display_->Draw(lines, clock_.elapsed(), force);
+}
+
+int ConversionBatch::ExitStatus() const {
+    if (interruptedBy_ != 0) {
+        return kExitSignalBase + interruptedBy_;
+    }
+    for (int item = 0; item < queue_.Count(); ++item) {
+        const queue::ItemState state = queue_.Item(item).state;
+        if (state == queue::ItemState::Failed || state == queue::ItemState::Refused) {
+            return kExitFailed;
+        }
+    }
+    return kExitSucceeded;
 }
 
 }  // namespace cli

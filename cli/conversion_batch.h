@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <ostream>
+#include <vector>
 
-#include "cli/progress_report.h"
-#include "engine/avc.h"
+#include "cli/live_display.h"
+#include "cli/step_log.h"
+#include "queue/conversion_queue.h"
 
 namespace cli {
 
@@ -16,34 +20,60 @@ inline constexpr int kExitUsage = 2;
 // A stop request exits with this plus the signal's number (130 for Ctrl-C).
 inline constexpr int kExitSignalBase = 128;
 
-// Converts input files one after the other through the preset routine and the
-// engine, as the window does, and tells the user how each went.
+struct BatchRequest {
+    QString preset;
+    QString outputDirectory;
+    QStringList inputs;
+    int parallelRuns = 1;
+};
+
+// Where the progress goes (standard error): a terminal of some width, or a log.
+struct ProgressStream {
+    bool terminal = false;
+    int columns = 80;
+};
+
+// Converts the input files through the queue, as the window does, and tells
+// the user how each went: a line when a file starts and when it ends on `out`,
+// failures on `err`, with the progress shown on `err` as well.
 class ConversionBatch : public QObject {
     Q_OBJECT
   public:
-    ConversionBatch(engine::AVC& engine, std::ostream& out, std::ostream& err,
-                    ProgressReport& progress);
+    ConversionBatch(const QString& applicationDirectory, std::ostream& out, std::ostream& err,
+                    const ProgressStream& progressStream);
 
-    // The exit status: kExitSucceeded, kExitFailed, kExitUsage (unknown
-    // preset) or kExitSignalBase plus the signal that stopped the batch.
-    int Run(const QString& preset, const QString& outputDirectory, const QStringList& inputs);
+    // The exit status: kExitSucceeded, kExitFailed (a failure or a refusal),
+    // kExitUsage (unknown preset) or kExitSignalBase plus the signal that
+    // stopped the batch.
+    int Run(const BatchRequest& request);
 
-    // Cancels the running conversion, waits for its end and skips the rest.
+    // Stops every running conversion, skips the waiting ones; Run returns
+    // once the running ones have ended.
     void Interrupt(int signalNumber);
 
   private:
-    enum class Result { Succeeded, Failed, Cancelled, UnknownPreset };
+    void OnStarted(int item);
+    void OnChanged(int item);
+    void OnEnded(int item);
+    void Announce(int item);
+    // Writes an indented line about the item, naming it unless the line just
+    // before was about the same item.
+    void WriteAbout(std::ostream& stream, int item, const QString& text);
+    void WriteLine(std::ostream& stream, const QString& text);
+    void Redraw(bool force);
+    int ExitStatus() const;
 
-    Result Convert(const QString& preset, const QString& outputDirectory, const QString& input);
-    Result WaitForEnd();
-    void Fail(const QString& message);
-
-    engine::AVC& engine_;
+    queue::ConversionQueue queue_;
     std::ostream& out_;
     std::ostream& err_;
-    ProgressReport& progress_;
+    std::optional<LiveDisplay> display_;
+    bool stepLines_ = false;
+    std::vector<QElapsedTimer> clocks_;
+    std::vector<StepLog> steps_;
+    std::vector<bool> announced_;
+    int lastLineItem_ = -1;
     int interruptedBy_ = 0;
-    QString engineError_;
+    QElapsedTimer clock_;
 };
 
 }  // namespace cli

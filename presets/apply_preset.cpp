@@ -68,8 +68,15 @@ void ApplyCustomControls(const CustomControlValues& controls, ConversionJob& job
 }  // namespace
 
 QString OutputFileName(const QString& fileTitle, const QString& extension) {
-    const bool baseLeft = fileTitle.size() > kDroppedTitleCharacters;
-    const QString base = baseLeft ? fileTitle.chopped(kDroppedTitleCharacters) : fileTitle;
+    if (fileTitle.size() <= kDroppedTitleCharacters) {
+        return fileTitle + extension;
+    }
+    QString base = fileTitle.chopped(kDroppedTitleCharacters);
+    // A cut between the halves of a surrogate pair drops the whole character,
+    // so the name never holds half of one.
+    if (base.back().isHighSurrogate() && fileTitle[base.size()].isLowSurrogate()) {
+        base.chop(1);
+    }
     return base + extension;
 }
 

@@ -244,7 +244,7 @@ void ConversionQueue::FillSlots() {
 }
 
 void ConversionQueue::StartEntry(Entry& entry) {
-    auto run = std::make_unique<ItemRun>(applicationDirectory_, this);
+    auto run = std::make_unique<ItemRun>(applicationDirectory_, stopWithOwner_, this);
     engine::AVC& engine = run->Engine();
     Entry* const started = &entry;
     connect(&engine, &engine::AVC::Converting, this, [this, started] { OnConverting(*started); });

@@ -36,6 +36,10 @@ class ConversionQueue : public QObject {
     void SetParallelRuns(int runs);
     int ParallelRuns() const { return parallelRuns_; }
 
+    // Off by default: a converter started from then on ends when this
+    // process dies (the terminal front end), instead of finishing on its own.
+    void SetStopWithOwner(bool stopWithOwner) { stopWithOwner_ = stopWithOwner; }
+
     // Appends a waiting item and returns its index. While the queue is
     // active the item is checked against the batch and started in its turn.
     int Add(const ItemRequest& request);
@@ -86,6 +90,7 @@ class ConversionQueue : public QObject {
 
     QString applicationDirectory_;
     int parallelRuns_;
+    bool stopWithOwner_ = false;
     std::vector<std::unique_ptr<Entry>> entries_;
     bool active_ = false;
     bool filling_ = false;

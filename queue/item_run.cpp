@@ -2,15 +2,15 @@
 
 namespace queue {
 
-ItemRun::ItemRun(const QString& applicationDirectory, QObject* parent)
+ItemRun::ItemRun(const QString& applicationDirectory, bool stopWithOwner, QObject* parent)
     : QObject(parent), engine_(timer_, applicationDirectory) {
+    engine_.setStopWithOwner(stopWithOwner);
     connect(&engine_, &engine::AVC::ErrorEvent, this,
             [this](const QString& message) { error_ = message; });
 }
 
-// The engine does not measure its progress yet.
-engine::ConversionProgress ItemProgress(const engine::AVC&) {
-    return {};
+engine::ConversionProgress ItemProgress(const engine::AVC& engine) {
+    return engine.Progress();
 }
 
 QString ItemOutput(const engine::AVC& engine) {

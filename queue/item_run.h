@@ -15,7 +15,8 @@ namespace queue {
 class ItemRun : public QObject {
     Q_OBJECT
   public:
-    ItemRun(const QString& applicationDirectory, QObject* parent);
+    // stopWithOwner: the converter ends when this process dies.
+    ItemRun(const QString& applicationDirectory, bool stopWithOwner, QObject* parent);
 
     engine::AVC& Engine() { return engine_; }
     const engine::AVC& Engine() const { return engine_; }

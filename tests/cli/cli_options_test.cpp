@@ -50,6 +50,26 @@ TEST(ParseArgumentsTest, AcceptedForms) {
     }
 }
 
+TEST(ParseArgumentsTest, JobsInEveryForm) {
+    const struct {
+        QStringList arguments;
+        int jobs;
+    } cases[] = {
+        {{"--preset", "WMA", "a.avi"}, 0},
+        {{"--preset", "WMA", "--jobs", "4", "a.avi"}, 4},
+        {{"--preset", "WMA", "--jobs=1", "a.avi"}, 1},
+        {{"--preset", "WMA", "-j", "64", "a.avi"}, 64},
+        {{"-j3", "--preset", "WMA", "a.avi"}, 3},
+        {{"--preset", "WMA", "--", "-j2"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const cli::ParsedArguments parsed = ParseArguments(c.arguments);
+        EXPECT_EQ(parsed.error.toStdString(), "");
+        EXPECT_EQ(parsed.options.jobs, c.jobs);
+    }
+}
+
 TEST(ParseArgumentsTest, UsageErrors) {
     const QList<QStringList> cases = {
         {},
@@ -61,6 +81,16 @@ TEST(ParseArgumentsTest, UsageErrors) {
         {"--preset", "WMA", "--preset", "WMA", "a.avi"},
         {"--preset", "WMA", "--bogus", "a.avi"},
         {"--list-presets", "a.avi"},
+        {"--preset", "WMA", "--jobs", "a.avi"},
+        {"--preset", "WMA", "-j", "0", "a.avi"},
+        {"--preset", "WMA", "-j", "-1", "a.avi"},
+        {"--preset", "WMA", "-j", "65", "a.avi"},
+        {"--preset", "WMA", "-j", " 4", "a.avi"},
+        {"--preset", "WMA", "-j", "+4", "a.avi"},
+        {"--preset", "WMA", "--jobs=", "a.avi"},
+        {"--preset", "WMA", "-j2x", "a.avi"},
+        {"--preset", "WMA", "-j", "2", "--jobs", "3", "a.avi"},
+        {"--preset", "WMA", "a.avi", "-j"},
     };
     for (const QStringList& arguments : cases) {
         SCOPED_TRACE(arguments.join(' ').toStdString());

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "tests/support/process_support.h"
+
 #include "presets/preset_catalogue.h"
 
 namespace {
@@ -21,6 +23,9 @@ for destination in "$@"; do :; done
 case $(head -n 1 "$source") in
 ok) printf 'converted\n' > "$destination" ;;
 slow) sleep 1; printf 'converted\n' > "$destination" ;;
+span)
+    echo "start $source" >> "$here/spans"; sleep 0.4
+    echo "end $source" >> "$here/spans"; printf 'converted\n' > "$destination" ;;
 fail) echo "$source: Invalid data found when processing input" >&2; exit 1 ;;
 wait)
     trap 'kill $child; echo terminated > "$here/terminated"; exit 255' TERM
@@ -156,7 +161,8 @@ TEST_F(CliRunTest, AFailureIsReportedAndTheRestStillConverted) {
     WriteFile("a.avi", "fail\n");
     WriteFile("b.avi", "ok\n");
 
-    const CliResult result = Run({"--preset", "WMA", "--output-dir", "out", "a.avi", "b.avi"});
+    const CliResult result =
+        Run({"--preset", "WMA", "--jobs", "1", "--output-dir", "out", "a.avi", "b.avi"});
 
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.err.contains("  failed: a.avi: Invalid data found when processing input"))
@@ -198,7 +204,7 @@ TEST_F(CliRunTest, StopRequestCancelsTheRunWaitsForItAndSkipsTheRest) {
         QFile::remove(Path("converter.pid"));
         QFile::remove(Path("terminated"));
         QProcess process;
-        Start(process, {"--preset", "WMA", "--output-dir", "out", "a.avi", "b.avi"});
+        Start(process, {"--preset", "WMA", "-j", "1", "--output-dir", "out", "a.avi", "b.avi"});
         for (int i = 0; i < 500 && ReadFile("converter.pid").isEmpty(); ++i) {
             QThread::msleep(10);
         }
@@ -214,6 +220,121 @@ TEST_F(CliRunTest, StopRequestCancelsTheRunWaitsForItAndSkipsTheRest) {
         EXPECT_NE(::kill(converter, 0), 0);
         EXPECT_FALSE(QFile::exists(Path("out/b.wma")));
     }
+}
+
+// How many conversions the stand-in saw running at once at most.
+int MostAtOnce(const QByteArray& spans) {
+    int running = 0;
+    int most = 0;
+    for (const QByteArray& line : spans.split('\n')) {
+        running += line.startsWith("start") ? 1 : line.startsWith("end") ? -1 : 0;
+        most = std::max(most, running);
+    }
+    return most;
+}
+
+TEST_F(CliRunTest, JobsLimitsTheConversionsRunningAtOnce) {
+    const struct {
+        QString jobs;
+        int atOnce;
+    } cases[] = {{"1", 1}, {"2", 2}, {"4", 3}};
+    for (const char* name : {"a.avi", "b.avi", "c.avi"}) {
+        WriteFile(name, "span\n");
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.jobs.toStdString());
+        QFile::remove(Path("spans"));
+
+        const CliResult result = Run(
+            {"--preset", "WMA", "-j", c.jobs, "--output-dir", "out", "a.avi", "b.avi", "c.avi"});
+
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_EQ(MostAtOnce(ReadFile("spans")), c.atOnce);
+        EXPECT_EQ(result.out.count(" -> "), 3);
+        EXPECT_EQ(result.out.count("done in "), 3);
+    }
+}
+
+// With several running, an end line that does not follow its own start line
+// says which file it is about.
+TEST_F(CliRunTest, EndLinesNameTheirFileWhenOthersCameBetween) {
+    WriteFile("a.avi", "slow\n");
+    WriteFile("b.avi", "ok\n");
+
+    const CliResult result =
+        Run({"--preset", "WMA", "-j", "2", "--output-dir", "out", "a.avi", "b.avi"});
+
+    EXPECT_EQ(result.exitCode, 0);
+    // b's end follows its own start line; a's comes after it.
+    EXPECT_TRUE(result.out.startsWith("a.avi -> out/a.wma\nb.avi -> out/b.wma\n  done in "))
+        << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains("\n  a.avi: done in ")) << result.out.toStdString();
+}
+
+TEST_F(CliRunTest, CollisionsAreRefusedBeforeAnythingStartsAndTheOthersRun) {
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("a"));
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("b"));
+    WriteFile("a/clip.avi", "ok\n");
+    WriteFile("b/clip.avi", "ok\n");
+    WriteFile("song.wav", "ok\n");
+    WriteFile("song.mp3", "precious\n");
+
+    const CliResult result = Run({"--preset", "MP3 Sound (MP3)", "-j", "1", "song.wav", "song.mp3",
+                                  "a/clip.avi", "b/clip.avi"});
+
+    EXPECT_EQ(result.exitCode, 1);
+    const QStringList refusals = result.err.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(refusals.size(), 3) << result.err.toStdString();
+    for (const QString& line : refusals) {
+        EXPECT_TRUE(line.startsWith("refused: ")) << line.toStdString();
+    }
+    EXPECT_TRUE(refusals[0].contains("song.wav") && refusals[0].contains("song.mp3"));
+    EXPECT_TRUE(refusals[2].contains("b/clip.avi") && refusals[2].contains("a/clip.avi"));
+    EXPECT_EQ(ReadFile("song.mp3"), "precious\n");
+    EXPECT_EQ(result.out.count(" -> "), 1);
+    EXPECT_TRUE(result.out.startsWith("a/clip.avi -> ")) << result.out.toStdString();
+    EXPECT_EQ(ReadFile("clip.mp3"), "converted\n");
+}
+
+TEST_F(CliRunTest, AnOutputDirectoryThatIsAFileIsCalledOne) {
+    WriteFile("a.avi", "ok\n");
+    WriteFile("plain", "");
+
+    const CliResult result = Run({"--preset", "WMA", "--output-dir", "plain", "a.avi"});
+
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.err.startsWith("quorvane-cli: the output directory plain is a file\n"))
+        << result.err.toStdString();
+}
+
+TEST_F(CliRunTest, OutsideTextReachesTheTerminalEscaped) {
+    WriteFile("a\x1b[2J.avi", "fail\n");
+
+    const CliResult result = Run({"--preset", "WMA", "--output-dir", "out", "a\x1b[2J.avi"});
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_FALSE(result.out.contains('\x1b') || result.err.contains('\x1b'));
+    EXPECT_TRUE(result.out.startsWith("a\\x1b[2J.avi -> out/a\\x1b[2J.wma\n"))
+        << result.out.toStdString();
+}
+
+// The arguments go in as bytes: a QProcess would have to encode them as UTF-8.
+TEST_F(CliRunTest, ANameThatIsNotUtf8IsRefusedByItsBytes) {
+    const std::string folder = dir_.path().toStdString();
+    WriteFile("caf\xef\xbf\xbd.avi", "ok\n");
+    test_support::WriteFile(folder + "/caf\xe9.avi", "ok\n");
+
+    const test_support::ProcessResult result =
+        test_support::RunProgram(Path("quorvane-cli").toStdString(),
+                                 {"--preset", "WMA", "--output-dir", folder + "/out",
+                                  folder + "/caf\xef\xbf\xbd.avi", folder + "/caf\xe9.avi"},
+                                 {}, folder + "/cli-output");
+
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.output,
+              "quorvane-cli: the name " + folder +
+                  "/caf\\xe9.avi is not valid UTF-8; rename the file to convert it\n");
+    EXPECT_FALSE(QFile::exists(Path("arguments")));
 }
 
 }  // namespace

@@ -47,6 +47,13 @@ TEST(OutputNameTest, DestinationIsDirectoryTitleLessFourCharactersAndExtension) 
         // Nothing would be left: the whole title stays.
         {"/home/me/Out/", "abcd", "/home/me/Out/abcd.avi"},
         {"/home/me/Out/", "ab", "/home/me/Out/ab.avi"},
+        // A character outside the basic plane is never split in two.
+        {"/home/me/Out/", QString::fromUtf8("ab\xF0\x9F\x98\x80.ts"), "/home/me/Out/ab.avi"},
+        {"/home/me/Out/",
+         QString::fromUtf8("\xF0\x9F\x98\x80"
+                           "clip.ts"),
+         QString::fromUtf8("/home/me/Out/\xF0\x9F\x98\x80"
+                           "cli.avi")},
         // A directory without its trailing separator gets one.
         {"/home/me/Videos", "clip.avi", "/home/me/Videos/clip.avi"},
         {"/", "clip.avi", "/clip.avi"},

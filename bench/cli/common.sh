@@ -1,0 +1,43 @@
+# Shared by the terminal front end's benchmarks: the programs, the FFmpeg
+# command the tool runs for "MP3 Sound (MP3)", timing and medians.
+set -euo pipefail
+build=${1:-build}
+cli=$build/bin/quorvane-cli
+[ -x "$cli" ] || { echo "no $cli: build the project first" >&2; exit 1; }
+command -v ffmpeg >/dev/null || { echo "no ffmpeg on the path" >&2; exit 1; }
+
+preset="MP3 Sound (MP3)"
+# What avformat.dll makes of the preset's options (see the converter tests).
+mp3_options=(-vn -b:a 128k -ar 44100 -ac 2 -c:a libmp3lame -f mp3)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# make_wav FILE SECONDS: stereo 44.1 kHz tones.
+make_wav() {
+    ffmpeg -nostdin -v error -y -f lavfi \
+        -i "aevalsrc=sin(440*2*PI*t)|sin(660*2*PI*t):s=44100:d=$2" "$1"
+}
+
+# seconds COMMAND...: the wall time it took, output discarded.
+seconds() {
+    local start end
+    start=$(date +%s.%N)
+    "$@" >/dev/null 2>&1
+    end=$(date +%s.%N)
+    awk -v s="$start" -v e="$end" 'BEGIN {print e - s}'
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {print a / b}'; }
+
+median() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
+
+# verdict RATIO BAR: prints the outcome, exits 1 above the bar.
+verdict() {
+    if awk -v r="$1" -v b="$2" 'BEGIN {exit !(r <= b)}'; then
+        echo "median ratio $1, at most $2: ok"
+    else
+        echo "median ratio $1, above $2"
+        exit 1
+    fi
+}
