@@ -23,10 +23,11 @@ bool IsSummary(const QString& text) {
     return summary.match(text).hasMatch();
 }
 
-// "frame=  118 fps= 46 ... time=00:00:04.92 bitrate=..." and "size= ... time=".
+// "frame=  118 fps= 46 ... time=00:00:04.92 bitrate=..." and "size= ... time=",
+// possibly cut short where FFmpeg was killed.
 bool IsStatsLine(const QString& text) {
-    return (text.startsWith(QLatin1String("frame=")) || text.startsWith(QLatin1String("size="))) &&
-           text.contains(QLatin1String("time="));
+    return (text.startsWith(QLatin1String("frame=")) && text.contains(QLatin1String("fps="))) ||
+           (text.startsWith(QLatin1String("size=")) && text.contains(QLatin1String("time=")));
 }
 
 QString Escaped(const QString& text) {

@@ -78,6 +78,8 @@ const MessageCase kMessageCases[] = {
      "frame= 1180 fps=464 q=-1.0 size=    2048kB time=00:00:39.30 bitrate= 426.9kbits/s\r"
      "size=     512kB time=00:00:30.00 bitrate= 139.8kbits/s speed=40x\r",
      "working on clip.avi"},
+    {"NeverAStatsLineCutShort", "working on clip.avi\nframe= 1180 fps=464 q=28.0 siz",
+     "working on clip.avi"},
     // Never raw on a terminal or in a label.
     {"ControlBytesEscaped", "[error] bad \x1b[31mred\x1b[0m\x07 name\x7f\n",
      "bad \\x1b[31mred\\x1b[0m\\x07 name\\x7f"},
