@@ -122,7 +122,7 @@ void AVC::ConvertMedia(bool& OverWrite) {
     const QString options = OptionString(settings_, OverWrite);
     const QString tool = ToolPath(applicationDirectory_);
     commandLine_ = CommandLineText(tool, settings_, options);
-    arguments_ = ArgumentVector(tool, settings_, options);
+    arguments_ = ArgumentVector(tool, settings_, OverWrite);
     if (!IsVisibleRegularFile(tool)) {
         emit ErrorEvent(QStringLiteral("Unable to locate ") + QLatin1String(kToolName));
         return;
@@ -137,7 +137,15 @@ void AVC::ConvertMedia(bool& OverWrite) {
 }
 
 void AVC::StartConverter(const QStringList& arguments) {
-    posix::Result<std::unique_ptr<ConverterRun>> run = ConverterRun::Start(arguments);
+    ConverterRun::Options options;
+    options.destination = settings_.DestFile;
+    options.stopWithOwner = stopWithOwner_;
+    // Queued: the run's watchers must not be destroyed from inside their own signal.
+    options.ended = [this] {
+        QMetaObject::invokeMethod(this, &AVC::EndIfEnded, Qt::QueuedConnection);
+    };
+    posix::Result<std::unique_ptr<ConverterRun>> run =
+        ConverterRun::Start(arguments, std::move(options));
     if (!run) {
         emit ErrorEvent(QStringLiteral("Unable to start ") + QLatin1String(kToolName) +
                         QStringLiteral(": ") + QString::fromLocal8Bit(run.Error().c_str()));
@@ -177,6 +185,18 @@ void AVC::Tick() {
         return;
     }
     run_->Drain();
+    ConvertingThenEndIfEnded();
+}
+
+// The converter's end is reported at once, not at the next tick, with the
+// same last pair of events a tick would raise.
+void AVC::EndIfEnded() {
+    if (run_ && run_->HasEnded()) {
+        ConvertingThenEndIfEnded();
+    }
+}
+
+void AVC::ConvertingThenEndIfEnded() {
     ConverterRun* const ticked = run_.get();
     emit Converting();
     // A handler may have cancelled or replaced the run meanwhile.
@@ -188,7 +208,13 @@ void AVC::Tick() {
 void AVC::FinishRun() {
     std::unique_ptr<ConverterRun> run = std::move(run_);
     lastOutcome_ = OutcomeOf(run->Finish());
-    lastMessage_ = run->LastLine();
+    lastMessage_ = run->LastMessage();
+    lastLines_ = run->LastLines();
+    lastProgress_ = run->Progress();
+    if (lastOutcome_ == Outcome::Succeeded && lastProgress_.totalKnown) {
+        lastProgress_.fraction = 1;
+        lastProgress_.secondsLeft = 0;
+    }
     run.reset();
     graceTimer_.stop();
     timer_.stop();
@@ -212,10 +238,10 @@ QString AVC::LastMessage() const {
     return lastMessage_;
 }
 QStringList AVC::LastLines() const {
-    return lastMessage_.isEmpty() ? QStringList() : QStringList{lastMessage_};
+    return lastLines_;
 }
 ConversionProgress AVC::Progress() const {
-    return {};
+    return run_ ? run_->Progress() : lastProgress_;
 }
 void AVC::setStopWithOwner(bool StopWithOwner) {
     stopWithOwner_ = StopWithOwner;

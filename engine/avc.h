@@ -64,12 +64,16 @@ class AVC : public QObject, public ConversionJob {
     QStringList Arguments() const;  // the argument vector of the last start, tool first
     bool IsRunning() const;
     Outcome LastOutcome() const;  // how the last finished run ended
-    QString LastMessage() const;  // last non-empty line the converter wrote in that run
-    // The last lines of that run's log, for a failure box.
+    // The most telling line of that run's log: its last error, else its last
+    // line; safe to show (control bytes escaped).
+    QString LastMessage() const;
+    // The last lines of that run's log, cleaned the same way, for a failure box.
     QStringList LastLines() const;
-    // How far the running run has come; after Complete, how far the last one came.
+    // How far the running run has come; after Complete, how far the last one
+    // came, complete after a success when its total was known.
     engine::ConversionProgress Progress() const;
-    // Not a job setting: when on, a started converter ends with this process.
+    // Not a job setting (it outlives the run): when on, a started converter
+    // is asked to stop (SIGTERM) should this process die.
     void setStopWithOwner(bool StopWithOwner);
 
   signals:
@@ -80,6 +84,8 @@ class AVC : public QObject, public ConversionJob {
   private:
     void StartConverter(const QStringList& arguments);
     void Tick();
+    void EndIfEnded();
+    void ConvertingThenEndIfEnded();
     void FinishRun();
     void ForceKill();
 
@@ -92,6 +98,8 @@ class AVC : public QObject, public ConversionJob {
     QStringList arguments_;
     Outcome lastOutcome_ = Outcome::None;
     QString lastMessage_;
+    QStringList lastLines_;
+    ConversionProgress lastProgress_;
     bool stopWithOwner_ = false;
 };
 

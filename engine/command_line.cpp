@@ -1,22 +1,44 @@
 #include "engine/command_line.h"
 
-#include <QRegularExpression>
-#include <utility>
-
 namespace engine {
 
 namespace {
 
-void AppendOption(QString& options, const char* literal, const QString& value) {
-    if (!value.isEmpty()) {
-        options += QLatin1String(literal) + value + QLatin1Char(' ');
-    }
-}
-
-void AppendFlag(QString& options, const char* literal, bool on) {
-    if (on) {
-        options += QLatin1String(literal) + QLatin1Char(' ');
-    }
+// Calls visit(literal, value) for every option of the job in its fixed order;
+// value is null for the flags ("-y" among them).
+template <typename Visit>
+void ForEachOption(const JobSettings& s, bool overWrite, Visit visit) {
+    const auto option = [&](const char* literal, const QString& value) {
+        if (!value.isEmpty()) {
+            visit(literal, &value);
+        }
+    };
+    const auto flag = [&](const char* literal, bool on) {
+        if (on) {
+            visit(literal, nullptr);
+        }
+    };
+    flag("-y", overWrite);
+    option("-b", s.VideoBitrate);
+    option("-r", s.VideoFrameRate);
+    option("-s", s.VideoSize);
+    option("-vcodec", s.VideoCodec);
+    option("-vtag", s.VideoFourCCTag);
+    option("-aspect", s.VideoAspectRatio);
+    option("-bt", s.VideoBitrateTolerance);
+    option("-f", s.ForceFormat);
+    option("-target", s.TargetFormat);
+    option("-bufsize", s.RateControlBuffer);
+    option("-g", s.GroupOfPictureSize);
+    option("-qscale", s.VideoQuantiserScale);
+    option("-maxrate", s.MaxVideoBitrate);
+    flag("-deinterlace", s.DeInterlace);
+    flag("-sameq", s.SameQuality);
+    option("-acodec", s.AudioCodec);
+    option("-atag", s.AudioFourCCTag);
+    option("-ab", s.AudioBitrate);
+    option("-ar", s.AudioSamples);
+    option("-ac", s.AudioChannels);
 }
 
 QString Quoted(const QString& text) {
@@ -29,29 +51,14 @@ bool HoldsBlank(const QString& text) {
 
 }  // namespace
 
-QString OptionString(const JobSettings& s, bool overWrite) {
+QString OptionString(const JobSettings& settings, bool overWrite) {
     QString options;
-    AppendFlag(options, "-y", overWrite);
-    AppendOption(options, "-b ", s.VideoBitrate);
-    AppendOption(options, "-r ", s.VideoFrameRate);
-    AppendOption(options, "-s ", s.VideoSize);
-    AppendOption(options, "-vcodec ", s.VideoCodec);
-    AppendOption(options, "-vtag ", s.VideoFourCCTag);
-    AppendOption(options, "-aspect ", s.VideoAspectRatio);
-    AppendOption(options, "-bt ", s.VideoBitrateTolerance);
-    AppendOption(options, "-f ", s.ForceFormat);
-    AppendOption(options, "-target ", s.TargetFormat);
-    AppendOption(options, "-bufsize ", s.RateControlBuffer);
-    AppendOption(options, "-g ", s.GroupOfPictureSize);
-    AppendOption(options, "-qscale ", s.VideoQuantiserScale);
-    AppendOption(options, "-maxrate ", s.MaxVideoBitrate);
-    AppendFlag(options, "-deinterlace", s.DeInterlace);
-    AppendFlag(options, "-sameq", s.SameQuality);
-    AppendOption(options, "-acodec ", s.AudioCodec);
-    AppendOption(options, "-atag ", s.AudioFourCCTag);
-    AppendOption(options, "-ab ", s.AudioBitrate);
-    AppendOption(options, "-ar ", s.AudioSamples);
-    AppendOption(options, "-ac ", s.AudioChannels);
+    ForEachOption(settings, overWrite, [&](const char* literal, const QString* value) {
+        options += QLatin1String(literal) + QLatin1Char(' ');
+        if (value != nullptr) {
+            options += *value + QLatin1Char(' ');
+        }
+    });
     return options;
 }
 
@@ -62,12 +69,14 @@ QString CommandLineText(const QString& toolPath, const JobSettings& settings,
            options + Quoted(settings.DestFile);
 }
 
-QStringList ArgumentVector(const QString& toolPath, const JobSettings& settings,
-                           const QString& options) {
-    // Values are not quoted in the text, so a value with a blank is two words.
-    static const QRegularExpression blanks(QStringLiteral("[ \t]+"));
+QStringList ArgumentVector(const QString& toolPath, const JobSettings& settings, bool overWrite) {
     QStringList arguments{toolPath, QStringLiteral("-i"), settings.SourceFile};
-    arguments += options.split(blanks, Qt::SkipEmptyParts);
+    ForEachOption(settings, overWrite, [&](const char* literal, const QString* value) {
+        arguments << QLatin1String(literal);
+        if (value != nullptr) {
+            arguments << *value;
+        }
+    });
     arguments << settings.DestFile;
     return arguments;
 }

@@ -16,10 +16,9 @@ QString OptionString(const JobSettings& settings, bool overWrite);
 QString CommandLineText(const QString& toolPath, const JobSettings& settings,
                         const QString& options);
 
-// The argument vector the converter is started with: the same words as the
-// command line text, but source and destination stay single arguments
-// whatever characters they hold.
-QStringList ArgumentVector(const QString& toolPath, const JobSettings& settings,
-                           const QString& options);
+// The argument vector the converter is started with: the options of the
+// command line text, but every path and every setting's value is one
+// argument, whatever characters it holds.
+QStringList ArgumentVector(const QString& toolPath, const JobSettings& settings, bool overWrite);
 
 }  // namespace engine

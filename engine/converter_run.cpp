@@ -1,29 +1,48 @@
 #include "engine/converter_run.h"
 
 #include <QFile>
+#include <csignal>
 
+#include "engine/temporary_file.h"
 #include "platform/posix/process_group.h"
 
 namespace engine {
 
-posix::Result<std::unique_ptr<ConverterRun>> ConverterRun::Start(const QStringList& arguments) {
+ConverterRun::ConverterRun(Options options)
+    : options_(std::move(options)), estimate_(ProgressEstimate::Clock::now()) {}
+
+posix::Result<std::unique_ptr<ConverterRun>> ConverterRun::Start(const QStringList& arguments,
+                                                                 Options options) {
     std::vector<std::string> argv;
     for (const QString& argument : arguments) {
         argv.push_back(QFile::encodeName(argument).toStdString());
     }
-    std::unique_ptr<ConverterRun> run(new ConverterRun);
-    if (const posix::Status started = run->process_.Start(argv); !started) {
+    posix::ChildOptions childOptions;
+    // SIGTERM rather than SIGKILL: the tool then still stops FFmpeg and
+    // removes its temporary file.
+    childOptions.endsWithUs = options.stopWithOwner;
+    childOptions.endsWithUsSignal = SIGTERM;
+    std::unique_ptr<ConverterRun> run(new ConverterRun(std::move(options)));
+    if (const posix::Status started = run->process_.Start(argv, childOptions); !started) {
         return posix::Failure{started.Error()};
     }
-    run->notifier_ =
+    ConverterRun* const raw = run.get();
+    run->outputNotifier_ =
         std::make_unique<QSocketNotifier>(run->process_.OutputDescriptor(), QSocketNotifier::Read);
-    QObject::connect(run->notifier_.get(), &QSocketNotifier::activated, run->notifier_.get(),
-                     [raw = run.get()] { raw->Drain(); });
+    QObject::connect(run->outputNotifier_.get(), &QSocketNotifier::activated,
+                     run->outputNotifier_.get(), [raw] { raw->Drain(); });
+    // Without an exit descriptor the polling tick still finds the end.
+    if (const int exitWatch = run->process_.ExitDescriptor(); exitWatch >= 0) {
+        run->exitNotifier_ = std::make_unique<QSocketNotifier>(exitWatch, QSocketNotifier::Read);
+        QObject::connect(run->exitNotifier_.get(), &QSocketNotifier::activated,
+                         run->exitNotifier_.get(), [raw] { raw->ConverterExited(); });
+    }
     return run;
 }
 
 ConverterRun::~ConverterRun() {
-    notifier_.reset();
+    outputNotifier_.reset();
+    exitNotifier_.reset();
     process_.Abandon();
 }
 
@@ -32,11 +51,37 @@ void ConverterRun::Drain() {
         return;
     }
     const auto state = process_.ReadAvailable(
-        [this](const char* data, std::size_t size) { tail_.Append(data, size); });
+        [this](const char* data, std::size_t size) { Take(parser_.Feed(data, size)); });
     if (state == posix::ChildProcess::Pipe::Closed) {
         pipeClosed_ = true;
+        Take(parser_.Finish());
+        log_.Finish();
         // A closed pipe reads as ready for ever; stop watching it.
-        notifier_->setEnabled(false);
+        outputNotifier_->setEnabled(false);
+    }
+    ReportIfEnded();
+}
+
+void ConverterRun::Take(ProgressParser::Parsed parsed) {
+    const auto now = ProgressEstimate::Clock::now();
+    for (const converter::ProgressRecord& record : parsed.records) {
+        estimate_.Add(record, now);
+    }
+    log_.Append(parsed.text.data(), parsed.text.size());
+}
+
+void ConverterRun::ConverterExited() {
+    // An ended process reads as ready for ever, too.
+    exitNotifier_->setEnabled(false);
+    Drain();
+}
+
+void ConverterRun::ReportIfEnded() {
+    if (!endReported_ && HasEnded()) {
+        endReported_ = true;
+        if (options_.ended) {
+            options_.ended();
+        }
     }
 }
 
@@ -45,8 +90,14 @@ bool ConverterRun::HasEnded() const {
 }
 
 ConverterRun::Result ConverterRun::Finish() {
-    notifier_.reset();
+    outputNotifier_.reset();
+    exitNotifier_.reset();
     const posix::ChildStatus status = process_.Reap();
+    // A converter that could stop in its own time has removed its file itself.
+    if ((forced_ || !status.exited) && log_.AnnouncedTemporary()) {
+        RemoveLeftTemporary(*log_.AnnouncedTemporary(),
+                            QFile::encodeName(options_.destination).toStdString());
+    }
     if (cancelled_) {
         return Result::Cancelled;
     }
@@ -59,6 +110,7 @@ void ConverterRun::KillProcessByName(const QString& name) {
 }
 
 void ConverterRun::KillGroup() {
+    forced_ = true;
     posix::KillGroup(process_.ProcessGroup());
 }
 

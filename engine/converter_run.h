@@ -3,23 +3,39 @@
 #include <QSocketNotifier>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <string>
 
-#include "engine/output_tail.h"
+#include "engine/conversion_progress.h"
+#include "engine/converter_log.h"
+#include "engine/progress_estimate.h"
+#include "engine/progress_parser.h"
 #include "platform/posix/child_process.h"
 #include "platform/posix/result.h"
 
 namespace engine {
 
-// One started converter: its process, the pipe we drain and the tail of what
-// it wrote. Output is drained as soon as it arrives, so the converter never
-// waits for the polling timer.
+// One started converter: its process, the pipe we drain, the progress it
+// reports and the log it writes. Output is drained as soon as it arrives, so
+// the converter never waits for the polling timer, and the run's end is seen
+// the moment it comes.
 class ConverterRun {
   public:
     enum class Result { Succeeded, Failed, Cancelled };
 
+    struct Options {
+        // The destination of the job: a temporary file is only ever removed there.
+        QString destination;
+        // The converter gets SIGTERM should this process die.
+        bool stopWithOwner = false;
+        // Called once, from the event loop, when the run has ended.
+        std::function<void()> ended;
+    };
+
     // Starts the converter; fails with the system's reason.
-    static posix::Result<std::unique_ptr<ConverterRun>> Start(const QStringList& arguments);
+    static posix::Result<std::unique_ptr<ConverterRun>> Start(const QStringList& arguments,
+                                                              Options options);
     ConverterRun(const ConverterRun&) = delete;
     ConverterRun& operator=(const ConverterRun&) = delete;
     // A converter still running is left to run on its own.
@@ -29,9 +45,13 @@ class ConverterRun {
     void Drain();
     // The pipe is closed and the converter itself has ended.
     bool HasEnded() const;
-    // Reaps the converter; call once HasEnded.
+    // Reaps the converter; call once HasEnded. After a forced end or an end
+    // by a signal, removes the temporary file the converter announced.
     Result Finish();
-    QString LastLine() const { return tail_.LastLine(); }
+
+    const ConversionProgress& Progress() const { return estimate_.Progress(); }
+    QString LastMessage() const { return log_.LastMessage(); }
+    QStringList LastLines() const { return log_.LastLines(); }
 
     // Asks the processes of this run only (its process group) whose image
     // name ends with name, letter case ignored, to end.
@@ -42,13 +62,22 @@ class ConverterRun {
     void MarkCancelled();
 
   private:
-    ConverterRun() = default;
+    explicit ConverterRun(Options options);
+    void Take(ProgressParser::Parsed parsed);
+    void ConverterExited();
+    void ReportIfEnded();
 
+    Options options_;
     posix::ChildProcess process_;
-    std::unique_ptr<QSocketNotifier> notifier_;
-    OutputTail tail_;
+    std::unique_ptr<QSocketNotifier> outputNotifier_;
+    std::unique_ptr<QSocketNotifier> exitNotifier_;
+    ProgressParser parser_;
+    ProgressEstimate estimate_;
+    ConverterLog log_;
     bool pipeClosed_ = false;
+    bool endReported_ = false;
     bool cancelled_ = false;
+    bool forced_ = false;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,7 +115,7 @@ void ConnectStreams(const ExecPlan& plan) {
 
 [[noreturn]] void ExecChild(const ExecPlan& plan) {
     if (plan.options.endsWithUs) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::prctl(PR_SET_PDEATHSIG, plan.options.endsWithUsSignal);
         if (::getppid() != plan.parent) {
             ::_exit(kExecFailedStatus);
         }
@@ -207,6 +208,9 @@ Status ChildProcess::Start(const std::vector<std::string>& argv, const ChildOpti
         return SystemFailure(error);
     }
     pid_ = pid;
+    // The child is not collected before Reap, so the id cannot name another process yet.
+    // Through syscall: glibc 2.36 declares pidfd_open without C linkage.
+    exitWatch_ = int(::syscall(SYS_pidfd_open, pid, 0));
     if (piped) {
         ::fcntl(readEnd.Get(), F_SETFL, O_NONBLOCK);
         ::fcntl(readEnd.Get(), F_SETPIPE_SZ, kPipeCapacity);
@@ -274,6 +278,7 @@ bool ChildProcess::HasExited() const {
 
 ChildStatus ChildProcess::Reap() {
     CloseOutput();
+    CloseExitWatch();
     ChildStatus result;
     int status = 0;
     if (pid_ > 0 && WaitFor(pid_, &status, 0) == pid_) {
@@ -290,6 +295,7 @@ std::optional<ChildStatus> ChildProcess::ReapIfEnded() {
     }
     pid_ = -1;
     CloseOutput();
+    CloseExitWatch();
     return Decode(status);
 }
 
@@ -298,6 +304,7 @@ bool ChildProcess::Signal(int signal) const {
 }
 
 void ChildProcess::Abandon() {
+    CloseExitWatch();
     const pid_t pid = std::exchange(pid_, -1);
     if (pid > 0 && !closed_) {
         // Keep reading, so the child can go on writing to its output as before;
@@ -321,6 +328,13 @@ void ChildProcess::Abandon() {
     CloseOutput();
     if (pid > 0 && WaitFor(pid, nullptr, WNOHANG) == 0) {
         std::thread([pid] { WaitFor(pid, nullptr, 0); }).detach();
+    }
+}
+
+void ChildProcess::CloseExitWatch() {
+    if (exitWatch_ >= 0) {
+        ::close(exitWatch_);
+        exitWatch_ = -1;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <csignal>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -44,9 +45,12 @@ struct ChildOptions {
     ChildOutput output = ChildOutput::SharedPipe;
     std::string outputFile;
     ChildGroup group = ChildGroup::OwnSession;
-    // Killed when the thread that started it ends, so that a parent killed
-    // outright leaves no child running on.
+    // Sent endsWithUsSignal when the thread that started it ends, so that a
+    // parent killed outright leaves no child running on.
     bool endsWithUs = false;
+    // SIGKILL for a child that must simply go; SIGTERM for one that has its
+    // own work to undo first.
+    int endsWithUsSignal = SIGKILL;
     // "NAME=VALUE" entries that replace or add to our environment.
     std::vector<std::string> environment;
 };
@@ -74,6 +78,9 @@ class ChildProcess {
     pid_t ProcessGroup() const { return pid_; }
     // The read end of the output pipe, or -1 when there is none (any more).
     int OutputDescriptor() const { return output_; }
+    // Becomes readable once the child has ended, whoever still holds its
+    // pipe; -1 when the system offers no such descriptor, or after Reap.
+    int ExitDescriptor() const { return exitWatch_; }
 
     // Reads what the pipe holds right now, without waiting (bounded by the
     // pipe's capacity, so a writer that never pauses cannot keep us here),
@@ -102,9 +109,11 @@ class ChildProcess {
 
   private:
     void CloseOutput();
+    void CloseExitWatch();
 
     pid_t pid_ = -1;
     int output_ = -1;
+    int exitWatch_ = -1;
     // The writers are gone; the descriptor stays open until Reap, so that its
     // number is not reused while a watcher may still hold it.
     bool closed_ = true;

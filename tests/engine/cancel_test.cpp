@@ -39,7 +39,7 @@ TEST_F(CancelTest, EndsTheRunAsCancelled) {
     avc_->CancelConvert();
     EXPECT_TRUE(avc_->IsRunning());  // the end comes through the pipe
     ASSERT_TRUE(WaitForComplete());
-    EXPECT_EQ(log_.mid(log_.size() - 3), (QStringList{"Converting", "Complete", "tick"}));
+    EXPECT_TRUE(IsRunLog(log_));
     EXPECT_EQ(avc_->LastOutcome(), AVC::Outcome::Cancelled);
     EXPECT_FALSE(ProcessAlive(ReadPid(Path("pid"))));
 

@@ -146,21 +146,49 @@ QStringList SplitCommandLine(const QString& text) {
     return words;
 }
 
-TEST(ArgumentVectorTest, EqualsTheSplitCommandLineForNamesWithoutQuotes) {
+TEST(ArgumentVectorTest, EqualsTheSplitCommandLineForValuesWithoutBlanks) {
     JobSettings settings;
     settings.SourceFile = QStringLiteral("/in/two  blanks.avi");
     settings.DestFile = QStringLiteral("/out/-dash ü.mp4");
-    settings.VideoSize = QStringLiteral("320 240");
-    settings.AudioChannels = QStringLiteral(" ");
+    settings.VideoSize = QStringLiteral("320x240");
+    settings.AudioChannels = QStringLiteral("2");
     settings.DeInterlace = true;
     const QString options = OptionString(settings, true);
     for (const QString& tool : {kTool, QStringLiteral("/my apps/avformat.dll")}) {
-        EXPECT_EQ(ArgumentVector(tool, settings, options),
+        EXPECT_EQ(ArgumentVector(tool, settings, true),
                   SplitCommandLine(CommandLineText(tool, settings, options)));
     }
-    EXPECT_EQ(ArgumentVector(kTool, settings, options),
-              (QStringList{kTool, "-i", "/in/two  blanks.avi", "-y", "-s", "320", "240",
-                           "-deinterlace", "-ac", "/out/-dash ü.mp4"}));
+}
+
+// The text shows a value as it is, blanks and all; the converter gets it as
+// one argument, so "44100 notes.mp4" can never become a second output.
+TEST(ArgumentVectorTest, EveryValueIsOneArgument) {
+    JobSettings settings;
+    settings.SourceFile = QStringLiteral("/in/clip.avi");
+    settings.DestFile = QStringLiteral("/out/clip.mp3");
+    settings.VideoSize = QStringLiteral("320 240");
+    settings.AudioSamples = QStringLiteral("44100 notes.mp4");
+    settings.AudioChannels = QStringLiteral(" ");
+    settings.SameQuality = true;
+    EXPECT_EQ(ArgumentVector(kTool, settings, false),
+              (QStringList{kTool, "-i", "/in/clip.avi", "-s", "320 240", "-sameq", "-ar",
+                           "44100 notes.mp4", "-ac", " ", "/out/clip.mp3"}));
+    EXPECT_EQ(CommandLineText(kTool, settings, OptionString(settings, false)),
+              kTool +
+                  " -i \"/in/clip.avi\" -s 320 240 -sameq -ar 44100 notes.mp4 -ac   "
+                  "\"/out/clip.mp3\"");
+}
+
+TEST_F(EngineTest, ASettingWithABlankReachesTheConverterAsOneArgument) {
+    InstallConverter({"args " + Path("args")});
+    SetFiles();
+    avc_->setAudioSamples(QStringLiteral("44100 notes.mp4"));
+    Convert(false);
+    ASSERT_TRUE(WaitForComplete());
+    EXPECT_EQ(RecordedArguments(Path("args")),
+              (QStringList{Path("avformat.dll"), "-i", Path("input.avi"), "-ar", "44100 notes.mp4",
+                           Path("output.mp4")}));
+    EXPECT_EQ(avc_->Arguments(), RecordedArguments(Path("args")));
 }
 
 // The converter really receives hostile names as single arguments.

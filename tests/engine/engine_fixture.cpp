@@ -54,6 +54,26 @@ QStringList RecordedArguments(const QString& path) {
     return arguments;
 }
 
+::testing::AssertionResult IsRunLog(const QStringList& log) {
+    QStringList events = log;
+    if (events.size() >= 2 && events.last() == QLatin1String("tick") &&
+        events[events.size() - 2] == QLatin1String("Complete")) {
+        events.removeLast();
+    }
+    if (events.size() < 2 ||
+        events.mid(events.size() - 2) != QStringList{"Converting", "Complete"}) {
+        return ::testing::AssertionFailure() << "does not end with Converting, Complete: "
+                                             << log.join(QLatin1Char(' ')).toStdString();
+    }
+    for (qsizetype i = 0; i + 2 < events.size(); i += 2) {
+        if (events[i] != QLatin1String("Converting") || events[i + 1] != QLatin1String("tick")) {
+            return ::testing::AssertionFailure() << "a tick without its one Converting: "
+                                                 << log.join(QLatin1Char(' ')).toStdString();
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 int OpenDescriptorCount() {
     return int(QDir(QStringLiteral("/proc/self/fd"))
                    .entryList(QDir::System | QDir::NoDotAndDotDot)

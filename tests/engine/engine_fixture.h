@@ -31,6 +31,11 @@ void TouchFile(const QString& path);
 // The argument vector the fake recorded.
 QStringList RecordedArguments(const QString& path);
 
+// The log of a finished run: each tick raised one Converting, and the run
+// ended with Converting and Complete, at the converter's end or on a tick
+// (whose own entry then follows Complete).
+::testing::AssertionResult IsRunLog(const QStringList& log);
+
 int OpenDescriptorCount();
 // Our children that have ended but were not collected.
 int ZombieChildCount();

@@ -4,7 +4,8 @@
 //   info FILE      record process group, session, descriptors, cwd and environment
 //   pid FILE       record the process id
 //   mark FILE      create FILE
-//   out TEXT       write TEXT to standard output (\n, \r and \\ are decoded)
+//   temporary FILE create FILE and announce it as the tool's temporary file
+//   out TEXT       write TEXT to standard output (\n, \r, \xHH and \\ are decoded)
 //   err TEXT       write TEXT to standard error
 //   bytes N        write N bytes to standard output
 //   sleep MS       sleep
@@ -21,6 +22,7 @@
 // Without a "behaviour" file it exits with status 0 at once.
 #include <dirent.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -39,6 +41,11 @@ std::string Decode(const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 1 < text.size()) {
             const char next = text[++i];
+            if (next == 'x' && i + 2 < text.size()) {
+                result += char(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+                continue;
+            }
             result += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
         } else {
             result += text[i];
@@ -94,6 +101,9 @@ std::string Info() {
     info += std::string("cwd ") + (getcwd(cwd, sizeof cwd) ? cwd : "") + "\n";
     const char* probe = std::getenv("QUORVANE_FAKE_PROBE");
     info += std::string("env ") + (probe ? probe : "") + "\n";
+    int deathSignal = 0;
+    ::prctl(PR_GET_PDEATHSIG, &deathSignal);
+    info += "pdeathsig " + std::to_string(deathSignal) + "\n";
     info += std::string("tty ") + (::isatty(0) || ::isatty(1) ? "yes" : "no") + "\n";
     return info;
 }
@@ -112,6 +122,22 @@ void WaitFor(const std::string& file) {
         }
         ::usleep(5000);
     }
+}
+
+// The tool's announcement: bytes outside 0x21..0x7E and '%' as %XX.
+std::string Announcement(const std::string& path) {
+    std::string line = "quorvane-temporary ";
+    for (const unsigned char c : path) {
+        if (c < 0x21 || c > 0x7E || c == '%') {
+            static const char kHex[] = "0123456789ABCDEF";
+            line += '%';
+            line += kHex[c >> 4];
+            line += kHex[c & 15];
+        } else {
+            line += char(c);
+        }
+    }
+    return line + "\n";
 }
 
 void OnTerm(int) {
@@ -149,6 +175,10 @@ int main(int argc, char** argv) {
             Publish(rest, std::to_string(getpid()));
         } else if (verb == "mark") {
             Publish(rest, "");
+        } else if (verb == "temporary") {
+            Publish(rest, "partial result");
+            const std::string line = Announcement(rest);
+            WriteAll(1, line.data(), line.size());
         } else if (verb == "out" || verb == "err") {
             const std::string text = Decode(rest);
             WriteAll(verb == "out" ? 1 : 2, text.data(), text.size());

@@ -10,7 +10,7 @@ namespace {
 
 using RunTest = EngineTest;
 
-TEST_F(RunTest, QuietConverterCompletesOnTheFirstTick) {
+TEST_F(RunTest, QuietConverterCompletesAtItsExitWithoutATick) {
     InstallConverter({});
     SetFiles();
     Convert();
@@ -19,8 +19,10 @@ TEST_F(RunTest, QuietConverterCompletesOnTheFirstTick) {
     EXPECT_TRUE(timer_.isActive());
     EXPECT_EQ(timer_.interval(), 300);
     EXPECT_EQ(timer_.timerType(), Qt::PreciseTimer);
+    // A tick that never comes shows that the end was seen at the converter's exit.
+    timer_.setInterval(3600 * 1000);
     ASSERT_TRUE(WaitForComplete());
-    EXPECT_EQ(log_, (QStringList{"Converting", "Complete", "tick"}));
+    EXPECT_EQ(log_, (QStringList{"Converting", "Complete"}));
     EXPECT_FALSE(timer_.isActive());
     EXPECT_FALSE(avc_->IsRunning());
     EXPECT_EQ(avc_->LastOutcome(), AVC::Outcome::Succeeded);
@@ -36,14 +38,24 @@ TEST_F(RunTest, EveryTickRaisesOneConvertingAndTheLastOneCompleteAfterIt) {
     TouchFile(Path("release"));
     ASSERT_TRUE(WaitForComplete());
 
-    const qsizetype ticks = log_.count("tick");
-    EXPECT_EQ(log_.count("Converting"), ticks);
+    EXPECT_TRUE(IsRunLog(log_));
     EXPECT_EQ(log_.count("Complete"), 1);
-    ASSERT_GE(log_.size(), 3);
-    EXPECT_EQ(log_.mid(log_.size() - 3), (QStringList{"Converting", "Complete", "tick"}));
-    for (qsizetype i = 0; i + 1 < log_.size(); i += 2) {
-        EXPECT_EQ(log_[i], "Converting");
-    }
+    EXPECT_EQ(avc_->LastMessage(), "bye");
+}
+
+TEST_F(RunTest, CompleteComesAtTheExitNotAtTheNextTick) {
+    InstallConverter({"waitfor " + Path("release"), "out bye\\n", "exit 3"});
+    SetFiles();
+    Convert();
+    ASSERT_TRUE(WaitForTicks(2));
+    // From here on no tick comes: whatever ends the run now is the exit.
+    timer_.setInterval(3600 * 1000);
+    TouchFile(Path("release"));
+    ASSERT_TRUE(WaitForComplete());
+    EXPECT_EQ(log_,
+              (QStringList{"Converting", "tick", "Converting", "tick", "Converting", "Complete"}));
+    EXPECT_FALSE(timer_.isActive());
+    EXPECT_EQ(avc_->LastOutcome(), AVC::Outcome::Failed);
     EXPECT_EQ(avc_->LastMessage(), "bye");
 }
 
@@ -54,24 +66,25 @@ TEST_F(RunTest, SettingsAreClearedBeforeComplete) {
     avc_->setDeInterlace(true);
     QString nextCommandLine;
     bool timerOffInComplete = false;
+    bool nextRunStarted = false;
     QObject::connect(avc_.get(), &AVC::Complete, [&] {
-        timerOffInComplete = !timer_.isActive();
         if (nextCommandLine.isEmpty()) {
+            timerOffInComplete = !timer_.isActive();
             // The owner may set up and start the next job from here.
             avc_->setSourceFile(Path("second.avi"));
             avc_->setDestFile(Path("second.mp4"));
             Convert(false);
             nextCommandLine = avc_->CommandLine();
+            nextRunStarted = avc_->IsRunning() && timer_.isActive();
         }
     });
     Convert();
-    ASSERT_TRUE(WaitForComplete());
+    // The second run may end as quickly as the first.
+    ASSERT_TRUE(WaitUntil([&] { return completes_ == 2; }));
     EXPECT_TRUE(timerOffInComplete);
     EXPECT_EQ(nextCommandLine, Path("avformat.dll") + " -i \"" + Path("second.avi") + "\" \"" +
                                    Path("second.mp4") + "\"");
-    EXPECT_TRUE(avc_->IsRunning());
-    EXPECT_TRUE(timer_.isActive());
-    ASSERT_TRUE(WaitForComplete());
+    EXPECT_TRUE(nextRunStarted);
     EXPECT_EQ(RecordedArguments(Path("args")),
               (QStringList{Path("avformat.dll"), "-i", Path("second.avi"), Path("second.mp4")}));
     EXPECT_EQ(completes_, 2);
@@ -155,7 +168,7 @@ TEST_F(RunTest, ConverterThatClosedItsOutputIsAwaited) {
     ASSERT_TRUE(WaitUntil([&] { return QFile::exists(Path("closed")); }));
     ASSERT_TRUE(WaitForTicks(2));
     EXPECT_TRUE(avc_->IsRunning());
-    EXPECT_EQ(log_.count("Converting"), log_.count("tick"));
+    EXPECT_EQ(log_.count("Converting"), log_.count("tick"));  // no end seen while it runs
     TouchFile(Path("release"));
     ASSERT_TRUE(WaitForComplete());
     EXPECT_EQ(avc_->LastOutcome(), AVC::Outcome::Failed);

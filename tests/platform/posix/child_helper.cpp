@@ -5,11 +5,13 @@
 //   env NAME       writes the value of NAME (or "unset") to standard output
 //   descriptors    writes its open descriptors, one a line, to standard output
 //   group          writes "session=<sid> group=<pgid> pid=<pid>" to standard output
+//   deathsignal    writes the signal it gets when its parent ends (0: none)
 //   waitfor FILE   waits until FILE exists (or its folder is gone)
 //   raise SIGNAL   sends itself signal number SIGNAL
 //   exit CODE      ends with CODE
 #include <dirent.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -44,6 +46,12 @@ int main(int argc, char** argv) {
         if (step == "group") {
             std::printf("session=%d group=%d pid=%d\n", int(::getsid(0)), int(::getpgrp()),
                         int(::getpid()));
+            continue;
+        }
+        if (step == "deathsignal") {
+            int signal = 0;
+            ::prctl(PR_GET_PDEATHSIG, &signal);
+            std::printf("%d\n", signal);
             continue;
         }
         if (i + 1 == argc) {

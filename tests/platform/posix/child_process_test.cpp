@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -263,17 +265,86 @@ TEST(ChildProcessTest, HasExitedLeavesTheChildToReap) {
     EXPECT_FALSE(child.IsStarted());
 }
 
-TEST(ChildProcessTest, EndsWithTheThreadThatStartedIt) {
+struct DeathSignalCase {
+    const char* name;
+    bool endsWithUs;
+    std::optional<int> signal;  // empty: the default
+    int expected;               // what the child reports; 0 for none
+};
+
+void PrintTo(const DeathSignalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DeathSignalTest : public ::testing::TestWithParam<DeathSignalCase> {
+  protected:
+    ChildOptions Options() const {
+        ChildOptions options;
+        options.endsWithUs = GetParam().endsWithUs;
+        if (GetParam().signal) {
+            options.endsWithUsSignal = *GetParam().signal;
+        }
+        return options;
+    }
+};
+
+TEST_P(DeathSignalTest, IsSetOnlyWhenAskedFor) {
+    const ChildRun run = RunToEnd(Steps({"deathsignal"}), Options());
+    EXPECT_EQ(run.output, std::to_string(GetParam().expected) + "\n");
+}
+
+// A child that outlives us when not asked is shown by AnAbandonedChildRunsOnAndIsCollected.
+class DeathSignalDeliveryTest : public DeathSignalTest {};
+
+TEST_P(DeathSignalDeliveryTest, ArrivesWhenTheStartingThreadEnds) {
     TemporaryDirectory dir;
     ChildProcess child;
-    ChildOptions options;
-    options.endsWithUs = true;
     std::thread([&] {
-        ASSERT_TRUE(child.Start(Steps({"waitfor", dir.Path() / "never"}), options));
+        ASSERT_TRUE(child.Start(Steps({"waitfor", dir.Path() / "never"}), Options()));
     }).join();
     const ChildStatus status = child.Reap();
     EXPECT_FALSE(status.exited);
-    EXPECT_EQ(status.code, SIGKILL);
+    EXPECT_EQ(status.code, GetParam().expected);
+}
+
+const DeathSignalCase kAskedCases[] = {
+    {"KilledByDefault", true, std::nullopt, SIGKILL},
+    {"ChosenSignal", true, SIGTERM, SIGTERM},
+};
+const DeathSignalCase kNotAskedCases[] = {
+    {"NotAsked", false, std::nullopt, 0},
+    {"NotAskedThoughASignalIsNamed", false, SIGTERM, 0},
+};
+
+const auto kCaseName = [](const auto& info) { return std::string(info.param.name); };
+INSTANTIATE_TEST_SUITE_P(Asked, DeathSignalTest, ::testing::ValuesIn(kAskedCases), kCaseName);
+INSTANTIATE_TEST_SUITE_P(NotAsked, DeathSignalTest, ::testing::ValuesIn(kNotAskedCases), kCaseName);
+INSTANTIATE_TEST_SUITE_P(Asked, DeathSignalDeliveryTest, ::testing::ValuesIn(kAskedCases),
+                         kCaseName);
+
+bool Readable(int descriptor) {
+    pollfd ready{descriptor, POLLIN, 0};
+    return ::poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN) != 0;
+}
+
+TEST(ChildProcessTest, ExitDescriptorTellsTheEndWhileOthersHoldThePipe) {
+    TemporaryDirectory dir;
+    const std::string release = dir.Path() / "release";
+    // A grandchild keeps the pipe open after the child itself has ended.
+    ChildProcess child;
+    ASSERT_TRUE(child.Start({"/bin/sh", "-c", "\"$0\" waitfor \"$1\" & \"$0\" waitfor \"$2\"",
+                             CHILD_HELPER, release, release + ".go"}));
+    const int exitWatch = child.ExitDescriptor();
+    ASSERT_GE(exitWatch, 0);
+    EXPECT_FALSE(Readable(exitWatch));
+    test_support::WriteFile(release + ".go", "");
+    ASSERT_TRUE(test_support::WaitFor([&] { return Readable(exitWatch); }));
+    EXPECT_TRUE(child.HasExited());
+    EXPECT_EQ(child.ReadAvailable([](const char*, std::size_t) {}), ChildProcess::Pipe::Open);
+    test_support::WriteFile(release, "");
+    EXPECT_EQ(child.Reap().code, 0);
+    EXPECT_EQ(child.ExitDescriptor(), -1);
+    EXPECT_EQ(::fcntl(exitWatch, F_GETFD), -1);  // closed with the reap
 }
 
 }  // namespace

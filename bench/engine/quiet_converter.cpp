@@ -1,0 +1,16 @@
+// A stand-in converter that has nothing to do: it writes a line and, as its
+// last line, the moment it exits (CLOCK_MONOTONIC, in nanoseconds).
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+int main() {
+    std::fputs("[info] nothing to convert\n", stdout);
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("exit-at %lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+    std::fflush(stdout);
+    ::_exit(0);
+}

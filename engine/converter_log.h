@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+// What a converter wrote besides its progress records, read line by line:
+// the most telling line for a failure, the last lines for a failure box, and
+// the temporary file the tool announced. Lines end with a line feed or a
+// carriage return (FFmpeg's stats lines); memory stays bounded however much
+// is written.
+class ConverterLog {
+  public:
+    static constexpr std::size_t kMaxLineBytes = 4096;
+    static constexpr std::size_t kKeptLines = 20;
+
+    void Append(const char* data, std::size_t size);
+    // At the pipe's end: a last line without its line end counts too.
+    void Finish();
+
+    // The last line FFmpeg tagged as an error, but not its closing summary,
+    // or the tool's own later message; without either, the last line that
+    // is not a stats line. Cleaned for display.
+    QString LastMessage() const;
+    QStringList LastLines() const { return {lines_.begin(), lines_.end()}; }
+    // The raw path from the tool's announcement, when one came.
+    const std::optional<std::string>& AnnouncedTemporary() const { return temporary_; }
+
+  private:
+    void TakeLine(const std::string& line);
+
+    std::string partial_;
+    std::deque<QString> lines_;
+    std::optional<std::string> temporary_;
+    QString lastError_;
+    QString lastPlain_;
+    // Whether the tool spoke after FFmpeg's last error.
+    bool toolSpokeLast_ = false;
+    QString lastToolMessage_;
+};
+
+// Removes a log line's level tag and component prefixes ("[mp3 @ 0x55] ",
+// "[error] ") and escapes control bytes other than tab (as \x1b), so that
+// the text is safe on a terminal or in a label.
+QString CleanLogLine(const std::string& line, QString* level = nullptr);
+
+}  // namespace engine
