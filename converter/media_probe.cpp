@@ -44,8 +44,15 @@ class Dictionary {
 
 using Clock = std::chrono::steady_clock;
 
-int PastDeadline(void* deadline) {
-    return Clock::now() > *static_cast<const Clock::time_point*>(deadline) ? 1 : 0;
+struct Interruption {
+    Clock::time_point deadline;
+    const std::function<bool()>& stop;
+};
+
+int Interrupted(void* opaque) {
+    const Interruption& interruption = *static_cast<const Interruption*>(opaque);
+    return Clock::now() > interruption.deadline || (interruption.stop && interruption.stop()) ? 1
+                                                                                              : 0;
 }
 
 std::string FfmpegErrorText(int code) {
@@ -106,7 +113,7 @@ bool IsRegularFile(const std::string& path, std::string& error) {
 
 }  // namespace
 
-MediaFacts ProbeMedia(const std::string& path) {
+MediaFacts ProbeMedia(const std::string& path, const std::function<bool()>& stop) {
     // The tool's output carries FFmpeg's own log; the probe must add nothing.
     av_log_set_level(AV_LOG_QUIET);
     MediaFacts facts;
@@ -130,8 +137,8 @@ MediaFacts ProbeMedia(const std::string& path) {
         facts.error = FfmpegErrorText(AVERROR(ENOMEM));
         return facts;
     }
-    Clock::time_point deadline = Clock::now() + kProbeTimeLimit;
-    raw->interrupt_callback = {&PastDeadline, &deadline};
+    Interruption interruption{Clock::now() + kProbeTimeLimit, stop};
+    raw->interrupt_callback = {&Interrupted, &interruption};
     // On failure FFmpeg frees the context itself.
     int code = avformat_open_input(&raw, url.c_str(), nullptr, options.Address());
     if (code < 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -28,7 +29,8 @@ struct MediaFacts {
 };
 
 // Opens `path` as a local file only, never through another protocol, and
-// never blocks on a FIFO or a device: those are refused unopened.
-MediaFacts ProbeMedia(const std::string& path);
+// never blocks on a FIFO or a device: those are refused unopened. Reading
+// ends early once `stop` (when given) says so.
+MediaFacts ProbeMedia(const std::string& path, const std::function<bool()>& stop = {});
 
 }  // namespace converter
