@@ -217,7 +217,10 @@ posix::Result<FfmpegEnd> RunFfmpeg(const std::vector<std::string>& argv,
         Drain(progress->readEnd, feedProgress);
     }
     logRelay.Finish();
-    progressRelay.Finish();
+    // After a failure FFmpeg's own last words are what the program shows.
+    if (end.request == 0 && end.status.ShellCode() == 0) {
+        progressRelay.Finish();
+    }
     end.writeError = logRelay.WriteError();
     return end;
 }

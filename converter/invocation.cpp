@@ -14,8 +14,8 @@ constexpr std::string_view kInputOption = "-i";
 constexpr std::string_view kOverwriteOption = "-y";
 // Options of the dialect that stand alone; every other option takes the next
 // word as its value, whatever it looks like ("-g -1").
-constexpr std::string_view kFlags[] = {"-y",  "-sameq", "-deinterlace", "-vn",      "-an",
-                                       "-sn", "-dn",    "-shortest",    "-nostdin", "-intra"};
+constexpr std::string_view kFlags[] = {"-y",  "-sameq",    "-deinterlace", "-vn",    "-an", "-sn",
+                                       "-dn", "-shortest", "-nostdin",     "-intra", "-re"};
 // Only a local file may be read or written, whatever its name says.
 constexpr std::string_view kFileProtocol = "file:";
 
