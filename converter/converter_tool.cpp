@@ -145,15 +145,31 @@ int RunConverter(const std::vector<std::string>& arguments, const ToolSettings& 
     }
     WriteText(STDOUT_FILENO, TemporaryAnnouncement(output->Path()));
     ResultFacts facts;
-    facts.input = ProbeMedia(*source, stopRequested);
     facts.expected = ExpectedStreams(options, invocation->destination, invocation->inputOptions);
+    std::optional<posix::Result<DemuxerLibrary>> demuxers;
+    const auto probe = [&](const std::string& path) {
+        if (!demuxers) {
+            demuxers.emplace(DemuxerLibrary::Load());
+        }
+        MediaFacts facts;
+        if (*demuxers) {
+            facts = ProbeMedia(**demuxers, path, stopRequested);
+        } else {
+            facts.error = demuxers->Error();
+        }
+        return facts;
+    };
+    const auto learnInputLength = [&]() {
+        facts.input = probe(*source);
+        return facts.input.seconds;
+    };
     if (stopRequested()) {
         return AfterRequest(watch);
     }
 
     const posix::Result<FfmpegEnd> end =
         RunFfmpeg(FfmpegArguments(*ffmpeg, *invocation, *source, options, output->Path()),
-                  facts.input.seconds, watch);
+                  learnInputLength, watch);
     if (!end) {
         Report(messages, end.Error());
         return kExitCannotStart;
@@ -180,7 +196,7 @@ int RunConverter(const std::vector<std::string>& arguments, const ToolSettings& 
     }
     struct stat written {};
     facts.resultBytes = stat(output->Path().c_str(), &written) == 0 ? written.st_size : 0;
-    facts.result = ProbeMedia(output->Path(), stopRequested);
+    facts.result = probe(output->Path());
     if (stopRequested()) {
         return AfterRequest(watch);
     }

@@ -156,7 +156,8 @@ void WriteText(int fd, std::string_view text) {
 }
 
 posix::Result<FfmpegEnd> RunFfmpeg(const std::vector<std::string>& argv,
-                                   std::optional<double> inputSeconds, TerminationWatch& watch) {
+                                   const std::function<std::optional<double>()>& inputSeconds,
+                                   TerminationWatch& watch) {
     posix::Result<Pipe> log = MakePipe();
     posix::Result<Pipe> progress = MakePipe();
     if (!log || !progress) {
@@ -179,7 +180,8 @@ posix::Result<FfmpegEnd> RunFfmpeg(const std::vector<std::string>& argv,
     progress->writeEnd.Reset();
 
     LogRelay logRelay;
-    ProgressRelay progressRelay(inputSeconds);
+    // FFmpeg's output waits in the pipes meanwhile.
+    ProgressRelay progressRelay(inputSeconds());
     const auto feedLog = [&](std::string_view chunk) { logRelay.Feed(chunk); };
     const auto feedProgress = [&](std::string_view chunk) { progressRelay.Feed(chunk); };
     FfmpegEnd end;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,9 +25,11 @@ struct FfmpegEnd {
 // write errors; its "-progress" output becomes our progress records on
 // standard output, the last one marked as the end. A termination request is
 // passed on (SIGINT as it is, the others as SIGTERM); FFmpeg is killed should
-// it still run about two seconds later.
+// it still run about two seconds later. `inputSeconds` is asked once FFmpeg
+// has started, so that learning the input's length costs no time of the run.
 posix::Result<FfmpegEnd> RunFfmpeg(const std::vector<std::string>& argv,
-                                   std::optional<double> inputSeconds, TerminationWatch& watch);
+                                   const std::function<std::optional<double>()>& inputSeconds,
+                                   TerminationWatch& watch);
 
 // Writes `text` on descriptor `fd` in as few writes as the pipe allows; a
 // reader that is gone is ignored.

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -103,7 +104,9 @@ int Hang(const std::string& log, bool deaf) {
     action.sa_handler = deaf ? SIG_IGN : Record;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
-    std::ofstream(log + "/started") << getpid() << "\n";
+    // Renamed into place, so that a reader never sees it half written.
+    std::ofstream(log + "/started.part") << getpid() << "\n";
+    std::rename((log + "/started.part").c_str(), (log + "/started").c_str());
     while (signalCount == 0) {
         pause();
     }

@@ -22,7 +22,6 @@ namespace {
 
 using converter::CheckResult;
 using converter::MediaFacts;
-using converter::ProbeMedia;
 using converter::ResultFacts;
 using test_support::ProcessResult;
 using test_support::TemporaryDirectory;
@@ -49,6 +48,14 @@ void Make(const Words& options, const fs::path& output) {
     all.push_back(output);
     const ProcessResult result = Ffmpeg(all, output.string() + ".log");
     ASSERT_EQ(result.status, 0) << result.output;
+}
+
+// Loaded once for the test's process.
+MediaFacts ProbeMedia(const std::string& path) {
+    static const posix::Result<converter::DemuxerLibrary> library =
+        converter::DemuxerLibrary::Load();
+    EXPECT_TRUE(library) << library.Error();
+    return library ? converter::ProbeMedia(*library, path) : MediaFacts{};
 }
 
 std::string FirstWriteError(const std::string& log) {
