@@ -141,8 +141,10 @@ bool IsRegularFile(const std::string& path, std::string& error) {
 }  // namespace
 
 posix::Result<DemuxerLibrary> DemuxerLibrary::Load() {
-    void* const util = dlopen(kUtilLibrary.c_str(), RTLD_NOW | RTLD_LOCAL);
-    void* const format = util ? dlopen(kFormatLibrary.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
+    // Never unmapped: what their dependencies set up at load time stays theirs.
+    void* const util = dlopen(kUtilLibrary.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    void* const format =
+        util ? dlopen(kFormatLibrary.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE) : nullptr;
     auto functions = std::make_unique<DemuxerFunctions>();
     if (format && Bind(format, "avformat_alloc_context", functions->allocContext) &&
         Bind(format, "avformat_open_input", functions->openInput) &&
