@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 
 namespace converter {
@@ -80,6 +82,17 @@ std::vector<std::string> MissingEncoders(const std::vector<std::string>& needed,
 
 std::string MissingFfmpegMessage() {
     return "FFmpeg was not found; " + std::string(kPackageAdvice);
+}
+
+std::optional<std::string> UnrunnableFfmpegMessage(const std::string& fixedPath) {
+    struct stat status {};
+    if (fixedPath.empty() || stat(fixedPath.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    const std::string reason = !S_ISREG(status.st_mode)               ? "it is not a plain file"
+                               : access(fixedPath.c_str(), X_OK) != 0 ? std::strerror(errno)
+                                                                      : "unknown reason";
+    return "FFmpeg at " + fixedPath + " exists but cannot be run: " + reason;
 }
 
 std::string MissingEncoderMessage(std::string_view encoder) {

@@ -22,6 +22,10 @@ std::vector<std::string> MissingEncoders(const std::vector<std::string>& needed,
                                          const std::vector<std::string>& available);
 
 std::string MissingFfmpegMessage();
+// For a fixed path that names something that cannot be run: "FFmpeg at
+// /opt/ffmpeg exists but cannot be run: Permission denied". Empty when
+// nothing is there.
+std::optional<std::string> UnrunnableFfmpegMessage(const std::string& fixedPath);
 std::string MissingEncoderMessage(std::string_view encoder);
 
 }  // namespace converter

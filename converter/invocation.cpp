@@ -1,12 +1,60 @@
 #include "converter/invocation.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 namespace converter {
 namespace {
 
 constexpr std::string_view kInputOption = "-i";
 constexpr std::string_view kOverwriteOption = "-y";
+// Options of the dialect that stand alone; every other option takes the next
+// word as its value, whatever it looks like ("-g -1").
+constexpr std::string_view kFlags[] = {"-y",  "-sameq",    "-deinterlace", "-vn",    "-an", "-sn",
+                                       "-dn", "-shortest", "-nostdin",     "-intra", "-re"};
+// Only a local file may be read or written, whatever its name says.
+constexpr std::string_view kFileProtocol = "file:";
+
+bool IsOption(const std::string& word) {
+    return word.size() > 1 && word.front() == '-';
+}
+
+bool IsFlag(const std::string& word) {
+    return std::find(std::begin(kFlags), std::end(kFlags), word) != std::end(kFlags);
+}
+
+std::optional<std::string> StrayWordIn(const std::vector<std::string>& words) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word == kInputOption) {
+            return std::string("\"-i\" is given twice; exactly one input is converted");
+        }
+        if (!IsOption(word)) {
+            return "the word \"" + word +
+                   "\" is neither an option nor an option's value; exactly one input and "
+                   "one destination are converted";
+        }
+        if (IsFlag(word)) {
+            continue;
+        }
+        if (i + 1 == words.size()) {
+            return "the option \"" + word + "\" has no value";
+        }
+        ++i;
+    }
+    return std::nullopt;
+}
+
+// "http://...", "concat:a|b": a protocol name before the first colon, and no
+// slash before it.
+bool LooksLikeUrl(const std::string& name) {
+    const std::size_t colon = name.find(':');
+    return colon != std::string::npos && colon > 0 && name.find('/') > colon;
+}
 
 }  // namespace
 
@@ -30,26 +78,47 @@ std::optional<Invocation> ParseInvocation(const std::vector<std::string>& argume
     return invocation;
 }
 
+std::optional<std::string> StrayWordProblem(const Invocation& invocation) {
+    if (std::optional<std::string> problem = StrayWordIn(invocation.inputOptions)) {
+        return problem;
+    }
+    return StrayWordIn(invocation.outputOptions);
+}
+
 std::vector<std::string> FfmpegArguments(const std::string& ffmpeg, const Invocation& invocation,
-                                         const std::string& sourceUrl, const ModernOptions& options,
+                                         const std::string& source, const ModernOptions& options,
                                          const std::string& output) {
     // The temporary output already exists, so FFmpeg is always told to replace it.
-    std::vector<std::string> arguments = {ffmpeg, "-nostdin", "-y"};
+    std::vector<std::string> arguments = {
+        ffmpeg,       "-nostdin", "-y",        "-loglevel",
+        "level+info", "-nostats", "-progress", "pipe:" + std::to_string(kFfmpegProgressDescriptor)};
     arguments.insert(arguments.end(), invocation.inputOptions.begin(),
                      invocation.inputOptions.end());
+    // A demuxer (HLS, concat lists) must not open anything but local files either.
+    arguments.insert(arguments.end(), {"-protocol_whitelist", "file"});
     arguments.emplace_back(kInputOption);
-    arguments.push_back(sourceUrl);
+    arguments.push_back(std::string(kFileProtocol) + source);
     arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
-    arguments.push_back(FfmpegFileName(output));
+    arguments.push_back(std::string(kFileProtocol) + output);
     return arguments;
 }
 
-std::string FfmpegFileName(const std::string& path) {
-    // FFmpeg reads "name:" at the start as a protocol; a slash before the
-    // first colon means there is none.
-    const std::size_t colon = path.find(':');
-    const bool looksLikeUrl = colon != std::string::npos && path.find('/') > colon;
-    return looksLikeUrl ? "file:" + path : path;
+std::string AbsolutePath(const std::string& path) {
+    std::error_code failure;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, failure);
+    return failure ? path : absolute.string();
+}
+
+posix::Result<std::string> LocalInput(const std::string& source) {
+    struct stat status {};
+    if (stat(source.c_str(), &status) == 0) {
+        return AbsolutePath(source);
+    }
+    if (LooksLikeUrl(source)) {
+        return posix::Failure{"the input " + source +
+                              " is not a local file; only local files are converted"};
+    }
+    return posix::Failure{"the input " + source + " cannot be read: " + std::strerror(errno)};
 }
 
 }  // namespace converter

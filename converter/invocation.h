@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "converter/legacy_options.h"
+#include "platform/posix/result.h"
 
 namespace converter {
 
@@ -22,14 +23,26 @@ struct Invocation {
 // Empty when there is no "-i SOURCE" followed by at least a destination.
 std::optional<Invocation> ParseInvocation(const std::vector<std::string>& arguments);
 
-// FFmpeg's argument vector: reads `sourceUrl`, writes the local file
-// `output`, never asks on standard input.
+// Why the options do not describe exactly one input and one output, or empty.
+// A word that is neither an option nor an option's value would be a second
+// output to FFmpeg, written outside the protection of the temporary file.
+std::optional<std::string> StrayWordProblem(const Invocation& invocation);
+
+// FFmpeg's argument vector: reads the local file `source`, writes the local
+// file `output` (both absolute), never asks on standard input, tags its log
+// lines with their level and writes its progress on descriptor 3.
 std::vector<std::string> FfmpegArguments(const std::string& ffmpeg, const Invocation& invocation,
-                                         const std::string& sourceUrl, const ModernOptions& options,
+                                         const std::string& source, const ModernOptions& options,
                                          const std::string& output);
 
-// A local path as FFmpeg reads it: with "file:" before it where FFmpeg would
-// otherwise take its start for a protocol ("clip:1.avi").
-std::string FfmpegFileName(const std::string& path);
+// The descriptor FFmpeg writes its "-progress" output to.
+inline constexpr int kFfmpegProgressDescriptor = 3;
+
+// `path` made absolute against the working directory, without resolving links.
+std::string AbsolutePath(const std::string& path);
+
+// The absolute path of `source` when it is a local file that exists; a URL
+// ("http://...", "concat:a|b") or a missing file is refused, never fetched.
+posix::Result<std::string> LocalInput(const std::string& source);
 
 }  // namespace converter

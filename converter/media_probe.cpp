@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -16,41 +17,74 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <dlfcn.h>
+
 namespace converter {
+
+struct DemuxerFunctions {
+    decltype(&avformat_alloc_context) allocContext;
+    decltype(&avformat_open_input) openInput;
+    decltype(&avformat_find_stream_info) findStreamInfo;
+    decltype(&avformat_close_input) closeInput;
+    decltype(&av_dict_set) dictSet;
+    decltype(&av_dict_free) dictFree;
+    decltype(&av_strerror) strError;
+    decltype(&av_log_set_level) logSetLevel;
+};
+
 namespace {
+
+// The same major versions as the headers this is built against.
+const std::string kFormatLibrary = "libavformat.so." + std::to_string(LIBAVFORMAT_VERSION_MAJOR);
+const std::string kUtilLibrary = "libavutil.so." + std::to_string(LIBAVUTIL_VERSION_MAJOR);
+
+template <typename Function>
+bool Bind(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
 
 // Reading the headers and a few packets takes milliseconds; the limit only
 // stops a pathological file from holding the tool up.
 constexpr std::chrono::seconds kProbeTimeLimit{5};
 
 struct InputCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+    const DemuxerFunctions* av;
+    void operator()(AVFormatContext* context) const { av->closeInput(&context); }
 };
 using InputContext = std::unique_ptr<AVFormatContext, InputCloser>;
 
 class Dictionary {
   public:
-    Dictionary() = default;
-    ~Dictionary() { av_dict_free(&entries_); }
+    explicit Dictionary(const DemuxerFunctions& av) : av_(av) {}
+    ~Dictionary() { av_.dictFree(&entries_); }
     Dictionary(const Dictionary&) = delete;
     Dictionary& operator=(const Dictionary&) = delete;
 
-    void Set(const char* key, const char* value) { av_dict_set(&entries_, key, value, 0); }
+    void Set(const char* key, const char* value) { av_.dictSet(&entries_, key, value, 0); }
     AVDictionary** Address() { return &entries_; }
 
   private:
+    const DemuxerFunctions& av_;
     AVDictionary* entries_ = nullptr;
 };
 
 using Clock = std::chrono::steady_clock;
 
-int PastDeadline(void* deadline) {
-    return Clock::now() > *static_cast<const Clock::time_point*>(deadline) ? 1 : 0;
+struct Interruption {
+    Clock::time_point deadline;
+    const std::function<bool()>& stop;
+};
+
+int Interrupted(void* opaque) {
+    const Interruption& interruption = *static_cast<const Interruption*>(opaque);
+    return Clock::now() > interruption.deadline || (interruption.stop && interruption.stop()) ? 1
+                                                                                              : 0;
 }
 
-std::string FfmpegErrorText(int code) {
+std::string FfmpegErrorText(const DemuxerFunctions& av, int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    av.strError(code, text, sizeof text);
     return text;
 }
 
@@ -106,9 +140,53 @@ bool IsRegularFile(const std::string& path, std::string& error) {
 
 }  // namespace
 
-MediaFacts ProbeMedia(const std::string& path) {
+posix::Result<DemuxerLibrary> DemuxerLibrary::Load() {
+    // Never unmapped: what their dependencies set up at load time stays theirs.
+    void* const util = dlopen(kUtilLibrary.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    void* const format =
+        util ? dlopen(kFormatLibrary.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE) : nullptr;
+    auto functions = std::make_unique<DemuxerFunctions>();
+    if (format && Bind(format, "avformat_alloc_context", functions->allocContext) &&
+        Bind(format, "avformat_open_input", functions->openInput) &&
+        Bind(format, "avformat_find_stream_info", functions->findStreamInfo) &&
+        Bind(format, "avformat_close_input", functions->closeInput) &&
+        Bind(util, "av_dict_set", functions->dictSet) &&
+        Bind(util, "av_dict_free", functions->dictFree) &&
+        Bind(util, "av_strerror", functions->strError) &&
+        Bind(util, "av_log_set_level", functions->logSetLevel)) {
+        return DemuxerLibrary(format, util, std::move(functions));
+    }
+    posix::Failure failure{std::string("cannot load FFmpeg's demuxers: ") + dlerror()};
+    for (void* library : {format, util}) {
+        if (library) {
+            dlclose(library);
+        }
+    }
+    return failure;
+}
+
+DemuxerLibrary::DemuxerLibrary(void* format, void* util,
+                               std::unique_ptr<DemuxerFunctions> functions)
+    : format_(format), util_(util), functions_(std::move(functions)) {}
+
+DemuxerLibrary::DemuxerLibrary(DemuxerLibrary&& other) noexcept
+    : format_(std::exchange(other.format_, nullptr)),
+      util_(std::exchange(other.util_, nullptr)),
+      functions_(std::move(other.functions_)) {}
+
+DemuxerLibrary::~DemuxerLibrary() {
+    for (void* library : {format_, util_}) {
+        if (library) {
+            dlclose(library);
+        }
+    }
+}
+
+MediaFacts ProbeMedia(const DemuxerLibrary& library, const std::string& path,
+                      const std::function<bool()>& stop) {
+    const DemuxerFunctions& av = library.Functions();
     // The tool's output carries FFmpeg's own log; the probe must add nothing.
-    av_log_set_level(AV_LOG_QUIET);
+    av.logSetLevel(AV_LOG_QUIET);
     MediaFacts facts;
     if (!IsRegularFile(path, facts.error)) {
         return facts;
@@ -122,26 +200,26 @@ MediaFacts ProbeMedia(const std::string& path) {
     // "file:" keeps a name such as "concat:a|b" or "http:..." a local file;
     // the whitelist keeps a demuxer from opening anything else on its behalf.
     const std::string url = "file:" + fullPath.string();
-    Dictionary options;
+    Dictionary options(av);
     options.Set("protocol_whitelist", "file");
 
-    AVFormatContext* raw = avformat_alloc_context();
+    AVFormatContext* raw = av.allocContext();
     if (raw == nullptr) {
-        facts.error = FfmpegErrorText(AVERROR(ENOMEM));
+        facts.error = FfmpegErrorText(av, AVERROR(ENOMEM));
         return facts;
     }
-    Clock::time_point deadline = Clock::now() + kProbeTimeLimit;
-    raw->interrupt_callback = {&PastDeadline, &deadline};
+    Interruption interruption{Clock::now() + kProbeTimeLimit, stop};
+    raw->interrupt_callback = {&Interrupted, &interruption};
     // On failure FFmpeg frees the context itself.
-    int code = avformat_open_input(&raw, url.c_str(), nullptr, options.Address());
+    int code = av.openInput(&raw, url.c_str(), nullptr, options.Address());
     if (code < 0) {
-        facts.error = FfmpegErrorText(code);
+        facts.error = FfmpegErrorText(av, code);
         return facts;
     }
-    InputContext context(raw);
-    code = avformat_find_stream_info(context.get(), nullptr);
+    InputContext context(raw, InputCloser{&av});
+    code = av.findStreamInfo(context.get(), nullptr);
     if (code < 0) {
-        facts.error = FfmpegErrorText(code);
+        facts.error = FfmpegErrorText(av, code);
         return facts;
     }
     facts.opened = true;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "platform/posix/result.h"
 
 // What the tool needs to know of a media file to judge a conversion, read
 // with FFmpeg's own demuxers inside the tool: a second process per file would
@@ -27,8 +31,34 @@ struct MediaFacts {
     StreamFacts audio;
 };
 
+struct DemuxerFunctions;
+
+// FFmpeg's demuxer libraries, loaded at run time: linked in, they would cost
+// every start of the tool some 60 ms before FFmpeg itself could start; loaded
+// once FFmpeg runs, they cost nothing a user waits for.
+class DemuxerLibrary {
+  public:
+    static posix::Result<DemuxerLibrary> Load();
+    DemuxerLibrary(DemuxerLibrary&& other) noexcept;
+    DemuxerLibrary& operator=(DemuxerLibrary&&) = delete;
+    DemuxerLibrary(const DemuxerLibrary&) = delete;
+    DemuxerLibrary& operator=(const DemuxerLibrary&) = delete;
+    ~DemuxerLibrary();
+
+    const DemuxerFunctions& Functions() const { return *functions_; }
+
+  private:
+    DemuxerLibrary(void* format, void* util, std::unique_ptr<DemuxerFunctions> functions);
+
+    void* format_ = nullptr;
+    void* util_ = nullptr;
+    std::unique_ptr<DemuxerFunctions> functions_;
+};
+
 // Opens `path` as a local file only, never through another protocol, and
-// never blocks on a FIFO or a device: those are refused unopened.
-MediaFacts ProbeMedia(const std::string& path);
+// never blocks on a FIFO or a device: those are refused unopened. Reading
+// ends early once `stop` (when given) says so.
+MediaFacts ProbeMedia(const DemuxerLibrary& library, const std::string& path,
+                      const std::function<bool()>& stop = {});
 
 }  // namespace converter

@@ -1,38 +1,50 @@
 #include "converter/output_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <memory>
 #include <utility>
-#include <vector>
+
+#include "converter/durable_file.h"
+#include "converter/invocation.h"
 
 namespace converter {
 namespace {
 
-constexpr std::string_view kUniquePart = ".XXXXXX";
+constexpr std::string_view kMarker = ".quorvane-";
+constexpr std::size_t kUniqueLength = 6;
+constexpr std::string_view kUniqueAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int kCreateAttempts = 100;
+// The umask applies, as it would to a file FFmpeg made itself.
 constexpr mode_t kNewFileMode = 0666;
+constexpr std::string_view kAnnouncementPrefix = "quorvane-temporary ";
 
 bool IsUtf8Continuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-// ".<stem>.XXXXXX<ext>" in the destination's folder, the stem shortened so
-// that the name stays within the file system's limit.
-std::string TemporaryTemplate(const std::string& destination, std::size_t& extensionLength) {
-    const std::size_t slash = destination.find_last_of('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::string folder = destination.substr(0, nameStart);
-    const std::string name = destination.substr(nameStart);
-    const std::size_t dot = name.find_last_of('.');
-    const std::string extension = dot == std::string::npos ? "" : name.substr(dot);
-    std::string stem = name.substr(0, name.size() - extension.size());
+struct NameParts {
+    std::string prefix;  // ".<stem>.quorvane-"
+    std::string extension;
+};
 
-    const std::size_t fixedLength = 1 + kUniquePart.size() + extension.size();
+// The stem is shortened so that the name stays within the file system's limit.
+NameParts TemporaryNameParts(const std::string& destinationName) {
+    const std::size_t dot = destinationName.find_last_of('.');
+    const std::string extension = dot == std::string::npos ? "" : destinationName.substr(dot);
+    std::string stem = destinationName.substr(0, destinationName.size() - extension.size());
+    const std::size_t fixedLength = 1 + kMarker.size() + kUniqueLength + extension.size();
     if (fixedLength < NAME_MAX && stem.size() > NAME_MAX - fixedLength) {
         std::size_t cut = NAME_MAX - fixedLength;
         while (cut > 0 && IsUtf8Continuation(stem[cut])) {
@@ -40,62 +52,209 @@ std::string TemporaryTemplate(const std::string& destination, std::size_t& exten
         }
         stem.resize(cut);
     }
-    extensionLength = extension.size();
-    return folder + "." + stem + std::string(kUniquePart) + extension;
+    return {"." + stem + std::string(kMarker), extension};
 }
 
-posix::Failure Describe(const std::string& what, const std::string& path) {
-    return posix::Failure{what + " " + path + ": " + std::strerror(errno)};
+std::string UniquePart() {
+    unsigned char noise[kUniqueLength] = {};
+    if (getrandom(noise, sizeof noise, 0) != sizeof noise) {
+        const auto seed =
+            static_cast<unsigned long>(getpid()) ^ static_cast<unsigned long>(clock());
+        for (std::size_t i = 0; i < kUniqueLength; ++i) {
+            noise[i] = static_cast<unsigned char>(seed >> (i * 5));
+        }
+    }
+    std::string unique;
+    for (const unsigned char byte : noise) {
+        unique += kUniqueAlphabet[byte % kUniqueAlphabet.size()];
+    }
+    return unique;
 }
 
-mode_t CurrentUmask() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return mask;
+// A name this tool gives its temporary files, whoever made it.
+bool IsTemporaryName(std::string_view name) {
+    const std::size_t marker = name.rfind(kMarker);
+    if (name.empty() || name.front() != '.' || marker == std::string_view::npos || marker == 0) {
+        return false;
+    }
+    const std::string_view rest = name.substr(marker + kMarker.size());
+    if (rest.size() < kUniqueLength ||
+        rest.substr(0, kUniqueLength).find_first_not_of(kUniqueAlphabet) !=
+            std::string_view::npos) {
+        return false;
+    }
+    return rest.size() == kUniqueLength || rest[kUniqueLength] == '.';
+}
+
+// A leftover of a run whose owner is gone: ours, a plain file, not locked.
+void RemoveIfStale(int folderFd, const char* name) {
+    struct stat status {};
+    if (fstatat(folderFd, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_uid != geteuid()) {
+        return;
+    }
+    const posix::Descriptor file(
+        openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!file.IsOpen() || flock(file.Get(), LOCK_EX | LOCK_NB) != 0) {
+        return;
+    }
+    struct stat locked {};
+    // The name must still be the file that was locked.
+    if (fstat(file.Get(), &locked) == 0 &&
+        fstatat(folderFd, name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        locked.st_dev == status.st_dev && locked.st_ino == status.st_ino) {
+        unlinkat(folderFd, name, 0);
+    }
+}
+
+void RemoveStaleTemporaries(int folderFd) {
+    const int listFd = fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+    DIR* const list = listFd < 0 ? nullptr : fdopendir(listFd);
+    if (list == nullptr) {
+        if (listFd >= 0) {
+            close(listFd);
+        }
+        return;
+    }
+    const std::unique_ptr<DIR, int (*)(DIR*)> closer(list, closedir);
+    while (const dirent* entry = readdir(list)) {
+        if (IsTemporaryName(entry->d_name)) {
+            RemoveIfStale(folderFd, entry->d_name);
+        }
+    }
+}
+
+posix::Failure FolderFailure(const std::string& folder) {
+    const int error = errno;
+    struct stat status {};
+    if (error == ENOTDIR && stat(folder.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)) {
+        return posix::Failure{"The output directory is a file: " + folder};
+    }
+    if (error == ENOENT) {
+        return posix::Failure{"the output directory " + folder + " does not exist"};
+    }
+    return posix::Failure{"cannot open the output directory " + folder + ": " +
+                          std::strerror(error)};
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 }  // namespace
 
 posix::Result<TemporaryOutput> TemporaryOutput::Create(const std::string& destination) {
-    std::size_t extensionLength = 0;
-    const std::string pattern = TemporaryTemplate(destination, extensionLength);
-    std::vector<char> path(pattern.begin(), pattern.end());
-    path.push_back('\0');
-    const int fd = mkostemps(path.data(), static_cast<int>(extensionLength), O_CLOEXEC);
-    if (fd < 0) {
-        return Describe("cannot create a temporary file like", pattern);
+    const std::filesystem::path absolute(AbsolutePath(destination));
+    const std::string folder = absolute.parent_path().string();
+    const std::string destinationName = absolute.filename().string();
+    posix::Descriptor folderFd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.IsOpen()) {
+        return FolderFailure(folder);
     }
-    // mkostemps makes the file private; the result should get the usual mode.
-    fchmod(fd, kNewFileMode & ~CurrentUmask());
-    close(fd);
-    return TemporaryOutput(path.data(), destination);
+    RemoveStaleTemporaries(folderFd.Get());
+
+    const NameParts parts = TemporaryNameParts(destinationName);
+    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+        const std::string name = parts.prefix + UniquePart() + parts.extension;
+        posix::Descriptor file(openat(folderFd.Get(), name.c_str(),
+                                      O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                                      kNewFileMode));
+        if (!file.IsOpen()) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            return posix::Failure{"cannot create a temporary file in " + folder + ": " +
+                                  std::strerror(errno)};
+        }
+        // Another run's sweep may have taken the file for a leftover between
+        // its creation and the lock; it is then gone and another is made.
+        struct stat status {};
+        if (flock(file.Get(), LOCK_EX) != 0 || fstat(file.Get(), &status) != 0 ||
+            status.st_nlink == 0) {
+            continue;
+        }
+        return TemporaryOutput(folder, std::move(folderFd), name, std::move(file), destinationName);
+    }
+    return posix::Failure{"cannot create a temporary file in " + folder + ": " +
+                          std::strerror(EEXIST)};
 }
 
-TemporaryOutput::TemporaryOutput(std::string path, std::string destination)
-    : path_(std::move(path)), destination_(std::move(destination)) {}
-
-TemporaryOutput::TemporaryOutput(TemporaryOutput&& other) noexcept
-    : path_(std::exchange(other.path_, {})), destination_(std::move(other.destination_)) {}
+TemporaryOutput::TemporaryOutput(std::string folder, posix::Descriptor folderFd, std::string name,
+                                 posix::Descriptor file, std::string destinationName)
+    : folder_(std::move(folder)),
+      folderFd_(std::move(folderFd)),
+      name_(std::move(name)),
+      file_(std::move(file)),
+      destinationName_(std::move(destinationName)) {}
 
 TemporaryOutput::~TemporaryOutput() {
     Remove();
 }
 
+posix::Status TemporaryOutput::Flush() const {
+    std::string error;
+    if (!FlushFile(Path(), error)) {
+        return posix::Failure{error};
+    }
+    return posix::Done{};
+}
+
+posix::Status TemporaryOutput::FolderUnmoved() const {
+    struct stat held {};
+    struct stat named {};
+    if (fstat(folderFd_.Get(), &held) != 0 || stat(folder_.c_str(), &named) != 0 ||
+        !SameFile(held, named)) {
+        return posix::Failure{"the output folder " + folder_ +
+                              " was moved during the conversion; nothing was replaced"};
+    }
+    return posix::Done{};
+}
+
 posix::Status TemporaryOutput::Commit() {
-    if (rename(path_.c_str(), destination_.c_str()) != 0) {
-        posix::Failure failure = Describe("cannot move the result onto", destination_);
+    if (posix::Status unmoved = FolderUnmoved(); !unmoved) {
+        Remove();
+        return unmoved;
+    }
+    const std::string destination = folder_ + "/" + destinationName_;
+    std::string error;
+    if (!TakeOverMode(Path(), destination, error)) {
+        Remove();
+        return posix::Failure{error};
+    }
+    if (renameat(folderFd_.Get(), name_.c_str(), folderFd_.Get(), destinationName_.c_str()) != 0) {
+        posix::Failure failure{"cannot move the result onto " + destination + ": " +
+                               std::strerror(errno)};
         Remove();
         return failure;
     }
-    path_.clear();
+    name_.clear();
+    if (!FlushFolderOf(destination, error)) {
+        return posix::Failure{error};
+    }
     return posix::Done{};
 }
 
 void TemporaryOutput::Remove() {
-    if (!path_.empty()) {
-        unlink(path_.c_str());
-        path_.clear();
+    if (!name_.empty() && folderFd_.IsOpen()) {
+        unlinkat(folderFd_.Get(), name_.c_str(), 0);
     }
+    name_.clear();
+}
+
+std::string TemporaryAnnouncement(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string line(kAnnouncementPrefix);
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x21 || byte > 0x7E || byte == '%') {
+            line += '%';
+            line += kHex[byte >> 4];
+            line += kHex[byte & 0xF];
+        } else {
+            line += c;
+        }
+    }
+    return line + "\n";
 }
 
 }  // namespace converter

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Converter overhead: one preset on a 20-second 720p clip through quorvane-cli
-# (engine, avformat.dll, FFmpeg) and through avformat.dll alone, against
-# FFmpeg alone with the options the tool gives it. The three alternate in each
-# round so that all see the same machine state.
+# Converter overhead against FFmpeg alone, with the options avformat.dll
+# gives it, on "MP3 Sound (MP3)":
+#  - a 60 s WAV through quorvane-cli (engine, avformat.dll, FFmpeg): the bar,
+#    a median ratio of at most 1.05;
+#  - a 0.5 s WAV through avformat.dll alone: shown, for the cost of the tool's
+#    own steps (probe, progress, result check) on a short job.
+# The sides alternate in each round so that both see the same machine state.
 #
 #   bench/converter/run.sh [BUILD_DIR] [RUNS]     (defaults: build, 7)
 #
-# Prints each round and the medians; the goal is a median ratio of at most 1.05.
+# Exits 1 when the 60 s ratio is above its bar.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
@@ -16,23 +19,23 @@ tool=$build/bin/avformat.dll
 for program in "$cli" "$tool"; do
     [ -x "$program" ] || { echo "no $program: build the project first" >&2; exit 1; }
 done
+bar=1.05
 
-preset="AVI (MPEG4-DivX-Compatible)"
-# The engine's options for that preset, and what avformat.dll makes of them
-# (see the converter tests).
-legacy=(-b 360 -r 29.97 -s 320x240 -vcodec mpeg4 -deinterlace -sameq -ab 48 -ar 22050 -ac 2)
-modern=(-map '0:V:0?' -map '0:a:0?' -b:v 360k -r 30000/1001 -s 320x240 -c:v mpeg4 -vf yadif
-        -b:a 48k -ar 22050 -ac 2 -c:a mp2)
+preset="MP3 Sound (MP3)"
+# The engine's options for that preset, and what avformat.dll makes of them.
+legacy=(-f mp3 -acodec mp3 -ac 2 -ab 128 -ar 44100)
+modern=(-map '0:a:0?' -f mp3 -c:a libmp3lame -ac 2 -b:a 128k -ar 44100 -vn)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/cli" "$work/tool" "$work/ffmpeg"
 
-echo "Making a 20-second 1280x720 clip with noise and 44.1 kHz stereo ..."
-ffmpeg -nostdin -v error -y \
-    -f lavfi -i "testsrc2=s=1280x720:r=30000/1001:d=20,noise=alls=12:allf=t" \
-    -f lavfi -i "aevalsrc=sin(440*2*PI*t)|sin(660*2*PI*t):s=44100:d=20" \
-    -c:v libx264 -preset veryfast -crf 20 -c:a aac -b:a 160k "$work/clip.mp4"
+echo "Making a 60 s and a 0.5 s 44.1 kHz stereo WAV ..."
+for length in 60 0.5; do
+    ffmpeg -nostdin -v error -y -f lavfi \
+        -i "aevalsrc=sin(440*2*PI*t)+0.1*random(0)|sin(660*2*PI*t):s=44100:d=$length" \
+        -c:a pcm_s16le "$work/sound-$length.wav"
+done
 
 seconds() {
     local start end
@@ -43,38 +46,29 @@ seconds() {
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {print a / b}'; }
-
 median() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
+ffmpeg_alone() { ffmpeg -nostdin -y -i "file:$1" "${modern[@]}" "file:$2"; }
 
-cli_times=()
-tool_times=()
-ffmpeg_times=()
-cli_ratios=()
-tool_ratios=()
-printf '%4s %10s %10s %10s %10s %10s\n' run cli/s tool/s ffmpeg/s cli/ffmpeg tool/ffmpeg
+long_ratios=()
+short_ratios=()
+printf '%4s %10s %10s %10s %12s %12s %12s\n' run cli60/s ffmpeg/s ratio tool0.5/s ffmpeg/s ratio
 for ((i = 1; i <= runs; i++)); do
-    c=$(seconds "$cli" --preset "$preset" --output-dir "$work/cli" "$work/clip.mp4")
-    t=$(seconds "$tool" -i "$work/clip.mp4" -y "${legacy[@]}" "$work/tool/clip.avi")
-    f=$(seconds ffmpeg -nostdin -y -i "$work/clip.mp4" "${modern[@]}" "$work/ffmpeg/clip.avi")
-    cli_times+=("$c")
-    tool_times+=("$t")
-    ffmpeg_times+=("$f")
-    cli_ratios+=("$(ratio "$c" "$f")")
-    tool_ratios+=("$(ratio "$t" "$f")")
-    printf '%4d %10.3f %10.3f %10.3f %10.3f %10.3f\n' "$i" "$c" "$t" "$f" \
-        "${cli_ratios[-1]}" "${tool_ratios[-1]}"
+    c=$(seconds "$cli" --preset "$preset" --output-dir "$work/cli" "$work/sound-60.wav")
+    f=$(seconds ffmpeg_alone "$work/sound-60.wav" "$work/ffmpeg/sound-60.mp3")
+    t=$(seconds "$tool" -i "$work/sound-0.5.wav" -y "${legacy[@]}" "$work/tool/sound.mp3")
+    g=$(seconds ffmpeg_alone "$work/sound-0.5.wav" "$work/ffmpeg/sound-0.5.mp3")
+    long_ratios+=("$(ratio "$c" "$f")")
+    short_ratios+=("$(ratio "$t" "$g")")
+    printf '%4d %10.3f %10.3f %10.3f %12.3f %12.3f %12.3f\n' "$i" "$c" "$f" \
+        "${long_ratios[-1]}" "$t" "$g" "${short_ratios[-1]}"
 done
 
-cmp -s <(ffprobe -v error -show_entries stream=codec_name,width,height,sample_rate,channels \
-             -of csv "$work/cli/clip.avi") \
-       <(ffprobe -v error -show_entries stream=codec_name,width,height,sample_rate,channels \
-             -of csv "$work/ffmpeg/clip.avi") ||
-    echo "warning: the two outputs differ in their streams" >&2
-
-printf 'medians: cli %.3f s, tool %.3f s, ffmpeg %.3f s\n' \
-    "$(printf '%s\n' "${cli_times[@]}" | median)" \
-    "$(printf '%s\n' "${tool_times[@]}" | median)" \
-    "$(printf '%s\n' "${ffmpeg_times[@]}" | median)"
-printf 'median ratio cli/ffmpeg %.3f, tool/ffmpeg %.3f (goal <= 1.05)\n' \
-    "$(printf '%s\n' "${cli_ratios[@]}" | median)" \
-    "$(printf '%s\n' "${tool_ratios[@]}" | median)"
+long=$(printf '%s\n' "${long_ratios[@]}" | median)
+short=$(printf '%s\n' "${short_ratios[@]}" | median)
+printf 'median ratio, 60 s WAV through quorvane-cli against FFmpeg alone: %.3f (bar %s)\n' \
+    "$long" "$bar"
+printf 'median ratio, 0.5 s WAV through avformat.dll against FFmpeg alone: %.3f\n' "$short"
+awk -v r="$long" -v b="$bar" 'BEGIN {exit !(r <= b)}' || {
+    echo "above the bar" >&2
+    exit 1
+}

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -79,10 +80,12 @@ struct ExecPlan {
     pid_t parent;
     int pipeWriteEnd;  // -1 without a pipe
     int errorWriteEnd;
+    // Room for the passed descriptors while they are moved out of the way.
+    int* passedCopies;
 };
 
-void CloseAllBut(int kept) {
-    const int first = STDERR_FILENO + 1;
+// Closes every descriptor from `first` on, but `kept`.
+void CloseFromAllBut(int first, int kept) {
     if (kept > first) {
         ::close_range(first, unsigned(kept - 1), 0);
     }
@@ -113,6 +116,39 @@ void ConnectStreams(const ExecPlan& plan) {
     }
 }
 
+// The lowest descriptor number no passed descriptor is to get.
+int FirstFreeNumber(const ChildOptions& options) {
+    int first = STDERR_FILENO + 1;
+    for (const PassedDescriptor& passed : options.passed) {
+        first = std::max(first, passed.childs + 1);
+    }
+    return first;
+}
+
+// Copies go above every target number first, so that no target overwrites a
+// descriptor still to be passed, nor the exec error pipe. Returns that pipe's
+// new number.
+int PassDescriptors(const ExecPlan& plan, int firstFree) {
+    const int errorEnd = ::fcntl(plan.errorWriteEnd, F_DUPFD_CLOEXEC, firstFree);
+    const std::vector<PassedDescriptor>& passed = plan.options.passed;
+    for (std::size_t i = 0; i < passed.size(); ++i) {
+        plan.passedCopies[i] = ::fcntl(passed[i].ours, F_DUPFD, firstFree);
+    }
+    for (std::size_t i = 0; i < passed.size(); ++i) {
+        ::dup2(plan.passedCopies[i], passed[i].childs);
+    }
+    // Below the copies, only the targets stay open.
+    for (int number = STDERR_FILENO + 1; number < firstFree; ++number) {
+        const bool target =
+            std::any_of(passed.begin(), passed.end(),
+                        [&](const PassedDescriptor& p) { return p.childs == number; });
+        if (!target) {
+            ::close(number);
+        }
+    }
+    return errorEnd;
+}
+
 [[noreturn]] void ExecChild(const ExecPlan& plan) {
     if (plan.options.endsWithUs) {
         ::prctl(PR_SET_PDEATHSIG, plan.options.endsWithUsSignal);
@@ -126,7 +162,9 @@ void ConnectStreams(const ExecPlan& plan) {
         ::setpgid(0, 0);
     }
     ConnectStreams(plan);
-    CloseAllBut(plan.errorWriteEnd);
+    const int firstFree = FirstFreeNumber(plan.options);
+    const int errorEnd = PassDescriptors(plan, firstFree);
+    CloseFromAllBut(firstFree, errorEnd);
     struct sigaction byDefault {};
     byDefault.sa_handler = SIG_DFL;
     for (int signal = 1; signal < NSIG; ++signal) {
@@ -137,7 +175,7 @@ void ConnectStreams(const ExecPlan& plan) {
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::execve(plan.argv[0], plan.argv, plan.envp);
     const int error = errno;
-    [[maybe_unused]] const ssize_t written = ::write(plan.errorWriteEnd, &error, sizeof error);
+    [[maybe_unused]] const ssize_t written = ::write(errorEnd, &error, sizeof error);
     ::_exit(kExecFailedStatus);
 }
 
@@ -185,8 +223,10 @@ Status ChildProcess::Start(const std::vector<std::string>& argv, const ChildOpti
     Descriptor errorReadEnd(errorEnds[0]);
     Descriptor errorWriteEnd(errorEnds[1]);
 
-    const ExecPlan plan{argumentPointers.data(), environmentPointers.data(), options, ::getpid(),
-                        writeEnd.Get(),          errorWriteEnd.Get()};
+    std::vector<int> passedCopies(options.passed.size());
+    const ExecPlan plan{
+        argumentPointers.data(), environmentPointers.data(), options, ::getpid(), writeEnd.Get(),
+        errorWriteEnd.Get(),     passedCopies.data()};
     // No handler of ours may run in the child before exec replaces it.
     sigset_t all;
     sigfillset(&all);

@@ -41,6 +41,13 @@ enum class ChildGroup {
     OwnSession,  // leads a session (and group) of its own, with no terminal
 };
 
+// A descriptor of ours that the child gets under the number `childs`, after
+// its standard streams are connected: {pipe, 2} replaces its standard error.
+struct PassedDescriptor {
+    int ours;
+    int childs;
+};
+
 struct ChildOptions {
     ChildOutput output = ChildOutput::SharedPipe;
     std::string outputFile;
@@ -53,6 +60,8 @@ struct ChildOptions {
     int endsWithUsSignal = SIGKILL;
     // "NAME=VALUE" entries that replace or add to our environment.
     std::vector<std::string> environment;
+    // Kept open in the child besides its standard streams.
+    std::vector<PassedDescriptor> passed;
 };
 
 // A program started from an argument vector, never through a shell. It

@@ -1,9 +1,18 @@
 // The tool as a process, with a stand-in FFmpeg that records its call.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
+
 #include "converter/converter_tool.h"
+#include "converter/records/progress_records.h"
+#include "platform/posix/descriptor.h"
 #include "tests/support/process_support.h"
 
 namespace {
@@ -22,6 +31,44 @@ using Words = std::vector<std::string>;
 constexpr char kSourceContent[] = "source media bytes";
 constexpr char kPrecious[] = "an earlier conversion";
 
+void Put(std::ostream& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
+    }
+}
+
+// A real sound file, so that the tool knows the input's length.
+void WriteWav(const fs::path& path, double seconds) {
+    constexpr std::uint32_t kRate = 8000;
+    const auto samples = static_cast<std::uint32_t>(seconds * kRate);
+    std::ofstream out(path, std::ios::binary);
+    out << "RIFF";
+    Put(out, 36 + samples * 2, 4);
+    out << "WAVEfmt ";
+    for (const auto& [value, bytes] :
+         {std::pair{16u, 4}, {1u, 2}, {1u, 2}, {kRate, 4}, {kRate * 2, 4}, {2u, 2}, {16u, 2}}) {
+        Put(out, value, bytes);
+    }
+    out << "data";
+    Put(out, samples * 2, 4);
+    out << std::string(samples * 2, '\0');
+}
+
+std::vector<converter::ProgressRecord> RecordsIn(const std::string& output) {
+    std::vector<converter::ProgressRecord> records;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (const auto record = converter::ParseProgressRecord(line)) {
+            records.push_back(*record);
+        }
+    }
+    return records;
+}
+
+bool StartsWith(const std::string& text, std::string_view start) {
+    return text.rfind(start, 0) == 0;
+}
+
 class ConverterTool : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -36,15 +83,18 @@ class ConverterTool : public ::testing::Test {
     fs::path Out(const std::string& name) const { return dir_.Path() / "out" / name; }
     fs::path Log(const std::string& name) const { return dir_.Path() / "log" / name; }
 
-    Words Environment(const std::string& mode, const std::string& encoders = "") const {
-        return {"PATH=" + (dir_.Path() / "bin").string(), "FAKE_FFMPEG_MODE=" + mode,
-                "FAKE_FFMPEG_LOG=" + (dir_.Path() / "log").string(),
-                "FAKE_FFMPEG_ENCODERS=" + encoders};
+    Words Environment(const std::string& mode, const std::string& encoders = "",
+                      const Words& more = {}) const {
+        Words entries = {"PATH=" + (dir_.Path() / "bin").string(), "FAKE_FFMPEG_MODE=" + mode,
+                         "FAKE_FFMPEG_LOG=" + (dir_.Path() / "log").string(),
+                         "FAKE_FFMPEG_ENCODERS=" + encoders};
+        entries.insert(entries.end(), more.begin(), more.end());
+        return entries;
     }
 
     ProcessResult Run(const Words& arguments, const std::string& mode,
-                      const std::string& encoders = "") const {
-        return test_support::RunProgram(AVFORMAT_TOOL, arguments, Environment(mode, encoders),
+                      const std::string& encoders = "", const Words& more = {}) const {
+        return test_support::RunProgram(AVFORMAT_TOOL, arguments, Environment(mode, encoders, more),
                                         Log("tool-output"));
     }
 
@@ -72,18 +122,20 @@ TEST_F(ConverterTool, RunsFfmpegWithTodaysOptionsAndMovesTheResultIntoPlace) {
     const ProcessResult result =
         Run({"-i", Source(), "-y", "-b", "360", "-vcodec", "xvid", Out("clip.avi")}, "succeed");
     ASSERT_EQ(result.status, 0) << result.output;
-    EXPECT_EQ(ReadFile(Out("clip.avi")), "converted\n");
+    EXPECT_TRUE(StartsWith(ReadFile(Out("clip.avi")), "RIFF"));
     EXPECT_EQ(DirectoryEntries(dir_.Path() / "out"), Words{"clip.avi"});
 
     const Words arguments = FfmpegArguments();
-    ASSERT_GE(arguments.size(), 5u);
-    EXPECT_EQ(Words(arguments.begin(), arguments.begin() + 4),
-              (Words{"-nostdin", "-y", "-i", Source().string()}));
-    const Words options(arguments.begin() + 4, arguments.end() - 1);
+    ASSERT_GE(arguments.size(), 12u);
+    EXPECT_EQ(Words(arguments.begin(), arguments.begin() + 11),
+              (Words{"-nostdin", "-y", "-loglevel", "level+info", "-nostats", "-progress", "pipe:3",
+                     "-protocol_whitelist", "file", "-i", "file:" + Source().string()}));
+    const Words options(arguments.begin() + 11, arguments.end() - 1);
     EXPECT_EQ(options, (Words{"-map", "0:V:0?", "-map", "0:a:0?", "-b:v", "360k", "-c:v", "libxvid",
                               "-c:a", "mp2"}));
     // FFmpeg wrote a hidden file of the same kind in the destination folder.
-    const fs::path written = arguments.back();
+    ASSERT_TRUE(StartsWith(arguments.back(), "file:"));
+    const fs::path written = arguments.back().substr(5);
     EXPECT_EQ(written.parent_path(), dir_.Path() / "out");
     EXPECT_EQ(written.filename().string().rfind(".clip.", 0), 0u) << written;
     EXPECT_EQ(written.extension(), ".avi");
@@ -191,6 +243,203 @@ TEST_F(ConverterTool, FfmpegDoesNotOutliveAToolThatWasKilled) {
     tool.Signal(SIGKILL);
     EXPECT_EQ(tool.Wait().status, 128 + SIGKILL);
     EXPECT_TRUE(WaitFor([&] { return !ProcessAlive(ffmpeg); }));
+}
+
+// A result FFmpeg says it finished, that still must not replace anything.
+struct BadResultCase {
+    const char* name;
+    std::string mode;
+    Words more;
+    std::string reason;
+};
+
+void PrintTo(const BadResultCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BadResultTest : public ConverterTool, public ::testing::WithParamInterface<BadResultCase> {};
+
+TEST_P(BadResultTest, FailsWithTheRealReasonAndKeepsTheDestination) {
+    WriteWav(Source(), 3.0);
+    WriteFile(Out("clip.wav"), kPrecious);
+    const ProcessResult result =
+        Run({"-i", Source(), "-y", Out("clip.wav")}, GetParam().mode, "", GetParam().more);
+    EXPECT_EQ(result.status, converter::kExitOutputFailed) << result.output;
+    EXPECT_NE(result.output.find("avformat.dll: " + GetParam().reason), std::string::npos)
+        << result.output;
+    EXPECT_EQ(ReadFile(Out("clip.wav")), kPrecious);
+    EXPECT_EQ(DirectoryEntries(dir_.Path() / "out"), Words{"clip.wav"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadResultTest,
+    ::testing::Values(
+        BadResultCase{"WriteErrorWithStatusZero",
+                      "write-error",
+                      {"FAKE_FFMPEG_SECONDS=3"},
+                      "the result could not be written completely: No space left on device"},
+        BadResultCase{"NothingWritten", "empty", {}, "the result is empty"},
+        BadResultCase{"ShorterThanTheInput",
+                      "succeed",
+                      {"FAKE_FFMPEG_SECONDS=1"},
+                      "the result is 0:01 long, the input 0:03: the input may be damaged"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConverterTool, AnnouncesItsTemporaryFileThenReportsProgressToTheEnd) {
+    fs::create_directory(dir_.Path() / "out/my dir%");
+    const fs::path destination = dir_.Path() / "out/my dir%/clip.wav";
+    WriteWav(Source(), 2.0);
+    const ProcessResult result =
+        Run({"-i", Source(), "-y", destination}, "garbage", "", {"FAKE_FFMPEG_SECONDS=2"});
+    ASSERT_EQ(result.status, 0) << result.output;
+
+    const std::string announcement =
+        "quorvane-temporary " + (dir_.Path() / "out").string() + "/my%20dir%25/.clip.quorvane-";
+    const std::size_t announced = result.output.find(announcement);
+    ASSERT_NE(announced, std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find(std::string(converter::kProgressRecordPrefix)) < announced, false);
+    const std::vector<converter::ProgressRecord> records = RecordsIn(result.output);
+    ASSERT_EQ(records.size(), 4u) << result.output;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].totalUs, 2000000);
+        EXPECT_EQ(records[i].end, i + 1 == records.size());
+        EXPECT_TRUE(i == 0 || records[i].processedUs >= records[i - 1].processedUs);
+    }
+    EXPECT_EQ(records.back().processedUs, 2000000);
+    // FFmpeg's log passes unchanged, even when it is not text.
+    std::string noise;
+    for (int byte = 0; byte < 256; ++byte) {
+        noise += static_cast<char>(byte);
+    }
+    EXPECT_NE(result.output.find(noise), std::string::npos);
+}
+
+TEST_F(ConverterTool, AReplacedDestinationKeepsItsModeAndANewOneGetsTheUmasks) {
+    WriteFile(Out("kept.wav"), kPrecious);
+    ASSERT_EQ(chmod(Out("kept.wav").c_str(), 0600), 0);
+    const mode_t previous = umask(027);
+    const int replaced = Run({"-i", Source(), "-y", Out("kept.wav")}, "succeed").status;
+    const int created = Run({"-i", Source(), "-y", Out("new.wav")}, "succeed").status;
+    umask(previous);
+    ASSERT_EQ(replaced, 0);
+    ASSERT_EQ(created, 0);
+    EXPECT_EQ(fs::status(Out("kept.wav")).permissions(), fs::perms(0600));
+    EXPECT_EQ(fs::status(Out("new.wav")).permissions(), fs::perms(0640));
+}
+
+struct RefusalCase {
+    const char* name;
+    Words (*arguments)(const fs::path& dir);
+    int status;
+    std::string reason;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RefusalTest : public ConverterTool, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusalTest, NothingStartsAndNothingIsWritten) {
+    WriteFile(dir_.Path() / "out/afile", "");
+    const ProcessResult result = Run(GetParam().arguments(dir_.Path()), "succeed");
+    EXPECT_EQ(result.status, GetParam().status) << result.output;
+    EXPECT_TRUE(StartsWith(result.output, "avformat.dll: ")) << result.output;
+    EXPECT_NE(result.output.find(GetParam().reason), std::string::npos) << result.output;
+    EXPECT_FALSE(FfmpegRan());
+    EXPECT_EQ(DirectoryEntries(dir_.Path() / "out"), Words{"afile"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusalTest,
+    ::testing::Values(
+        RefusalCase{"AStrayWord",
+                    [](const fs::path& dir) {
+                        return Words{"-i",        dir / "in/clip.avi", "-y", "-ar", "44100",
+                                     "notes.mp4", dir / "out/clip.mp3"};
+                    },
+                    converter::kExitUsage, "the word \"notes.mp4\" is neither an option"},
+        RefusalCase{
+            "AUrl",
+            [](const fs::path& dir) {
+                return Words{"-i", "http://127.0.0.1:18731/served.avi", "-y", dir / "out/clip.mp3"};
+            },
+            converter::kExitRefused,
+            "the input http://127.0.0.1:18731/served.avi is not "
+            "a local file"},
+        RefusalCase{"AMissingInput",
+                    [](const fs::path& dir) {
+                        return Words{"-i", dir / "in/gone.avi", "-y", dir / "out/clip.mp3"};
+                    },
+                    converter::kExitRefused, "cannot be read: No such file or directory"},
+        RefusalCase{"AnOutputDirectoryThatIsAFile",
+                    [](const fs::path& dir) {
+                        return Words{"-i", dir / "in/clip.avi", "-y", dir / "out/afile/clip.mp3"};
+                    },
+                    converter::kExitOutputFailed, "The output directory is a file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConverterTool, RemovesOnlyTheTemporaryFilesWhoseOwnerIsGone) {
+    // What a tool killed outright left, one that still runs, and the user's own.
+    const Words names = {".clip.quorvane-Ab3xY9.wav", ".clip.quorvane-Zz0000.wav", ".clip.backup",
+                         ".other.quorvane-abc.wav"};
+    for (const std::string& name : names) {
+        WriteFile(Out(name), kPrecious);
+    }
+    const posix::Descriptor running(open(Out(names[1]).c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(flock(running.Get(), LOCK_EX), 0);
+    ASSERT_EQ(Run({"-i", Source(), "-y", Out("clip.wav")}, "succeed").status, 0);
+    EXPECT_EQ(DirectoryEntries(dir_.Path() / "out"),
+              (Words{".clip.backup", ".clip.quorvane-Zz0000.wav", ".other.quorvane-abc.wav",
+                     "clip.wav"}));
+}
+
+TEST_F(ConverterTool, AnOutputFolderMovedDuringTheRunIsNotWrittenInto) {
+    const fs::path go = Log("go");
+    ChildProgram tool(AVFORMAT_TOOL, {"-i", Source(), "-y", Out("clip.wav")},
+                      Environment("succeed", "", {"FAKE_FFMPEG_WAIT_FOR=" + go.string()}),
+                      Log("tool-output"));
+    ASSERT_TRUE(WaitFor([&] { return FfmpegRan(); }));
+    fs::rename(dir_.Path() / "out", dir_.Path() / "moved");
+    WriteFile(go, "");
+    const ProcessResult result = tool.Wait();
+    EXPECT_EQ(result.status, converter::kExitOutputFailed);
+    EXPECT_NE(result.output.find("was moved during the conversion"), std::string::npos)
+        << result.output;
+    EXPECT_EQ(DirectoryEntries(dir_.Path() / "moved"), Words{});
+}
+
+TEST_F(ConverterTool, AnFfmpegThatIgnoresTheRequestIsKilledAndItsFileRemoved) {
+    ChildProgram tool(AVFORMAT_TOOL, {"-i", Source(), "-y", Out("clip.avi")}, Environment("deaf"),
+                      Log("tool-output"));
+    const pid_t ffmpeg = HangingFfmpeg();
+    tool.Signal(SIGTERM);
+    EXPECT_EQ(tool.Wait().status, converter::kExitAfterSignal + SIGTERM);
+    EXPECT_FALSE(ProcessAlive(ffmpeg));
+    EXPECT_EQ(DirectoryEntries(dir_.Path() / "out"), Words{});
+}
+
+class HangUpTest : public ConverterTool, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HangUpTest, EndsTheRunLikeATerminationRequest) {
+    ChildProgram tool(AVFORMAT_TOOL, {"-i", Source(), "-y", Out("clip.avi")}, Environment("hang"),
+                      Log("tool-output"));
+    const pid_t ffmpeg = HangingFfmpeg();
+    tool.Signal(GetParam());
+    EXPECT_EQ(tool.Wait().status, converter::kExitAfterSignal + GetParam());
+    EXPECT_EQ(ReadFile(Log("signals")), "15\n");
+    EXPECT_FALSE(ProcessAlive(ffmpeg));
+    EXPECT_EQ(DirectoryEntries(dir_.Path() / "out"), Words{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, HangUpTest, ::testing::Values(SIGHUP, SIGQUIT));
+
+TEST_F(ConverterTool, AnEndlessEncoderListingIsCutShort) {
+    const ProcessResult result = Run({"-i", Source(), "-y", "-vcodec", "xvid", Out("clip.avi")},
+                                     "fail", "mpeg4", {"FAKE_FFMPEG_TALKATIVE=1"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(fs::exists(Log("listed")));
+    EXPECT_EQ(result.output.find("no encoder"), std::string::npos) << result.output;
 }
 
 }  // namespace

@@ -71,4 +71,17 @@ TEST(Messages, NameTheDebianPackages) {
     EXPECT_NE(converter::MissingEncoderMessage("libxvid").find("libxvid"), std::string::npos);
 }
 
+TEST(FfmpegLookup, AFixedPathThatCannotRunSaysWhy) {
+    TemporaryDirectory dir;
+    MakeProgram(dir.Path() / "ffmpeg", false);
+    const auto plain = converter::UnrunnableFfmpegMessage((dir.Path() / "ffmpeg").string());
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(*plain, "FFmpeg at " + (dir.Path() / "ffmpeg").string() +
+                          " exists but cannot be run: Permission denied");
+    const auto folder = converter::UnrunnableFfmpegMessage(dir.Path().string());
+    ASSERT_TRUE(folder);
+    EXPECT_NE(folder->find("exists but cannot be run: it is not a plain file"), std::string::npos);
+    EXPECT_FALSE(converter::UnrunnableFfmpegMessage((dir.Path() / "gone").string()));
+}
+
 }  // namespace

@@ -36,24 +36,78 @@ TEST(Invocation, RefusesACommandLineWithoutSourceOrDestination) {
     }
 }
 
-TEST(Invocation, FfmpegWritesTheGivenFileAndNeverAsks) {
-    const auto invocation = ParseInvocation(SplitWords("-f lavfi -i testsrc -y -b 360 a:b.avi"));
+TEST(Invocation, FfmpegReadsAndWritesLocalFilesOnlyAndReportsItsProgress) {
+    const auto invocation = ParseInvocation(SplitWords("-i in.avi -y -b 360 a:b.avi"));
     ASSERT_TRUE(invocation);
     converter::ModernOptions options;
     options.arguments = {"-b:v", "360k"};
-    EXPECT_EQ(converter::FfmpegArguments("/usr/bin/ffmpeg", *invocation, "testsrc", options,
-                                         ".a:b.abc123.avi"),
-              (Words{"/usr/bin/ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i", "testsrc", "-b:v",
-                     "360k", "file:.a:b.abc123.avi"}));
+    EXPECT_EQ(converter::FfmpegArguments("/usr/bin/ffmpeg", *invocation, "/in/http:x.avi", options,
+                                         "/out/.a:b.quorvane-abc123.avi"),
+              (Words{"/usr/bin/ffmpeg", "-nostdin", "-y", "-loglevel", "level+info", "-nostats",
+                     "-progress", "pipe:3", "-protocol_whitelist", "file", "-i",
+                     "file:/in/http:x.avi", "-b:v", "360k", "file:/out/.a:b.quorvane-abc123.avi"}));
 }
 
-TEST(Invocation, ALocalNameThatLooksLikeAProtocolGetsFileBeforeIt) {
-    using converter::FfmpegFileName;
-    EXPECT_EQ(FfmpegFileName("clip:1.avi"), "file:clip:1.avi");
-    EXPECT_EQ(FfmpegFileName(".a:b.xyz.avi"), "file:.a:b.xyz.avi");
-    EXPECT_EQ(FfmpegFileName("/media/clip:1.avi"), "/media/clip:1.avi");
-    EXPECT_EQ(FfmpegFileName("in/clip:1.avi"), "in/clip:1.avi");
-    EXPECT_EQ(FfmpegFileName("clip.avi"), "clip.avi");
+struct WordsCase {
+    const char* name;
+    const char* commandLine;
+    const char* problem;  // a part of the message, or empty when accepted
+};
+
+void PrintTo(const WordsCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StrayWordTest : public ::testing::TestWithParam<WordsCase> {};
+
+TEST_P(StrayWordTest, ExactlyOneInputAndOneDestination) {
+    const auto invocation = ParseInvocation(SplitWords(GetParam().commandLine));
+    ASSERT_TRUE(invocation);
+    const std::optional<std::string> problem = converter::StrayWordProblem(*invocation);
+    if (std::string_view(GetParam().problem).empty()) {
+        EXPECT_FALSE(problem) << *problem;
+    } else {
+        ASSERT_TRUE(problem);
+        EXPECT_NE(problem->find(GetParam().problem), std::string::npos) << *problem;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StrayWordTest,
+    ::testing::Values(
+        WordsCase{"AllOptionsOfAPreset",
+                  "-i a.avi -y -b 360 -r 29.97 -s 320x240 -vcodec mpeg4 -deinterlace -sameq "
+                  "-ab 48 -ar 22050 -ac 2 out.avi",
+                  ""},
+        WordsCase{"ANegativeValue", "-i a.avi -g -1 out.avi", ""},
+        WordsCase{"AValueWithABlankGivenAsTwoWords", "-i a.avi -y -ar 44100 notes.mp4 out.mp3",
+                  "\"notes.mp4\""},
+        WordsCase{"AWordAfterAFlag", "-i a.avi -sameq notes.mp4 out.mp3", "\"notes.mp4\""},
+        WordsCase{"AWordBeforeTheInput", "stray -i a.avi out.mp3", "\"stray\""},
+        WordsCase{"ASecondInput", "-i a.avi -i b.avi out.mp3", "\"-i\" is given twice"},
+        WordsCase{"AnOptionWithoutItsValue", "-i a.avi -ab out.mp3", "\"-ab\" has no value"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LocalInput, AnExistingFileIsGivenByItsFullPath) {
+    test_support::TemporaryDirectory dir;
+    const std::string path = (dir.Path() / "concat:a|b.avi").string();
+    test_support::WriteFile(path, "media");
+    const posix::Result<std::string> input = converter::LocalInput(path);
+    ASSERT_TRUE(input) << input.Error();
+    EXPECT_EQ(*input, path);
+    EXPECT_EQ(converter::AbsolutePath("clip.avi"),
+              (std::filesystem::current_path() / "clip.avi").string());
+}
+
+TEST(LocalInput, AUrlOrAMissingFileIsRefused) {
+    for (const auto& [source, reason] :
+         {std::pair{"http://127.0.0.1:18731/served.avi", "is not a local file"},
+          std::pair{"concat:a.avi|b.wav", "is not a local file"},
+          std::pair{"/no/such/clip.avi", "No such file or directory"}}) {
+        const posix::Result<std::string> input = converter::LocalInput(source);
+        ASSERT_FALSE(input) << source;
+        EXPECT_NE(input.Error().find(reason), std::string::npos) << input.Error();
+    }
 }
 
 }  // namespace

@@ -345,9 +345,10 @@ TEST_F(MediaTest, ASameFileConversionLeavesTheSourceAsItWas) {
 // A conversion long enough to be stopped while FFmpeg works.
 class Cancelling : public MediaTest {
   protected:
+    // The clip over and over at its own pace: only local files are inputs.
     Words LongConversion() const {
-        return {"-f", "lavfi",   "-i",    "testsrc2=s=640x360:r=25:d=600",
-                "-y", "-vcodec", "mpeg4", Destination()};
+        return {"-stream_loop", "-1",      "-re",   "-i",         Clip().string(),
+                "-y",           "-vcodec", "mpeg4", Destination()};
     }
     std::string Destination() const { return (dir_.Path() / "out/long.avi").string(); }
 

@@ -1,6 +1,8 @@
 // The result check on what the real FFmpeg makes of damaged inputs, of a
 // variable-rate MP3 without a header, and of a full disk.
+#include <signal.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -9,8 +11,10 @@
 #include <regex>
 #include <sstream>
 
+#include "converter/converter_tool.h"
 #include "converter/legacy_options.h"
 #include "converter/media_probe.h"
+#include "converter/records/progress_records.h"
 #include "converter/result_check.h"
 #include "tests/support/process_support.h"
 
@@ -18,7 +22,6 @@ namespace {
 
 using converter::CheckResult;
 using converter::MediaFacts;
-using converter::ProbeMedia;
 using converter::ResultFacts;
 using test_support::ProcessResult;
 using test_support::TemporaryDirectory;
@@ -45,6 +48,14 @@ void Make(const Words& options, const fs::path& output) {
     all.push_back(output);
     const ProcessResult result = Ffmpeg(all, output.string() + ".log");
     ASSERT_EQ(result.status, 0) << result.output;
+}
+
+// Loaded once for the test's process.
+MediaFacts ProbeMedia(const std::string& path) {
+    static const posix::Result<converter::DemuxerLibrary> library =
+        converter::DemuxerLibrary::Load();
+    EXPECT_TRUE(library) << library.Error();
+    return library ? converter::ProbeMedia(*library, path) : MediaFacts{};
 }
 
 std::string FirstWriteError(const std::string& log) {
@@ -125,6 +136,21 @@ class ResultCheck : public ::testing::Test {
     }
 
     fs::path Out(const std::string& name) const { return dir_.Path() / name; }
+
+    // The whole tool with the real FFmpeg, in the program's dialect.
+    ProcessResult Tool(const fs::path& input, const Words& preset, const fs::path& output) const {
+        Words arguments = {"-i", input.string(), "-y"};
+        arguments.insert(arguments.end(), preset.begin(), preset.end());
+        arguments.push_back(output.string());
+        return test_support::RunProgram(AVFORMAT_TOOL, arguments, {}, dir_.Path() / "tool.log");
+    }
+
+    // The folder's names other than the tool's log.
+    Words EntriesBeside(const fs::path& folder) const {
+        Words names = test_support::DirectoryEntries(folder);
+        std::erase(names, "tool.log");
+        return names;
+    }
 
     static std::unique_ptr<TemporaryDirectory> media_;
     TemporaryDirectory dir_;
@@ -255,6 +281,77 @@ TEST_F(ResultCheck, AFullDiskIsCaughtEvenWhenFfmpegSucceeds) {
     facts.ffmpegStatus = 0;
     EXPECT_EQ(CheckResult(facts),
               "the result could not be written completely: No space left on device");
+}
+
+TEST_F(ResultCheck, TheToolRefusesACutInputAndKeepsTheDestination) {
+    test_support::WriteFile(Out("cut.mp3"), "an earlier conversion");
+    const ProcessResult run = Tool(Media("cut.mp4"), kMp3Preset, Out("cut.mp3"));
+    EXPECT_EQ(run.status, converter::kExitOutputFailed) << run.output;
+    EXPECT_TRUE(std::regex_search(
+        run.output, std::regex("avformat.dll: the result is 0:0[5-9] long, the input 0:20: the "
+                               "input may be damaged\n")))
+        << run.output;
+    EXPECT_EQ(test_support::ReadFile(Out("cut.mp3")), "an earlier conversion");
+    EXPECT_EQ(EntriesBeside(dir_.Path()), Words{"cut.mp3"});
+}
+
+TEST_F(ResultCheck, TheToolAcceptsAVariableRateMp3WithoutHeader) {
+    const ProcessResult run = Tool(Media("vbr.mp3"), kWavPreset, Out("vbr.wav"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(EntriesBeside(dir_.Path()), Words{"vbr.wav"});
+}
+
+TEST_F(ResultCheck, TheToolsProgressNeverFallsBackAndEndsAtTheWholeLength) {
+    const ProcessResult run = Tool(Media("clip.mp4"), kMp3Preset, Out("clip.mp3"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<converter::ProgressRecord> records;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (const auto record = converter::ParseProgressRecord(line)) {
+            records.push_back(*record);
+        }
+    }
+    ASSERT_FALSE(records.empty()) << run.output;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        ASSERT_TRUE(records[i].totalUs);
+        EXPECT_NEAR(double(*records[i].totalUs), kClipSeconds * 1e6, 1e5);
+        EXPECT_EQ(records[i].end, i + 1 == records.size());
+        EXPECT_TRUE(i == 0 || records[i].processedUs >= records[i - 1].processedUs);
+    }
+    EXPECT_GT(double(records.back().processedUs) / double(*records.back().totalUs), 0.99);
+}
+
+TEST_F(ResultCheck, TheToolKeepsTheDestinationOnAFullDisk) {
+    const TinyFileSystem tiny(Out("tiny"));
+    if (!tiny.Mounted()) {
+        GTEST_SKIP() << "a small file system needs root";
+    }
+    test_support::WriteFile(Out("tiny/clip.mp3"), "an earlier conversion");
+    const ProcessResult run = Tool(Media("clip.mp4"), kMp3Preset, Out("tiny/clip.mp3"));
+    EXPECT_NE(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("No space left on device"), std::string::npos) << run.output;
+    EXPECT_EQ(test_support::ReadFile(Out("tiny/clip.mp3")), "an earlier conversion");
+    EXPECT_EQ(test_support::DirectoryEntries(Out("tiny")), Words{"clip.mp3"});
+}
+
+TEST_F(ResultCheck, AFifoNoOneWritesEndsWithTheRequestAndLeavesNoFile) {
+    const fs::path fifo = Out("stuck.avi");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directory(Out("out"));
+    test_support::ChildProgram tool(AVFORMAT_TOOL,
+                                    {"-i", fifo.string(), "-y", Out("out/stuck.mp3").string()}, {},
+                                    dir_.Path() / "tool.log");
+    // FFmpeg blocks in open() and never sees the request; the tool kills it.
+    pid_t ffmpeg = 0;
+    ASSERT_TRUE(test_support::WaitFor([&] {
+        const std::vector<pid_t> children = test_support::ChildrenOf(tool.Pid());
+        ffmpeg = children.empty() ? 0 : children.front();
+        return ffmpeg != 0;
+    }));
+    tool.Signal(SIGTERM);
+    EXPECT_EQ(tool.Wait().status, converter::kExitAfterSignal + SIGTERM);
+    EXPECT_FALSE(test_support::ProcessAlive(ffmpeg));
+    EXPECT_EQ(test_support::DirectoryEntries(Out("out")), Words{});
 }
 
 }  // namespace

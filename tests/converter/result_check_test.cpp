@@ -29,11 +29,18 @@ using converter::CheckResult;
 using converter::ExpectedStreams;
 using converter::IsWriteErrorLine;
 using converter::MediaFacts;
-using converter::ProbeMedia;
 using converter::ResultFacts;
 using converter::StreamsMade;
 using test_support::TemporaryDirectory;
 using test_support::WriteFile;
+
+// Loaded once for the test's process.
+MediaFacts ProbeMedia(const std::string& path) {
+    static const posix::Result<converter::DemuxerLibrary> library =
+        converter::DemuxerLibrary::Load();
+    EXPECT_TRUE(library) << library.Error();
+    return library ? converter::ProbeMedia(*library, path) : MediaFacts{};
+}
 namespace fs = std::filesystem;
 using Words = std::vector<std::string>;
 

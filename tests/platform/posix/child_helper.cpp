@@ -2,6 +2,7 @@
 // steps, so that each test states what the child does:
 //   say TEXT       writes TEXT and a newline to standard output
 //   complain TEXT  writes TEXT and a newline to standard error
+//   tell FD TEXT   writes TEXT and a newline to descriptor FD
 //   env NAME       writes the value of NAME (or "unset") to standard output
 //   descriptors    writes its open descriptors, one a line, to standard output
 //   group          writes "session=<sid> group=<pgid> pid=<pid>" to standard output
@@ -60,6 +61,11 @@ int main(int argc, char** argv) {
         const char* const value = argv[++i];
         if (step == "say") {
             std::printf("%s\n", value);
+        } else if (step == "tell" && i + 1 < argc) {
+            const std::string line = std::string(argv[++i]) + "\n";
+            if (::write(std::atoi(value), line.data(), line.size()) < 0) {
+                return 3;
+            }
         } else if (step == "complain") {
             std::fprintf(stderr, "%s\n", value);
         } else if (step == "env") {

@@ -164,6 +164,48 @@ INSTANTIATE_TEST_SUITE_P(Outputs, OutputTest,
                          ::testing::Values(ChildOutput::SharedPipe, ChildOutput::OutputPipe,
                                            ChildOutput::File));
 
+// Both ends of a pipe, closed at the end of the test.
+struct TestPipe {
+    TestPipe() { EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0); }
+    ~TestPipe() {
+        ::close(ends[0]);
+        CloseWriteEnd();
+    }
+    void CloseWriteEnd() {
+        if (ends[1] >= 0) {
+            ::close(std::exchange(ends[1], -1));
+        }
+    }
+    std::string Read() {
+        CloseWriteEnd();
+        std::string content;
+        char piece[256];
+        for (ssize_t count; (count = ::read(ends[0], piece, sizeof piece)) > 0;) {
+            content.append(piece, std::size_t(count));
+        }
+        return content;
+    }
+    int ends[2] = {-1, -1};
+};
+
+TEST(ChildProcessTest, PassedDescriptorsArriveUnderTheirNewNumbers) {
+    TestPipe first;
+    TestPipe second;
+    TestPipe errors;
+    ChildOptions options;
+    options.output = ChildOutput::OutputPipe;
+    // The pipes' own numbers are low too, so a target may well be the number
+    // of the other pipe; standard error is replaced after it was dropped.
+    options.passed = {{first.ends[1], 4}, {second.ends[1], 3}, {errors.ends[1], 2}};
+    const ChildRun run = RunToEnd(
+        Steps({"descriptors", "tell", "3", "three", "tell", "4", "four", "complain", "err"}),
+        options);
+    EXPECT_EQ(SortedLines(run.output), (std::vector<std::string>{"0", "1", "2", "3", "4"}));
+    EXPECT_EQ(first.Read(), "four\n");
+    EXPECT_EQ(second.Read(), "three\n");
+    EXPECT_EQ(errors.Read(), "err\n");
+}
+
 TEST(ChildProcessTest, EnvironmentEntriesReplaceOrAddToOurs) {
     ::setenv("QUORVANE_REPLACED", "old", 1);
     ::setenv("QUORVANE_KEPT", "kept", 1);
