@@ -14,7 +14,7 @@ engine::ConversionProgress ItemProgress(const engine::AVC& engine) {
 }
 
 QString ItemOutput(const engine::AVC& engine) {
-    return engine.LastMessage();
+    return engine.LastLines().join(u'\n');
 }
 
 }  // namespace queue
