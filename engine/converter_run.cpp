@@ -47,7 +47,10 @@ ConverterRun::~ConverterRun() {
 }
 
 void ConverterRun::Drain() {
+    // The pipe may have closed before the converter's exit was seen; the exit
+    // watcher then comes here only to report the end.
     if (pipeClosed_) {
+        ReportIfEnded();
         return;
     }
     const auto state = process_.ReadAvailable(

@@ -59,6 +59,20 @@ TEST_F(RunTest, CompleteComesAtTheExitNotAtTheNextTick) {
     EXPECT_EQ(avc_->LastMessage(), "bye");
 }
 
+// The converter closes its output well before it exits: the exit, seen
+// after the closed pipe, still ends the run at once.
+TEST_F(RunTest, CompleteComesAtTheExitWhenThePipeClosedFirst) {
+    InstallConverter({"waitfor " + Path("release"), "closeout", "sleep 200", "exit 0"});
+    SetFiles();
+    Convert();
+    ASSERT_TRUE(WaitForTicks(1));
+    timer_.setInterval(3600 * 1000);
+    TouchFile(Path("release"));
+    ASSERT_TRUE(WaitForComplete());
+    EXPECT_EQ(log_, (QStringList{"Converting", "tick", "Converting", "Complete"}));
+    EXPECT_EQ(avc_->LastOutcome(), AVC::Outcome::Succeeded);
+}
+
 TEST_F(RunTest, SettingsAreClearedBeforeComplete) {
     InstallConverter({"args " + Path("args")});
     SetFiles();
