@@ -47,6 +47,8 @@ bool InstallConverter(const QDir& app) {
     if (!steps.open(QIODevice::WriteOnly)) {
         return false;
     }
+    // Part way through: 42 % of a 10 s input at twice real time.
+    steps.write("out quorvane-progress 1 out_us=4200000 total_us=10000000 speed=2.000 end=0\\n\n");
     steps.write("waitfor " + app.filePath(QStringLiteral("go")).toUtf8() + "\n");
     return true;
 }
@@ -59,7 +61,7 @@ bool Snap(QWidget& form, const QDir& out, const QString& name) {
     return shot.save(path);
 }
 
-// Five files, two at once: the first done, two converting, two waiting.
+// Five files, two at once: two converting, three waiting.
 bool SnapQueue(window::Form1& form, const QDir& app, ScriptedDesktop& desktop, const QDir& out) {
     QFile::remove(app.filePath(QStringLiteral("go")));
     desktop.choice.clear();
