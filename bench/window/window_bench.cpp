@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "tests/window/quiet_desktop.h"
 #include "window/form1.h"
 #include "window/queue_panel.h"
 
@@ -22,26 +23,6 @@ namespace {
 constexpr int kParallelRuns = 4;
 constexpr int kTickMs = 10;
 constexpr double kBarMs = 50;
-
-class QuietDesktop : public window::FileDialogs,
-                     public window::MessageBoxes,
-                     public window::LinkOpener,
-                     public window::FailureBoxes,
-                     public window::FileManager,
-                     public window::Notifier {
-  public:
-    QStringList OpenFiles(QWidget*, const QString&, const QString&, const QString&) override {
-        return choice;
-    }
-    QString ChooseDirectory(QWidget*, const QString&, const QString&) override { return {}; }
-    void ShowExclamation(QWidget*, const QString&, const QString&) override {}
-    void OpenLink(const QString&) override {}
-    void ShowFailure(QWidget*, const QString&, const QString&, const QStringList&) override {}
-    void ShowItem(const QString&) override {}
-    void Notify(const QString&, const QString&, const QString&) override {}
-
-    QStringList choice;
-};
 
 bool MakeSound(const QString& path, int seconds) {
     return QProcess::execute(

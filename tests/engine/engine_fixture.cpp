@@ -10,18 +10,6 @@
 #include <fstream>
 #include <string>
 
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
-
 void InstallFakeConverter(const QString& directory, const QStringList& behaviour) {
     const QString tool = QDir(directory).filePath(QStringLiteral("avformat.dll"));
     QFile::remove(tool);

@@ -12,14 +12,14 @@
 #include <ostream>
 
 #include "engine/avc.h"
+#include "tests/support/wait_until.h"
+
+using test_support::WaitUntil;
 
 // Readable texts in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << text.toStdString();
 }
-
-// Pumps the event loop until done() holds; false if it never did.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 20000);
 
 // Copies the fake converter to directory/avformat.dll and gives it the steps
 // of its behaviour file.

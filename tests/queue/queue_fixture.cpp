@@ -26,18 +26,6 @@ const char* StateName(ItemState state) {
     return "?";
 }
 
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
-
 QueueTest::QueueTest() : queue_(root_.filePath(QStringLiteral("app"))) {
     QDir root(root_.path());
     root.mkpath(QStringLiteral("app"));

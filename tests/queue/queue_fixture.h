@@ -9,15 +9,15 @@
 #include <ostream>
 
 #include "queue/conversion_queue.h"
+#include "tests/support/wait_until.h"
+
+using test_support::WaitUntil;
 
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << text.toStdString();
 }
 
 const char* StateName(queue::ItemState state);
-
-// Pumps the event loop until done() holds; false if it never did.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 20000);
 
 // A queue on a temporary application directory whose converter is the
 // stand-in, with input files that tell it what to do, and a log of the

@@ -11,31 +11,12 @@
 #include <QWindow>
 #include <cstdio>
 
+#include "tests/window/quiet_desktop.h"
 #include "window/form1.h"
 #include "window/options_store.h"
 #include "window/queue_panel.h"
 
 namespace {
-
-class ScriptedDesktop : public window::FileDialogs,
-                        public window::MessageBoxes,
-                        public window::LinkOpener,
-                        public window::FailureBoxes,
-                        public window::FileManager,
-                        public window::Notifier {
-  public:
-    QStringList OpenFiles(QWidget*, const QString&, const QString&, const QString&) override {
-        return choice;
-    }
-    QString ChooseDirectory(QWidget*, const QString&, const QString&) override { return {}; }
-    void ShowExclamation(QWidget*, const QString&, const QString&) override {}
-    void OpenLink(const QString&) override {}
-    void ShowFailure(QWidget*, const QString&, const QString&, const QStringList&) override {}
-    void ShowItem(const QString&) override {}
-    void Notify(const QString&, const QString&, const QString&) override {}
-
-    QStringList choice;
-};
 
 bool InstallConverter(const QDir& app) {
     const QString tool = app.filePath(QStringLiteral("avformat.dll"));
@@ -62,7 +43,7 @@ bool Snap(QWidget& form, const QDir& out, const QString& name) {
 }
 
 // Five files, two at once: two converting, three waiting.
-bool SnapQueue(window::Form1& form, const QDir& app, ScriptedDesktop& desktop, const QDir& out) {
+bool SnapQueue(window::Form1& form, const QDir& app, QuietDesktop& desktop, const QDir& out) {
     QFile::remove(app.filePath(QStringLiteral("go")));
     desktop.choice.clear();
     for (const char* name :
@@ -103,7 +84,7 @@ int main(int argc, char** argv) {
     }
 
     window::SettingsOptionsStore options(app.filePath(QStringLiteral("options.conf")));
-    ScriptedDesktop desktop;
+    QuietDesktop desktop;
     desktop.choice = {input};
     window::Form1 form(appDir.path(), options,
                        {.Dialogs = desktop,
