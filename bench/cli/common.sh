@@ -1,6 +1,7 @@
 # Shared by the terminal front end's benchmarks: the programs, the FFmpeg
-# command the tool runs for "MP3 Sound (MP3)", timing and medians.
+# command the tool runs for "MP3 Sound (MP3)", the verdict.
 set -euo pipefail
+source bench/lib/timing.sh
 build=${1:-build}
 cli=$build/bin/quorvane-cli
 [ -x "$cli" ] || { echo "no $cli: build the project first" >&2; exit 1; }
@@ -18,19 +19,6 @@ make_wav() {
     ffmpeg -nostdin -v error -y -f lavfi \
         -i "aevalsrc=sin(440*2*PI*t)|sin(660*2*PI*t):s=44100:d=$2" "$1"
 }
-
-# seconds COMMAND...: the wall time it took, output discarded.
-seconds() {
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s.%N)
-    awk -v s="$start" -v e="$end" 'BEGIN {print e - s}'
-}
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {print a / b}'; }
-
-median() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 
 # verdict RATIO BAR: prints the outcome, exits 1 above the bar.
 verdict() {

@@ -12,6 +12,7 @@
 # Exits 1 when the 60 s ratio is above its bar.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source bench/lib/timing.sh
 build=${1:-build}
 runs=${2:-7}
 cli=$build/bin/quorvane-cli
@@ -37,16 +38,6 @@ for length in 60 0.5; do
         -c:a pcm_s16le "$work/sound-$length.wav"
 done
 
-seconds() {
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s.%N)
-    awk -v s="$start" -v e="$end" 'BEGIN {print e - s}'
-}
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {print a / b}'; }
-median() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 ffmpeg_alone() { ffmpeg -nostdin -y -i "file:$1" "${modern[@]}" "file:$2"; }
 
 long_ratios=()
