@@ -8,8 +8,7 @@ namespace presets {
 namespace {
 
 constexpr QChar kSeparator = u'/';
-// The dialog's file title ends in a dot and a three-letter extension.
-constexpr int kDroppedTitleCharacters = 4;
+constexpr QChar kExtensionDot = u'.';
 
 void SetIfListed(const char* value, void (ConversionJob::*setter)(const QString&),
                  ConversionJob& job) {
@@ -68,15 +67,9 @@ void ApplyCustomControls(const CustomControlValues& controls, ConversionJob& job
 }  // namespace
 
 QString OutputFileName(const QString& fileTitle, const QString& extension) {
-    if (fileTitle.size() <= kDroppedTitleCharacters) {
-        return fileTitle + extension;
-    }
-    QString base = fileTitle.chopped(kDroppedTitleCharacters);
-    // A cut between the halves of a surrogate pair drops the whole character,
-    // so the name never holds half of one.
-    if (base.back().isHighSurrogate() && fileTitle[base.size()].isLowSurrogate()) {
-        base.chop(1);
-    }
+    // A leading dot starts a hidden name, not an extension: ".clip" keeps it.
+    const qsizetype dot = fileTitle.lastIndexOf(kExtensionDot);
+    const QString base = dot > 0 ? fileTitle.left(dot) : fileTitle;
     return base + extension;
 }
 

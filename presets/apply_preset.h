@@ -17,8 +17,8 @@ void ApplyPresetAndConvert(const QString& name, PresetWindow& window, engine::Co
 // window's input and output directory; none for a name outside the catalogue.
 std::optional<QString> PresetDestination(const QString& name, const PresetWindow& window);
 
-// The output file name: the title without its last four characters (the whole
-// title when it has fewer than five), then the extension.
+// The output file name: the title without its extension (the text from its
+// last dot, unless that dot starts the title), then the new extension.
 QString OutputFileName(const QString& fileTitle, const QString& extension);
 
 // The destination path: the directory, a "/" unless it already ends with one

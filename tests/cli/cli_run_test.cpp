@@ -154,7 +154,7 @@ TEST_F(CliRunTest, OutputDirectoryDefaultsToTheWorkingDirectory) {
     const CliResult result = Run({"--preset", "WMA", "clip.mpeg"});
 
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-    EXPECT_EQ(ReadFile("clip..wma"), "converted\n");
+    EXPECT_EQ(ReadFile("clip.wma"), "converted\n");
 }
 
 TEST_F(CliRunTest, AFailureIsReportedAndTheRestStillConverted) {

@@ -34,26 +34,27 @@ TEST(NotSupportedTest, NameOutsideTheCatalogueOnlyShowsTheMessage) {
     }
 }
 
-TEST(OutputNameTest, DestinationIsDirectoryTitleLessFourCharactersAndExtension) {
+TEST(OutputNameTest, DestinationIsDirectoryTitleWithoutItsExtensionAndTheNewExtension) {
     const struct {
         QString directory;
         QString title;
         QString destination;
     } cases[] = {
         {"/home/me/Out/", "movie.avi", "/home/me/Out/movie.avi"},
-        // Only four characters go, whatever they are.
-        {"/home/me/Out/", "clip.mpeg", "/home/me/Out/clip..avi"},
-        {"/home/me/Out/", "abcde", "/home/me/Out/a.avi"},
-        // Nothing would be left: the whole title stays.
+        // Extensions of any length go whole, not four characters of them.
+        {"/home/me/Out/", "clip.webm", "/home/me/Out/clip.avi"},
+        {"/home/me/Out/", "song.flac", "/home/me/Out/song.avi"},
+        {"/home/me/Out/", "holiday.mpeg", "/home/me/Out/holiday.avi"},
+        {"/home/me/Out/", "clip.ts", "/home/me/Out/clip.avi"},
+        // Only the last extension is the file's type.
+        {"/home/me/Out/", "show.part1.mkv", "/home/me/Out/show.part1.avi"},
+        {"/home/me/Out/", "clip.", "/home/me/Out/clip.avi"},
+        // No extension, or only a leading dot: the whole title stays.
         {"/home/me/Out/", "abcd", "/home/me/Out/abcd.avi"},
         {"/home/me/Out/", "ab", "/home/me/Out/ab.avi"},
-        // A character outside the basic plane is never split in two.
-        {"/home/me/Out/", QString::fromUtf8("ab\xF0\x9F\x98\x80.ts"), "/home/me/Out/ab.avi"},
-        {"/home/me/Out/",
-         QString::fromUtf8("\xF0\x9F\x98\x80"
-                           "clip.ts"),
-         QString::fromUtf8("/home/me/Out/\xF0\x9F\x98\x80"
-                           "cli.avi")},
+        {"/home/me/Out/", ".hidden", "/home/me/Out/.hidden.avi"},
+        {"/home/me/Out/", QString::fromUtf8("\xF0\x9F\x98\x80.ts"),
+         QString::fromUtf8("/home/me/Out/\xF0\x9F\x98\x80.avi")},
         // A directory without its trailing separator gets one.
         {"/home/me/Videos", "clip.avi", "/home/me/Videos/clip.avi"},
         {"/", "clip.avi", "/clip.avi"},
