@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <variant>
+
+#include "converter/encodable.h"
 #include "converter/ffmpeg_lookup.h"
 #include "converter/ffmpeg_run.h"
 #include "converter/invocation.h"
@@ -19,6 +22,7 @@ namespace converter {
 namespace {
 
 constexpr std::string_view kToolName = "avformat.dll";
+constexpr std::string_view kEncodableQuery = "--encodable";
 // FFmpeg's encoder listing is some 50 kB; a stand-in that never stops talking
 // must not make the tool grow.
 constexpr std::size_t kMaxEncoderListing = 1 << 20;
@@ -62,21 +66,92 @@ bool Exists(const std::string& path) {
     return stat(path.c_str(), &status) == 0;
 }
 
-// After FFmpeg failed: the one clear line for each encoder it lacks.
-void ReportMissingEncoders(const std::string& ffmpeg, const ModernOptions& options,
-                           std::ostream& messages) {
+// What `ffmpeg` can encode; nothing when either listing failed.
+std::optional<FfmpegCodecs> ListCodecs(const std::string& ffmpeg) {
+    const std::optional<std::string> encoders =
+        CaptureListing({ffmpeg, "-hide_banner", "-nostdin", "-encoders"});
+    if (!encoders) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> codecs =
+        CaptureListing({ffmpeg, "-hide_banner", "-nostdin", "-codecs"});
+    if (!codecs) {
+        return std::nullopt;
+    }
+    FfmpegCodecs listed;
+    listed.encoders = ParseEncoderList(*encoders);
+    ParseCodecList(*codecs, listed);
+    return listed;
+}
+
+// The name the program gave for `encoder`: the codec option's value that asks
+// for it, or the encoder itself where a container's default chose it.
+std::string ProgramCodecName(const std::vector<std::string>& options, const std::string& encoder) {
+    for (std::size_t i = 0; i + 1 < options.size(); ++i) {
+        if ((options[i] == "-vcodec" || options[i] == "-acodec") &&
+            ModernEncoderName(options[i + 1]) == encoder) {
+            return options[i + 1];
+        }
+    }
+    return encoder;
+}
+
+// After FFmpeg failed: the one clear line for each codec it cannot encode.
+void ReportMissingEncoders(const std::string& ffmpeg, const Invocation& invocation,
+                           const ModernOptions& options, std::ostream& messages) {
     if (options.encoders.empty()) {
         return;
     }
-    const std::optional<std::string> listing =
-        CaptureListing({ffmpeg, "-hide_banner", "-nostdin", "-encoders"});
-    if (!listing) {
+    const std::optional<FfmpegCodecs> codecs = ListCodecs(ffmpeg);
+    if (!codecs) {
         return;
     }
-    for (const std::string& encoder :
-         MissingEncoders(options.encoders, ParseEncoderList(*listing))) {
-        Report(messages, MissingEncoderMessage(encoder));
+    for (const std::string& encoder : options.encoders) {
+        const std::string codec = ProgramCodecName(invocation.outputOptions, encoder);
+        const std::string message =
+            CodecFailureMessage(codec, encoder, Judge(codec, encoder, *codecs));
+        if (!message.empty()) {
+            Report(messages, message);
+        }
     }
+}
+
+// The FFmpeg to run, or the exit status after saying why there is none.
+std::variant<std::string, int> FfmpegOrExit(const ToolSettings& settings, std::ostream& messages) {
+    if (std::optional<std::string> ffmpeg =
+            FindFfmpeg(settings.fixedFfmpegPath, settings.searchPath)) {
+        return *ffmpeg;
+    }
+    if (const auto unrunnable = UnrunnableFfmpegMessage(settings.fixedFfmpegPath)) {
+        Report(messages, *unrunnable);
+        return kExitCannotStart;
+    }
+    Report(messages, MissingFfmpegMessage());
+    return kExitFfmpegMissing;
+}
+
+// "--encodable NAME...": one answer line for each name, in their order.
+int AnswerEncodable(const std::vector<std::string>& names, const ToolSettings& settings,
+                    std::ostream& messages) {
+    const std::variant<std::string, int> ffmpeg = FfmpegOrExit(settings, messages);
+    if (const int* status = std::get_if<int>(&ffmpeg)) {
+        return *status;
+    }
+    const std::optional<FfmpegCodecs> codecs = ListCodecs(std::get<std::string>(ffmpeg));
+    if (!codecs) {
+        Report(messages, "FFmpeg did not list its encoders and codecs");
+        return kExitCannotStart;
+    }
+    std::string answer;
+    for (const std::string& name : names) {
+        // An empty name would leave its line a word short.
+        if (!name.empty()) {
+            const std::string encoder = ModernEncoderName(name);
+            answer += EncodableLine(name, encoder, Judge(name, encoder, *codecs));
+        }
+    }
+    WriteText(STDOUT_FILENO, answer);
+    return 0;
 }
 
 // Refusals before anything is made; empty when the job may go on.
@@ -110,6 +185,9 @@ int AfterRequest(const TerminationWatch& watch) {
 
 int RunConverter(const std::vector<std::string>& arguments, const ToolSettings& settings,
                  std::ostream& messages) {
+    if (!arguments.empty() && arguments.front() == kEncodableQuery) {
+        return AnswerEncodable({arguments.begin() + 1, arguments.end()}, settings, messages);
+    }
     TerminationWatch watch;
     const auto stopRequested = [&watch] { return watch.Requested(); };
     const std::optional<Invocation> invocation = ParseInvocation(arguments);
@@ -125,16 +203,11 @@ int RunConverter(const std::vector<std::string>& arguments, const ToolSettings& 
         Report(messages, source.Error());
         return kExitRefused;
     }
-    const std::optional<std::string> ffmpeg =
-        FindFfmpeg(settings.fixedFfmpegPath, settings.searchPath);
-    if (!ffmpeg) {
-        if (const auto unrunnable = UnrunnableFfmpegMessage(settings.fixedFfmpegPath)) {
-            Report(messages, *unrunnable);
-            return kExitCannotStart;
-        }
-        Report(messages, MissingFfmpegMessage());
-        return kExitFfmpegMissing;
+    const std::variant<std::string, int> found = FfmpegOrExit(settings, messages);
+    if (const int* status = std::get_if<int>(&found)) {
+        return *status;
     }
+    const std::string* ffmpeg = std::get_if<std::string>(&found);
 
     const ModernOptions options =
         TranslateOptions(invocation->outputOptions, invocation->destination);
@@ -178,7 +251,7 @@ int RunConverter(const std::vector<std::string>& arguments, const ToolSettings& 
         return AfterRequest(watch);
     }
     if (const int status = end->status.ShellCode(); status != 0) {
-        ReportMissingEncoders(*ffmpeg, options, messages);
+        ReportMissingEncoders(*ffmpeg, *invocation, options, messages);
         return status;
     }
 

@@ -25,6 +25,15 @@
 //
 // Every line is written with one write, so a record never splits a log line
 // on a shared pipe.
+//
+// Asked "avformat.dll --encodable NAME..." instead, the tool converts nothing:
+// it tells, for each of the program's codec names, whether this FFmpeg can
+// encode it, one line a name on standard output (see EncodableLine in
+// converter/encodable.h):
+//       quorvane-encodable wmv3 no wmv3
+//       quorvane-encodable xvid yes libxvid
+// and exits 0; without FFmpeg, or when FFmpeg lists nothing, it says why on
+// standard error and exits as a conversion would.
 namespace converter {
 
 // Exit codes of the tool's own; otherwise it exits with FFmpeg's status.

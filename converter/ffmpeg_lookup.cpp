@@ -69,17 +69,6 @@ std::vector<std::string> ParseEncoderList(std::string_view listing) {
     return encoders;
 }
 
-std::vector<std::string> MissingEncoders(const std::vector<std::string>& needed,
-                                         const std::vector<std::string>& available) {
-    std::vector<std::string> missing;
-    for (const std::string& encoder : needed) {
-        if (std::find(available.begin(), available.end(), encoder) == available.end()) {
-            missing.push_back(encoder);
-        }
-    }
-    return missing;
-}
-
 std::string MissingFfmpegMessage() {
     return "FFmpeg was not found; " + std::string(kPackageAdvice);
 }
@@ -93,11 +82,6 @@ std::optional<std::string> UnrunnableFfmpegMessage(const std::string& fixedPath)
                                : access(fixedPath.c_str(), X_OK) != 0 ? std::strerror(errno)
                                                                       : "unknown reason";
     return "FFmpeg at " + fixedPath + " exists but cannot be run: " + reason;
-}
-
-std::string MissingEncoderMessage(std::string_view encoder) {
-    return "this FFmpeg has no encoder \"" + std::string(encoder) + "\"; " +
-           std::string(kPackageAdvice);
 }
 
 }  // namespace converter

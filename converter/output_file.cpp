@@ -242,19 +242,23 @@ void TemporaryOutput::Remove() {
 }
 
 std::string TemporaryAnnouncement(const std::string& path) {
+    return std::string(kAnnouncementPrefix) + EscapedWord(path) + "\n";
+}
+
+std::string EscapedWord(std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string line(kAnnouncementPrefix);
-    for (const char c : path) {
+    std::string word;
+    for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x21 || byte > 0x7E || byte == '%') {
-            line += '%';
-            line += kHex[byte >> 4];
-            line += kHex[byte & 0xF];
+            word += '%';
+            word += kHex[byte >> 4];
+            word += kHex[byte & 0xF];
         } else {
-            line += c;
+            word += c;
         }
     }
-    return line + "\n";
+    return word;
 }
 
 }  // namespace converter

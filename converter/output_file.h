@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/posix/descriptor.h"
 #include "platform/posix/result.h"
@@ -60,5 +61,9 @@ class TemporaryOutput {
 // starts: "quorvane-temporary <path>", line feed included; see
 // converter_tool.h.
 std::string TemporaryAnnouncement(const std::string& path);
+
+// `text` as one word of the tool's lines: every byte outside 0x21..0x7E and
+// '%' written as %XX.
+std::string EscapedWord(std::string_view text);
 
 }  // namespace converter

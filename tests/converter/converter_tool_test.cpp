@@ -150,20 +150,102 @@ TEST_F(ConverterTool, AFailedConversionLeavesAnExistingDestinationAsItWas) {
     EXPECT_EQ(DirectoryEntries(dir_.Path() / "out"), Words{"clip.avi"});
 }
 
-TEST_F(ConverterTool, AnEncoderThisFfmpegLacksIsNamedWithThePackages) {
-    const Words arguments = {"-i", Source(), "-y", "-vcodec", "xvid", Out("clip.avi")};
-    const ProcessResult missing = Run(arguments, "fail", "mpeg4,mp2");
-    EXPECT_NE(missing.status, 0);
-    EXPECT_NE(missing.output.find("no encoder \"libxvid\"; install the Debian packages "
-                                  "\"ffmpeg\" and \"libavcodec-extra\"\n"),
-              std::string::npos)
-        << missing.output;
-    EXPECT_EQ(missing.output.find("\"mp2\""), std::string::npos) << missing.output;
+// What the stand-in FFmpeg's "-codecs" knows: wmv3 it only decodes, AMR-NB only
+// through the extra package's library.
+const std::string kCodecListing =
+    "FAKE_FFMPEG_CODECS=D.V.L. wmv3 Windows Media Video 9,"
+    "DEV.L. mpeg4 MPEG-4 part 2 (encoders: mpeg4 libxvid ),"
+    "D.AIL. amr_nb AMR-NB (decoders: amrnb libopencore_amrnb )";
 
-    const ProcessResult present = Run(arguments, "fail", "libxvid,mp2");
-    EXPECT_NE(present.status, 0);
+struct LackingCase {
+    const char* name;
+    Words codecOptions;
+    const char* destination;
+    const char* encoders;
+    // The tool's line after the failure, or empty when it has nothing to add.
+    const char* line;
+};
+
+class LackingEncoder : public ConverterTool, public ::testing::WithParamInterface<LackingCase> {};
+
+TEST_P(LackingEncoder, IsNamedWithAdviceThatHelps) {
+    Words arguments = {"-i", Source(), "-y"};
+    arguments.insert(arguments.end(), GetParam().codecOptions.begin(),
+                     GetParam().codecOptions.end());
+    arguments.push_back(Out(GetParam().destination));
+    const ProcessResult result = Run(arguments, "fail", GetParam().encoders, {kCodecListing});
+    EXPECT_EQ(result.status, 1) << result.output;
     EXPECT_TRUE(fs::exists(Log("listed")));
-    EXPECT_EQ(present.output.find("no encoder"), std::string::npos) << present.output;
+    const std::string line = GetParam().line;
+    if (line.empty()) {
+        EXPECT_EQ(result.output.find("avformat.dll: "), std::string::npos) << result.output;
+    } else {
+        EXPECT_NE(result.output.find("avformat.dll: " + line + "\n"), std::string::npos)
+            << result.output;
+    }
+    // The package helps only the encoders it brings.
+    EXPECT_EQ(result.output.find("libavcodec-extra") != std::string::npos,
+              line.find("libavcodec-extra") != std::string::npos)
+        << result.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LackingEncoder,
+    ::testing::Values(
+        LackingCase{"XvidNotBuiltIn",
+                    {"-vcodec", "xvid"},
+                    "clip.avi",
+                    "mpeg4,mp2",
+                    "this FFmpeg cannot encode \"xvid\" (it has no encoder \"libxvid\"); choose "
+                    "another codec"},
+        LackingCase{"Wmv3HasNoEncoder",
+                    {"-vcodec", "wmv3"},
+                    "clip.avi",
+                    "mpeg4,mp2",
+                    "this FFmpeg cannot encode \"wmv3\"; choose another codec"},
+        LackingCase{"AmrComesWithTheExtraPackage",
+                    {"-vcodec", "mpeg4", "-acodec", "amr_nb"},
+                    "clip.3gp",
+                    "mpeg4",
+                    "this FFmpeg cannot encode \"amr_nb\": its encoder \"libopencore_amrnb\" "
+                    "comes with the Debian package \"libavcodec-extra\"; install that package"},
+        LackingCase{"UnknownToFfmpeg",
+                    {"-vcodec", "vc9"},
+                    "clip.avi",
+                    "mp2",
+                    "this FFmpeg does not know the codec \"vc9\"; choose another codec"},
+        LackingCase{"EveryEncoderThere", {"-vcodec", "xvid"}, "clip.avi", "libxvid,mp2", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConverterTool, TellsForEachCodecNameWhetherThisFfmpegEncodesIt) {
+    const ProcessResult result =
+        Run({"--encodable", "mpeg4", "xvid", "wmv3", "amr_nb", "vc9", "h264"}, "succeed",
+            "mpeg4,libxvid", {kCodecListing});
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output,
+              "quorvane-encodable mpeg4 yes mpeg4\n"
+              "quorvane-encodable xvid yes libxvid\n"
+              "quorvane-encodable wmv3 no wmv3\n"
+              "quorvane-encodable amr_nb extra libopencore_amrnb\n"
+              "quorvane-encodable vc9 unknown vc9\n"
+              "quorvane-encodable h264 no libx264\n");
+    EXPECT_FALSE(FfmpegRan());
+}
+
+TEST_F(ConverterTool, AnswersNoCodecQuestionWithoutFfmpeg) {
+    const ProcessResult result =
+        test_support::RunProgram(AVFORMAT_TOOL, {"--encodable", "mpeg4"},
+                                 {"PATH=" + (dir_.Path() / "empty").string()}, Log("tool-output"));
+    EXPECT_EQ(result.status, 127);
+    EXPECT_EQ(result.output.find("quorvane-encodable"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("FFmpeg was not found"), std::string::npos) << result.output;
+}
+
+TEST_F(ConverterTool, AnswersNoCodecQuestionWhenFfmpegListsNothingUseful) {
+    const ProcessResult result =
+        Run({"--encodable", "mpeg4"}, "succeed", "mpeg4", {"FAKE_FFMPEG_TALKATIVE=1"});
+    EXPECT_EQ(result.status, 126);
+    EXPECT_EQ(result.output.find("quorvane-encodable"), std::string::npos) << result.output;
 }
 
 TEST_F(ConverterTool, RefusesADestinationThatIsTheSourceUnderAnyName) {
@@ -439,7 +521,7 @@ TEST_F(ConverterTool, AnEndlessEncoderListingIsCutShort) {
                                      "fail", "mpeg4", {"FAKE_FFMPEG_TALKATIVE=1"});
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(fs::exists(Log("listed")));
-    EXPECT_EQ(result.output.find("no encoder"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("cannot encode"), std::string::npos) << result.output;
 }
 
 }  // namespace

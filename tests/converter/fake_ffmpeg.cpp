@@ -10,7 +10,8 @@
 //   deaf         ignores SIGTERM and SIGINT and never ends by itself
 // With FAKE_FFMPEG_WAIT_FOR set, it opens its output, then waits until that
 // file exists before it writes. FAKE_FFMPEG_ENCODERS lists the encoders of "-encoders"; with
-// FAKE_FFMPEG_TALKATIVE set the listing never ends.
+// FAKE_FFMPEG_TALKATIVE set the listing never ends. FAKE_FFMPEG_CODECS holds the lines of
+// "-codecs" after its legend, separated by commas ("D.V.L. wmv3 Windows Media Video 9").
 #include <signal.h>
 #include <unistd.h>
 
@@ -54,6 +55,16 @@ int ListEncoders() {
     }
     while (std::getenv("FAKE_FFMPEG_TALKATIVE") != nullptr && std::cout) {
         std::cout << " A..... chatter             an encoder that is not there\n";
+    }
+    return 0;
+}
+
+int ListCodecs() {
+    std::cout << "Codecs:\n D..... = Decoding supported\n .E.... = Encoding supported\n -------\n";
+    std::istringstream lines(Environment("FAKE_FFMPEG_CODECS", ""));
+    std::string line;
+    while (std::getline(lines, line, ',')) {
+        std::cout << " " << line << "\n";
     }
     return 0;
 }
@@ -127,6 +138,9 @@ int main(int argc, char** argv) {
         if (std::string(argv[i]) == "-encoders") {
             std::ofstream(log + "/listed") << "yes\n";
             return ListEncoders();
+        }
+        if (std::string(argv[i]) == "-codecs") {
+            return ListCodecs();
         }
     }
     {

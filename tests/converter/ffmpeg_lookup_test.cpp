@@ -57,18 +57,13 @@ TEST(EncoderList, ReadsTheNamesAfterTheLegend) {
         " A..... aac                  AAC (Advanced Audio Coding)\n";
     const std::vector<std::string> encoders = converter::ParseEncoderList(listing);
     EXPECT_EQ(encoders, (std::vector<std::string>{"libx264", "aac"}));
-    EXPECT_EQ(converter::MissingEncoders({"aac", "libxvid", "libx264", "vc9"}, encoders),
-              (std::vector<std::string>{"libxvid", "vc9"}));
 }
 
-TEST(Messages, NameTheDebianPackages) {
-    for (const std::string& message :
-         {converter::MissingFfmpegMessage(), converter::MissingEncoderMessage("libxvid")}) {
-        EXPECT_NE(message.find("\"ffmpeg\""), std::string::npos) << message;
-        EXPECT_NE(message.find("\"libavcodec-extra\""), std::string::npos) << message;
-        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
-    }
-    EXPECT_NE(converter::MissingEncoderMessage("libxvid").find("libxvid"), std::string::npos);
+TEST(Messages, AMissingFfmpegNamesTheDebianPackages) {
+    const std::string message = converter::MissingFfmpegMessage();
+    EXPECT_NE(message.find("\"ffmpeg\""), std::string::npos) << message;
+    EXPECT_NE(message.find("\"libavcodec-extra\""), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
 }
 
 TEST(FfmpegLookup, AFixedPathThatCannotRunSaysWhy) {
