@@ -4,8 +4,10 @@
 #include <QMimeData>
 #include <QPalette>
 
+#include "engine/converter_tool.h"
 #include "presets/format_lists.h"
 #include "presets/preset_catalogue.h"
+#include "window/extension_rule.h"
 #include "window/output_directory.h"
 #include "window/picture_resources.h"
 #include "window/queue_panel.h"
@@ -106,6 +108,7 @@ void Form1::Form_Load(const QString& applicationDirectory) {
     RestoreOptions(options_, *this);
     queuePanel_->SetParallelRuns(RestoreParallelRuns(options_));
     Timer2_Timer();
+    encoders_.Ask(engine::ToolPath(applicationDirectory), CustomCodecNames());
 }
 
 void Form1::FillLists() {
@@ -114,6 +117,9 @@ void Form1::FillLists() {
     }
     // Offered last, so the presets keep their places.
     controls_.Combo1->addItem(QLatin1String(presets::kCustomFormat));
+    encoders_.Attach(controls_.List(presets::Control::Combo2));
+    encoders_.Attach(controls_.List(presets::Control::Combo4));
+    ApplyExtensionRule(*controls_.List(presets::Control::Combo9));
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

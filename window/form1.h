@@ -11,6 +11,7 @@
 #include "queue/conversion_queue.h"
 #include "window/desktop_notifier.h"
 #include "window/dialogs.h"
+#include "window/encoder_availability.h"
 #include "window/failure_box.h"
 #include "window/file_manager.h"
 #include "window/form1_layout.h"
@@ -125,6 +126,8 @@ class Form1 : public QWidget, public presets::PresetWindow {
     std::unique_ptr<engine::AVC> AVC1_;
     queue::ConversionQueue queue_;
     QueuePanel* queuePanel_;
+    // Greys the custom lists' codecs this FFmpeg cannot encode.
+    EncoderAvailability encoders_;
     StatusLink statusLink_;
     // The file the single run writes, for the way to the result.
     QString runDestination_;

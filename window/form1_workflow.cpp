@@ -4,6 +4,7 @@
 
 #include "presets/apply_preset.h"
 #include "presets/custom_controls.h"
+#include "window/extension_rule.h"
 #include "window/form1.h"
 #include "window/output_directory.h"
 #include "window/status_texts.h"
@@ -67,6 +68,11 @@ void Form1::Button1_Click() {
 }
 
 void Form1::Command1_Click() {
+    if (const auto refused =
+            ExtensionRefusal(controls_.Combo1->currentText(), CustomControls().Combo9)) {
+        SetStatus(*refused);
+        return;
+    }
     if (queue_.Count() > 0) {
         StartQueue();
         return;

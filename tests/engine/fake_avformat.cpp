@@ -19,7 +19,9 @@
 //   onterm TEXT    on SIGTERM write TEXT to standard error and exit with 255
 //   signal N       raise signal N
 //   exit N         exit with status N
-// Without a "behaviour" file it exits with status 0 at once.
+// Without a "behaviour" file it exits with status 0 at once. Asked which codecs
+// encode ("--encodable ...", as the window does at start-up) it answers
+// nothing and exits 0, leaving the steps to the conversions.
 #include <dirent.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -148,6 +150,9 @@ void OnTerm(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--encodable") == 0) {
+        return 0;
+    }
     std::string self = argv[0];
     const auto slash = self.rfind('/');
     const std::string directory = slash == std::string::npos ? "." : self.substr(0, slash);

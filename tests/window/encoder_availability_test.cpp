@@ -1,0 +1,240 @@
+// The custom lists' honesty: codecs this FFmpeg cannot encode are greyed once
+// the converter tool has answered, and the extension field takes only
+// extensions.
+#include "window/encoder_availability.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QValidator>
+
+#include "presets/controls.h"
+#include "tests/support/wait_until.h"
+#include "window/extension_rule.h"
+#include "window_fixture.h"
+
+namespace {
+
+using presets::Control;
+
+// A converter tool of a few shell lines in place of the real one.
+void WriteStandInTool(const QString& path, const QByteArray& script) {
+    QFile tool(path);
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    tool.write("#!/bin/sh\n" + script);
+    tool.close();
+    tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+bool Greyed(const QComboBox& list, const QString& text) {
+    const auto* model = qobject_cast<const QStandardItemModel*>(list.model());
+    const QStandardItem* item = model->item(list.findText(text));
+    return !item->isEnabled() && !item->isSelectable();
+}
+
+QString ToolTip(const QComboBox& list, const QString& text) {
+    return list.itemData(list.findText(text), Qt::ToolTipRole).toString();
+}
+
+constexpr char kAnswer[] =
+    "echo 'quorvane-encodable mpeg4 yes mpeg4'\n"
+    "echo 'quorvane-encodable wmv3 no wmv3'\n"
+    "echo 'quorvane-encodable xvid no libxvid'\n"
+    "echo 'quorvane-encodable amr_nb extra libopencore_amrnb'\n"
+    "echo 'quorvane-encodable vc9 unknown vc9'\n";
+
+struct AnswerCase {
+    const char* name;
+    QByteArray answer;
+    QHash<QString, QString> unavailable;
+};
+
+class AnswerReading : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(AnswerReading, KeepsEveryNameThatDoesNotEncodeWithItsReason) {
+    EXPECT_EQ(window::ParseEncodableAnswer(GetParam().answer), GetParam().unavailable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnswerReading,
+    ::testing::Values(
+        AnswerCase{"Encodes", "quorvane-encodable mpeg4 yes mpeg4\n", {}},
+        AnswerCase{"NoEncoder",
+                   "quorvane-encodable wmv3 no wmv3\n",
+                   {{"wmv3", "This FFmpeg cannot encode wmv3"}}},
+        AnswerCase{"RenamedEncoderMissing",
+                   "quorvane-encodable xvid no libxvid\n",
+                   {{"xvid", "This FFmpeg cannot encode xvid: it has no encoder libxvid"}}},
+        AnswerCase{"ExtraPackage",
+                   "quorvane-encodable amr_nb extra libopencore_amrnb\n",
+                   {{"amr_nb",
+                     "This FFmpeg cannot encode amr_nb: its encoder libopencore_amrnb "
+                     "comes with the package libavcodec-extra"}}},
+        AnswerCase{"Unknown",
+                   "quorvane-encodable vc9 unknown vc9\n",
+                   {{"vc9", "This FFmpeg does not know the codec vc9"}}},
+        AnswerCase{"EscapedName",
+                   "quorvane-encodable my%20codec no my%20codec\n",
+                   {{"my codec", "This FFmpeg cannot encode my codec"}}},
+        AnswerCase{"OtherLinesIgnored",
+                   "avformat.dll: something\nquorvane-encodable wmv3 no\n"
+                   "quorvane-encodable wmv3 no wmv3 more\n\n",
+                   {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The question on its own, with lists attached before and after the answer.
+class EncoderQuestion : public ::testing::Test {
+  protected:
+    QString Tool() const { return dir_.filePath(QStringLiteral("avformat.dll")); }
+
+    // Asks and waits until the question is over.
+    bool AskAndWait() {
+        QSignalSpy ended(&availability_, &window::EncoderAvailability::QuestionEnded);
+        availability_.Ask(Tool(), {QStringLiteral("mpeg4"), QStringLiteral("wmv3")});
+        return test_support::WaitUntil([&] { return ended.count() > 0; });
+    }
+
+    static QComboBox* MakeList(QWidget& parent) {
+        auto* list = new QComboBox(&parent);
+        list->setEditable(true);
+        list->addItems({"mpeg4", "wmv3", "xvid", "vc9"});
+        return list;
+    }
+
+    QTemporaryDir dir_;
+    QWidget parent_;
+    window::EncoderAvailability availability_;
+};
+
+TEST_F(EncoderQuestion, GreysListsAttachedBeforeOrAfterTheAnswer) {
+    WriteStandInTool(Tool(), kAnswer);
+    QComboBox* early = MakeList(parent_);
+    early->setEditText(QStringLiteral("wmv3"));
+    availability_.Attach(early);
+    ASSERT_TRUE(AskAndWait());
+    ASSERT_TRUE(availability_.Answered());
+    QComboBox* late = MakeList(parent_);
+    availability_.Attach(late);
+
+    for (QComboBox* list : {early, late}) {
+        EXPECT_FALSE(Greyed(*list, "mpeg4"));
+        EXPECT_TRUE(Greyed(*list, "wmv3"));
+        EXPECT_TRUE(Greyed(*list, "xvid"));
+        EXPECT_TRUE(Greyed(*list, "vc9"));
+        EXPECT_EQ(ToolTip(*list, "wmv3"), "This FFmpeg cannot encode wmv3");
+        EXPECT_TRUE(ToolTip(*list, "mpeg4").isEmpty());
+    }
+    // A greyed choice stays what the list shows.
+    EXPECT_EQ(early->currentText(), "wmv3");
+}
+
+TEST_F(EncoderQuestion, TheToolIsAskedWithTheNamesAsArguments) {
+    const QString record = dir_.filePath(QStringLiteral("arguments"));
+    WriteStandInTool(Tool(), "for a in \"$@\"; do echo \"$a\"; done > '" + record.toUtf8() + "'\n");
+    ASSERT_TRUE(AskAndWait());
+    QFile recorded(record);
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+    EXPECT_EQ(recorded.readAll(), "--encodable\nmpeg4\nwmv3\n");
+}
+
+struct FailureCase {
+    const char* name;
+    // Empty: no tool at all.
+    QByteArray script;
+};
+
+class FailedQuestion : public EncoderQuestion, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailedQuestion, GreysNothing) {
+    if (!GetParam().script.isEmpty()) {
+        WriteStandInTool(Tool(), GetParam().script);
+    }
+    QComboBox* list = MakeList(parent_);
+    availability_.Attach(list);
+    ASSERT_TRUE(AskAndWait());
+    EXPECT_FALSE(availability_.Answered());
+    for (const char* codec : {"mpeg4", "wmv3", "xvid", "vc9"}) {
+        EXPECT_FALSE(Greyed(*list, codec)) << codec;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedQuestion,
+    ::testing::Values(FailureCase{"Missing", ""},
+                      FailureCase{"FailsAfterAnswering", QByteArray(kAnswer) + "exit 127\n"},
+                      FailureCase{"Killed", QByteArray(kAnswer) + "kill -9 $$\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, TheCustomListsGreyWhatThisFfmpegCannotEncode) {
+    WriteStandInTool(InApp(QStringLiteral("avformat.dll")), kAnswer);
+    StoreOptions({{"Op1", "Custom Format"}, {"Op2", "wmv3"}});
+    Start();
+    QComboBox& video = *Controls().List(Control::Combo2);
+    QComboBox& audio = *Controls().List(Control::Combo4);
+    ASSERT_TRUE(WaitUntil([&] { return Greyed(video, "wmv3"); }));
+    EXPECT_TRUE(Greyed(video, "xvid"));
+    EXPECT_TRUE(Greyed(video, "vc9"));
+    EXPECT_FALSE(Greyed(video, "mpeg4"));
+    EXPECT_TRUE(Greyed(audio, "amr_nb"));
+    EXPECT_FALSE(Greyed(audio, "mp3"));
+    EXPECT_EQ(ToolTip(audio, "amr_nb"),
+              "This FFmpeg cannot encode amr_nb: its encoder libopencore_amrnb comes with the "
+              "package libavcodec-extra");
+    EXPECT_EQ(video.currentText(), "wmv3");
+}
+
+struct ExtensionCase {
+    const char* text;
+    bool accepted;
+};
+
+class ExtensionField : public ::testing::TestWithParam<ExtensionCase> {};
+
+TEST_P(ExtensionField, TakesADotAndOneToFiveLettersOrDigits) {
+    EXPECT_EQ(window::IsAcceptedExtension(GetParam().text), GetParam().accepted);
+    QComboBox list;
+    list.setEditable(true);
+    window::ApplyExtensionRule(list);
+    QString text = GetParam().text;
+    int position = 0;
+    EXPECT_EQ(list.validator()->validate(text, position) == QValidator::Acceptable,
+              GetParam().accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExtensionField,
+    ::testing::Values(ExtensionCase{".avi", true}, ExtensionCase{".m", true},
+                      ExtensionCase{".3gp", true}, ExtensionCase{".MPEG4", true},
+                      ExtensionCase{".mpeg4x", false}, ExtensionCase{"avi", false},
+                      ExtensionCase{".", false}, ExtensionCase{"", false},
+                      ExtensionCase{".dvr-ms", false}, ExtensionCase{"..avi", false},
+                      ExtensionCase{".a/b", false}, ExtensionCase{".avi ", false},
+                      ExtensionCase{".mp\u00e9", false}));
+
+TEST_F(WindowTest, TheExtensionListGreysItsItemThatIsNoExtension) {
+    Start();
+    const QComboBox& extensions = *Controls().List(Control::Combo9);
+    EXPECT_TRUE(Greyed(extensions, ".dvr-ms"));
+    EXPECT_FALSE(Greyed(extensions, ".avi"));
+    EXPECT_FALSE(Greyed(extensions, ".mpeg"));
+}
+
+TEST_F(WindowTest, AStoredExtensionThatDoesNotFitIsKeptAndRefusedAtConvert) {
+    InstallConverter({});
+    StoreOptions({{"Op1", "Custom Format"}, {"Op13", "mkv"}});
+    Start();
+    EXPECT_EQ(Controls().List(Control::Combo9)->currentText(), "mkv");
+    ChooseInput(MakeInputFile("clip.avi"));
+    Press(Controls().Command1);
+    EXPECT_EQ(Form().State(), window::WindowState::Ready);
+    EXPECT_FALSE(Form().AVC1()->IsRunning());
+    EXPECT_EQ(Controls().Label9->text(),
+              "Extension \"mkv\" not accepted: use a dot and one to five letters or digits, such "
+              "as \".avi\".");
+    Close();
+    EXPECT_EQ(StoredOption("Op13"), "mkv");
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+#include "window/encoder_availability.h"
+
+#include <QComboBox>
+#include <QStandardItemModel>
+#include <QTimer>
+
+#include "presets/format_lists.h"
+
+namespace window {
+namespace {
+
+constexpr QByteArrayView kLinePrefix = "quorvane-encodable";
+constexpr qsizetype kLineWords = 4;
+// Some 120 short lines are expected; a tool that talks on is cut short.
+constexpr qsizetype kMaxAnswer = 64 * 1024;
+
+QString Word(const QByteArray& escaped) {
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(escaped));
+}
+
+QString Reason(const QByteArray& verdict, const QString& codec, const QString& encoder) {
+    const QString cannot = QStringLiteral("This FFmpeg cannot encode %1").arg(codec);
+    if (verdict == "extra") {
+        return cannot + QStringLiteral(": its encoder %1 comes with the package libavcodec-extra")
+                            .arg(encoder);
+    }
+    if (verdict == "unknown") {
+        return QStringLiteral("This FFmpeg does not know the codec %1").arg(codec);
+    }
+    return encoder == codec ? cannot
+                            : cannot + QStringLiteral(": it has no encoder %1").arg(encoder);
+}
+
+}  // namespace
+
+UnavailableCodecs ParseEncodableAnswer(const QByteArray& answer) {
+    UnavailableCodecs unavailable;
+    for (const QByteArray& line : answer.split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() != kLineWords || words[0] != kLinePrefix || words[2] == "yes") {
+            continue;
+        }
+        const QString codec = Word(words[1]);
+        unavailable.insert(codec, Reason(words[2], codec, Word(words[3])));
+    }
+    return unavailable;
+}
+
+void GreyItems(QComboBox& list, const QHash<QString, QString>& reasons) {
+    auto* model = qobject_cast<QStandardItemModel*>(list.model());
+    if (model == nullptr) {
+        return;
+    }
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStandardItem* item = model->item(row);
+        const auto reason = reasons.constFind(item->text());
+        if (reason != reasons.constEnd()) {
+            item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+            item->setToolTip(*reason);
+        }
+    }
+}
+
+QStringList CustomCodecNames() {
+    QStringList names;
+    for (const presets::FormatList& list : presets::FillFormatLists()) {
+        if (list.List == presets::Control::Combo2 || list.List == presets::Control::Combo4) {
+            names << list.Items;
+        }
+    }
+    return names;
+}
+
+EncoderAvailability::EncoderAvailability(QObject* parent) : QObject(parent) {
+    tool_.setStandardInputFile(QProcess::nullDevice());
+    tool_.setStandardErrorFile(QProcess::nullDevice());
+    connect(&tool_, &QProcess::readyReadStandardOutput, this, &EncoderAvailability::Collect);
+    connect(&tool_, &QProcess::finished, this, &EncoderAvailability::Finish);
+    connect(&tool_, &QProcess::errorOccurred, this, &EncoderAvailability::FailedToStart);
+}
+
+EncoderAvailability::~EncoderAvailability() {
+    // A question still open is not worth waiting for.
+    if (tool_.state() != QProcess::NotRunning) {
+        tool_.kill();
+        tool_.waitForFinished();
+    }
+}
+
+void EncoderAvailability::Ask(const QString& toolPath, const QStringList& codecNames) {
+    QTimer::singleShot(0, this, [this, toolPath, codecNames] { Start(toolPath, codecNames); });
+}
+
+void EncoderAvailability::Start(const QString& toolPath, const QStringList& codecNames) {
+    tool_.start(toolPath, QStringList{QStringLiteral("--encodable")} + codecNames);
+}
+
+void EncoderAvailability::Collect() {
+    output_ += tool_.readAllStandardOutput();
+    if (output_.size() > kMaxAnswer) {
+        output_.clear();
+        tool_.kill();
+    }
+}
+
+void EncoderAvailability::Finish(int exitCode, QProcess::ExitStatus status) {
+    Collect();
+    if (status != QProcess::NormalExit || exitCode != 0) {
+        emit QuestionEnded();
+        return;
+    }
+    unavailable_ = ParseEncodableAnswer(output_);
+    output_.clear();
+    for (const QPointer<QComboBox>& list : std::as_const(lists_)) {
+        if (list) {
+            GreyItems(*list, *unavailable_);
+        }
+    }
+    emit QuestionEnded();
+}
+
+// The other errors end in finished() as well.
+void EncoderAvailability::FailedToStart(QProcess::ProcessError error) {
+    if (error == QProcess::FailedToStart) {
+        emit QuestionEnded();
+    }
+}
+
+void EncoderAvailability::Attach(QComboBox* list) {
+    if (list == nullptr) {
+        return;
+    }
+    lists_ << list;
+    if (unavailable_) {
+        GreyItems(*list, *unavailable_);
+    }
+}
+
+}  // namespace window

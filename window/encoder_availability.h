@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QComboBox;
+
+namespace window {
+
+// The tooltips of the codec names this FFmpeg cannot encode, by name.
+using UnavailableCodecs = QHash<QString, QString>;
+
+// Reads the converter tool's answer to "--encodable NAME..." (one
+// "quorvane-encodable NAME VERDICT ENCODER" line a name): every name whose
+// verdict is not "yes", with the reason in words. Other lines are ignored.
+UnavailableCodecs ParseEncodableAnswer(const QByteArray& answer);
+
+// Greys the items of `list` that `reasons` names: disabled, so that they
+// cannot be picked, with the reason as their tooltip. The list's text stays,
+// a stored choice among them included.
+void GreyItems(QComboBox& list, const QHash<QString, QString>& reasons);
+
+// The video and audio codec names of the custom lists.
+QStringList CustomCodecNames();
+
+// Asks the converter tool once, in the background, which codec names this
+// FFmpeg cannot encode, and greys them in the lists attached. A tool that is
+// missing, fails or answers nothing greys nothing.
+class EncoderAvailability : public QObject {
+    Q_OBJECT
+  public:
+    explicit EncoderAvailability(QObject* parent = nullptr);
+    ~EncoderAvailability() override;
+
+    // Starts the question once control is back in the event loop, so that
+    // whoever asks goes on at once.
+    void Ask(const QString& toolPath, const QStringList& codecNames);
+    // Greys the list's unavailable items now if the answer is in, otherwise
+    // when it comes; lists built later are attached when they are built.
+    void Attach(QComboBox* list);
+    bool Answered() const { return unavailable_.has_value(); }
+
+  signals:
+    // The question is over: answered (and the attached lists greyed), or
+    // given up because the tool could not start or failed.
+    void QuestionEnded();
+
+  private:
+    void Start(const QString& toolPath, const QStringList& codecNames);
+    void Collect();
+    void Finish(int exitCode, QProcess::ExitStatus status);
+    void FailedToStart(QProcess::ProcessError error);
+
+    QProcess tool_;
+    QByteArray output_;
+    std::optional<UnavailableCodecs> unavailable_;
+    QList<QPointer<QComboBox>> lists_;
+};
+
+}  // namespace window
