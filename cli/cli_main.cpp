@@ -66,7 +66,7 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
            const ProgressStream& progressStream) {
     // Run bare, it says how to run it, on the stream a script does not parse.
     if (arguments.empty()) {
-        err << UsageText().toStdString() << "Try 'quorvane-cli --help' for more." << std::endl;
+        err << UsageText().toStdString() << "Try 'quorvane-cli --help'." << std::endl;
         return kExitUsage;
     }
     const std::optional<QStringList> decoded = DecodeArguments(arguments, err);

@@ -43,10 +43,10 @@ int ConversionBatch::Run(const BatchRequest& request) {
         return kExitUsage;
     }
     queue_.SetParallelRuns(request.parallelRuns);
+    AddInputs(request);
     // One file at a time can be followed step by step in a log; several at
     // once would only mix their steps.
-    stepLines_ = !display_ && (request.parallelRuns == 1 || request.inputs.size() == 1);
-    AddInputs(request);
+    stepLines_ = !display_ && (request.parallelRuns == 1 || queue_.Count() == 1);
     const auto count = std::size_t(queue_.Count());
     clocks_.assign(count, QElapsedTimer());
     steps_.assign(count, StepLog());
