@@ -56,13 +56,19 @@ int Convert(const CliOptions& options, std::ostream& out, std::ostream& err,
     QObject::connect(&interrupts, &InterruptWatcher::Interrupted, &batch,
                      &ConversionBatch::Interrupt);
     const int parallelRuns = options.jobs > 0 ? options.jobs : queue::DefaultParallelRuns();
-    return batch.Run({options.preset, outputDirectory, options.inputs, parallelRuns});
+    return batch.Run(
+        {options.preset, outputDirectory, options.inputs, parallelRuns, options.noClobber});
 }
 
 }  // namespace
 
 int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
            const ProgressStream& progressStream) {
+    // Run bare, it says how to run it, on the stream a script does not parse.
+    if (arguments.empty()) {
+        err << UsageText().toStdString() << "Try 'quorvane-cli --help'." << std::endl;
+        return kExitUsage;
+    }
     const std::optional<QStringList> decoded = DecodeArguments(arguments, err);
     if (!decoded) {
         return kExitUsage;
@@ -74,6 +80,9 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
     switch (parsed.options.action) {
         case CliOptions::Action::Help:
             out << HelpText().toStdString() << std::flush;
+            return kExitSucceeded;
+        case CliOptions::Action::Version:
+            out << VersionText().toStdString() << std::flush;
             return kExitSucceeded;
         case CliOptions::Action::ListPresets:
             for (const QString& name : presets::ListedPresetNames()) {

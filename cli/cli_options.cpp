@@ -3,51 +3,50 @@
 namespace cli {
 namespace {
 
-// Takes the value of an option given as "--name VALUE" or "--name=VALUE";
-// false when the argument is not that option.
-bool TakeValue(const QString& name, const QStringList& arguments, qsizetype& index, QString& value,
-               QString& error) {
+// An option that takes a value, with its short and long names ("-p", "--preset").
+struct ValueOption {
+    QLatin1StringView shortName;
+    QLatin1StringView longName;
+};
+
+constexpr ValueOption kPresetOption{QLatin1StringView("-p"), QLatin1StringView("--preset")};
+constexpr ValueOption kOutputOption{QLatin1StringView("-o"), QLatin1StringView("--output-dir")};
+constexpr ValueOption kJobsOption{QLatin1StringView("-j"), QLatin1StringView("--jobs")};
+
+// Takes the value of the option in any of its forms: "-p NAME", "-pNAME",
+// "--preset NAME" or "--preset=NAME"; false when the argument is not that
+// option.
+bool TakeValue(const ValueOption& option, const QStringList& arguments, qsizetype& index,
+               QString& value, QString& error) {
     const QString& argument = arguments[index];
-    if (argument.startsWith(name + u'=')) {
-        value = argument.mid(name.size() + 1);
-    } else if (argument == name) {
+    QString given;
+    if (argument == option.shortName || argument == option.longName) {
+        given = argument;
         if (index + 1 >= arguments.size()) {
-            error = name + QStringLiteral(" needs a value");
+            error = given + QStringLiteral(" needs a value");
             return true;
         }
         value = arguments[++index];
+    } else if (argument.startsWith(option.longName + u'=')) {
+        given = option.longName;
+        value = argument.mid(option.longName.size() + 1);
+    } else if (argument.startsWith(option.shortName) && !argument.startsWith(u"--")) {
+        given = option.shortName;
+        value = argument.mid(option.shortName.size());
     } else {
         return false;
     }
     if (value.isEmpty()) {
-        error = name + QStringLiteral(" needs a value");
+        error = given + QStringLiteral(" needs a value");
     }
     return true;
 }
 
-void SetOnce(const QString& name, const QString& value, QString& field, QString& error) {
+void SetOnce(const ValueOption& option, const QString& value, QString& field, QString& error) {
     if (!field.isEmpty() && error.isEmpty()) {
-        error = name + QStringLiteral(" is given more than once");
+        error = option.longName + QStringLiteral(" is given more than once");
     }
     field = value;
-}
-
-// "--jobs N", "--jobs=N", "-j N" or "-jN"; false when the argument is none of these.
-bool TakeJobs(const QStringList& arguments, qsizetype& index, QString& value, QString& error) {
-    const QString& argument = arguments[index];
-    if (argument.startsWith(QLatin1String("-j")) && argument.size() > 2) {
-        value = argument.mid(2);
-        return true;
-    }
-    if (argument == QLatin1String("-j")) {
-        if (index + 1 >= arguments.size()) {
-            error = QStringLiteral("-j needs a value");
-            return true;
-        }
-        value = arguments[++index];
-        return true;
-    }
-    return TakeValue(QStringLiteral("--jobs"), arguments, index, value, error);
 }
 
 void SetJobs(const QString& value, CliOptions& options, QString& error) {
@@ -77,6 +76,7 @@ ParsedArguments ParseArguments(const QStringList& arguments) {
     CliOptions& options = parsed.options;
     bool listPresets = false;
     bool help = false;
+    bool version = false;
     bool optionsEnded = false;
     for (qsizetype i = 0; i < arguments.size() && parsed.error.isEmpty(); ++i) {
         const QString& argument = arguments[i];
@@ -87,13 +87,17 @@ ParsedArguments ParseArguments(const QStringList& arguments) {
             optionsEnded = true;
         } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
             help = true;
+        } else if (argument == QLatin1String("--version")) {
+            version = true;
         } else if (argument == QLatin1String("--list-presets")) {
             listPresets = true;
-        } else if (TakeValue(QStringLiteral("--preset"), arguments, i, value, parsed.error)) {
-            SetOnce(QStringLiteral("--preset"), value, options.preset, parsed.error);
-        } else if (TakeValue(QStringLiteral("--output-dir"), arguments, i, value, parsed.error)) {
-            SetOnce(QStringLiteral("--output-dir"), value, options.outputDirectory, parsed.error);
-        } else if (TakeJobs(arguments, i, value, parsed.error)) {
+        } else if (argument == QLatin1String("--no-clobber") || argument == QLatin1String("-n")) {
+            options.noClobber = true;
+        } else if (TakeValue(kPresetOption, arguments, i, value, parsed.error)) {
+            SetOnce(kPresetOption, value, options.preset, parsed.error);
+        } else if (TakeValue(kOutputOption, arguments, i, value, parsed.error)) {
+            SetOnce(kOutputOption, value, options.outputDirectory, parsed.error);
+        } else if (TakeValue(kJobsOption, arguments, i, value, parsed.error)) {
             if (parsed.error.isEmpty()) {
                 SetJobs(value, options, parsed.error);
             }
@@ -106,6 +110,8 @@ ParsedArguments ParseArguments(const QStringList& arguments) {
     }
     if (help) {
         options.action = CliOptions::Action::Help;
+    } else if (version) {
+        options.action = CliOptions::Action::Version;
     } else if (listPresets) {
         options.action = CliOptions::Action::ListPresets;
         if (!options.preset.isEmpty() || !options.inputs.isEmpty()) {
@@ -119,49 +125,65 @@ ParsedArguments ParseArguments(const QStringList& arguments) {
     return parsed;
 }
 
-QString HelpText() {
+QString UsageText() {
     return QStringLiteral(
-        "Usage: quorvane-cli --preset NAME [--output-dir DIR] [--jobs N] INPUT...\n"
+        "Usage: quorvane-cli -p NAME [-o DIR] [-j N] [-n] [--] INPUT...\n"
         "       quorvane-cli --list-presets\n"
-        "       quorvane-cli --help\n"
-        "\n"
-        "Converts each INPUT with the named preset, as the Quorvane window does, up to N\n"
-        "at a time.\n"
-        "The output file is named after the input: its name without its extension\n"
-        "(\"clip.webm\" gives \"clip\"), then the preset's extension. An existing file of\n"
-        "that name is replaced.\n"
-        "\n"
-        "Options:\n"
-        "  --preset NAME       the preset, exactly as --list-presets prints it (quote it:\n"
-        "                      the names hold blanks); \"WMA\" is accepted as well\n"
-        "  --output-dir DIR    where the output files go (default: the current directory)\n"
-        "  -j, --jobs N        how many files convert at once, 1 to 64 (default: half\n"
-        "                      the online processors, at least 1)\n"
-        "  --list-presets      print the preset names, one a line, and exit\n"
-        "  -h, --help          print this text and exit\n"
-        "  --                  end of options: what follows are input files\n"
-        "\n"
-        "Before anything starts, an input whose result would overwrite an input or an\n"
-        "earlier result of the same call is refused (the others still convert).\n"
-        "\n"
-        "For each input the destination is printed when it starts, then the outcome and\n"
-        "the time taken. On a terminal, standard error shows a line per running file\n"
-        "(percentage, elapsed time, time left, speed) and a summary, redrawn in place;\n"
-        "otherwise, when one file converts at a time, a line at each tenth of the way\n"
-        "and at least every half minute.\n"
-        "\n"
-        "Ctrl-C stops every running conversion (partial output is removed) and skips\n"
-        "the waiting inputs. The conversions also stop when this program is killed.\n"
-        "\n"
-        "Exit status:\n"
-        "  0    every conversion succeeded\n"
-        "  1    a conversion failed (the converter's last message is printed) or an\n"
-        "       input was refused\n"
-        "  2    a usage error, an unknown preset or a file name that is not UTF-8\n"
-        "  130  interrupted by Ctrl-C (128 plus the signal's number for other stops)\n"
-        "\n"
-        "The converter tool \"avformat.dll\" must lie beside this program; it drives\n"
-        "FFmpeg (Debian packages \"ffmpeg\" and \"libavcodec-extra\").\n");
+        "       quorvane-cli --help | --version\n");
+}
+
+QString HelpText() {
+    return UsageText() +
+           QStringLiteral(
+               "\n"
+               "Converts each INPUT with the named preset, as the Quorvane window does, up to N\n"
+               "at a time.\n"
+               "The output file is named after the input: its name without its extension\n"
+               "(\"clip.webm\" gives \"clip\"), then the preset's extension. An existing file of\n"
+               "that name is replaced, unless -n is given.\n"
+               "\n"
+               "Options:\n"
+               "  -p, --preset NAME     the preset, exactly as --list-presets prints it (quote\n"
+               "                        it: the names hold blanks); \"WMA\" is accepted as well\n"
+               "  -o, --output-dir DIR  where the output files go (default: the current\n"
+               "                        directory)\n"
+               "  -j, --jobs N          how many files convert at once, 1 to 64 (default: half\n"
+               "                        the online processors, at least 1)\n"
+               "  -n, --no-clobber      skip an input whose output file exists already\n"
+               "      --list-presets    print the preset names, one a line, and exit\n"
+               "  -h, --help            print this text and exit\n"
+               "      --version         print the program's version and exit\n"
+               "  --                    end of options: what follows are input files\n"
+               "The options that take a value also take it as -pNAME or --preset=NAME.\n"
+               "\n"
+               "Before anything starts, an input that cannot be read is refused, with -n an\n"
+               "input whose output file exists is skipped, and an input whose result would\n"
+               "overwrite an input or an earlier result of the same call is refused; the\n"
+               "others still convert.\n"
+               "\n"
+               "For each input the destination is printed when it starts, then the outcome and\n"
+               "the time taken. Every error line begins with \"quorvane-cli: \". On a terminal,\n"
+               "standard error shows a line per running file (percentage, elapsed time, time\n"
+               "left, speed) and a summary, redrawn in place; otherwise, when one file\n"
+               "converts at a time, a line at each tenth of the way and at least every half\n"
+               "minute.\n"
+               "\n"
+               "Ctrl-C stops every running conversion (partial output is removed) and skips\n"
+               "the waiting inputs. The conversions also stop when this program is killed.\n"
+               "\n"
+               "Exit status:\n"
+               "  0    every conversion succeeded (inputs skipped by -n included)\n"
+               "  1    a conversion failed (the converter's last message is printed) or an\n"
+               "       input was refused\n"
+               "  2    a usage error, an unknown preset or a file name that is not UTF-8\n"
+               "  130  interrupted by Ctrl-C (128 plus the signal's number for other stops)\n"
+               "\n"
+               "The converter tool \"avformat.dll\" must lie beside this program; it drives\n"
+               "FFmpeg (Debian packages \"ffmpeg\" and \"libavcodec-extra\").\n");
+}
+
+QString VersionText() {
+    return QStringLiteral("quorvane-cli " QUORVANE_VERSION "\n");
 }
 
 }  // namespace cli

@@ -6,7 +6,7 @@
 namespace cli {
 
 struct CliOptions {
-    enum class Action { Convert, ListPresets, Help };
+    enum class Action { Convert, ListPresets, Help, Version };
 
     Action action = Action::Convert;
     QString preset;
@@ -14,6 +14,8 @@ struct CliOptions {
     QStringList inputs;
     // How many files convert at once; 0 leaves it to the queue's default.
     int jobs = 0;
+    // An input whose destination exists already is skipped, not converted.
+    bool noClobber = false;
 };
 
 inline constexpr int kMaxJobs = 64;
@@ -27,6 +29,10 @@ struct ParsedArguments {
 // an input may begin with a hyphen.
 ParsedArguments ParseArguments(const QStringList& arguments);
 
+// The synopsis, shown alone when the program is run without arguments.
+QString UsageText();
 QString HelpText();
+// "quorvane-cli" and the version it was built as.
+QString VersionText();
 
 }  // namespace cli

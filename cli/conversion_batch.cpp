@@ -3,7 +3,9 @@
 #include <QEventLoop>
 #include <QFileInfo>
 
+#include "cli/input_check.h"
 #include "cli/outside_text.h"
+#include "cli/preset_suggestions.h"
 #include "cli/progress_lines.h"
 #include "presets/preset_catalogue.h"
 
@@ -11,6 +13,10 @@ namespace cli {
 namespace {
 
 constexpr int kMaxNameWidth = 24;
+
+// Begins every error line, so that it can be told from the progress and found
+// in a log.
+constexpr QLatin1StringView kErrorPrefix("quorvane-cli: ");
 
 QString ReasonText(const QString& reason) {
     return EscapedText(reason.isEmpty() ? QStringLiteral("the converter gave no reason") : reason);
@@ -33,21 +39,18 @@ ConversionBatch::ConversionBatch(const QString& applicationDirectory, std::ostre
 
 int ConversionBatch::Run(const BatchRequest& request) {
     if (presets::FindPreset(request.preset) == nullptr) {
-        WriteLine(err_, QStringLiteral("Error: ") + EscapedText(request.preset) +
-                            QStringLiteral(" is not defined."));
+        WriteLine(err_, kErrorPrefix + UnknownPresetText(request.preset));
         return kExitUsage;
     }
     queue_.SetParallelRuns(request.parallelRuns);
+    AddInputs(request);
     // One file at a time can be followed step by step in a log; several at
     // once would only mix their steps.
-    stepLines_ = !display_ && (request.parallelRuns == 1 || request.inputs.size() == 1);
-    const auto count = std::size_t(request.inputs.size());
+    stepLines_ = !display_ && (request.parallelRuns == 1 || queue_.Count() == 1);
+    const auto count = std::size_t(queue_.Count());
     clocks_.assign(count, QElapsedTimer());
     steps_.assign(count, StepLog());
     announced_.assign(count, false);
-    for (const QString& input : request.inputs) {
-        queue_.Add({input, request.preset, request.outputDirectory, {}});
-    }
     clock_.start();
     QEventLoop loop;
     connect(&queue_, &queue::ConversionQueue::Finished, &loop, &QEventLoop::quit);
@@ -59,6 +62,25 @@ int ConversionBatch::Run(const BatchRequest& request) {
         display_->Clear();
     }
     return ExitStatus();
+}
+
+void ConversionBatch::AddInputs(const BatchRequest& request) {
+    for (const QString& input : request.inputs) {
+        if (const std::optional<QString> reason = UnreadableReason(input)) {
+            WriteLine(err_, kErrorPrefix + QStringLiteral("cannot read ") + EscapedText(input) +
+                                QStringLiteral(": ") + *reason);
+            unreadableInputs_ = true;
+            continue;
+        }
+        const int item = queue_.Add({input, request.preset, request.outputDirectory, {}});
+        const QFileInfo destination(queue_.Item(item).destination);
+        // A link to nowhere would be written through: it counts as there.
+        if (request.noClobber && (destination.exists() || destination.isSymLink())) {
+            WriteLine(out_, QStringLiteral("skipped ") + EscapedText(input) + QStringLiteral(": ") +
+                                EscapedText(destination.filePath()) + QStringLiteral(" exists"));
+            queue_.Remove(item);
+        }
+    }
 }
 
 void ConversionBatch::Interrupt(int signalNumber) {
@@ -99,7 +121,11 @@ void ConversionBatch::OnEnded(int item) {
         case queue::ItemState::Failed:
             // A run that could not start was never announced.
             Announce(item);
-            WriteAbout(err_, item, QStringLiteral("failed: ") + ReasonText(entry.reason));
+            // Named in full: standard error may be read apart from the
+            // conversion lines.
+            WriteLine(err_, kErrorPrefix + QStringLiteral("cannot convert ") +
+                                EscapedText(entry.input) + QStringLiteral(": ") +
+                                ReasonText(entry.reason));
             break;
         case queue::ItemState::Cancelled:
             // A waiting item is skipped without a word.
@@ -109,7 +135,7 @@ void ConversionBatch::OnEnded(int item) {
             break;
         case queue::ItemState::Refused:
             // The reason names both files.
-            WriteLine(err_, QStringLiteral("refused: ") + ReasonText(entry.reason));
+            WriteLine(err_, kErrorPrefix + QStringLiteral("refused: ") + ReasonText(entry.reason));
             break;
         case queue::ItemState::Waiting:
         case queue::ItemState::Converting:
@@ -178,6 +204,9 @@ void ConversionBatch::Redraw(bool force) {
 int ConversionBatch::ExitStatus() const {
     if (interruptedBy_ != 0) {
         return kExitSignalBase + interruptedBy_;
+    }
+    if (unreadableInputs_) {
+        return kExitFailed;
     }
     for (int item = 0; item < queue_.Count(); ++item) {
         const queue::ItemState state = queue_.Item(item).state;

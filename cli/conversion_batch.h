@@ -25,6 +25,8 @@ struct BatchRequest {
     QString outputDirectory;
     QStringList inputs;
     int parallelRuns = 1;
+    // An input whose destination exists is skipped (not a failure).
+    bool noClobber = false;
 };
 
 // Where the progress goes (standard error): a terminal of some width, or a log.
@@ -35,16 +37,19 @@ struct ProgressStream {
 
 // Converts the input files through the queue, as the window does, and tells
 // the user how each went: a line when a file starts and when it ends on `out`,
-// failures on `err`, with the progress shown on `err` as well.
+// failures on `err` (each line beginning with the program's name), with the
+// progress shown on `err` as well.
 class ConversionBatch : public QObject {
     Q_OBJECT
   public:
     ConversionBatch(const QString& applicationDirectory, std::ostream& out, std::ostream& err,
                     const ProgressStream& progressStream);
 
-    // The exit status: kExitSucceeded, kExitFailed (a failure or a refusal),
+    // The exit status: kExitSucceeded (skipped inputs included), kExitFailed
+    // (a failure, or an input refused as unreadable or as a collision),
     // kExitUsage (unknown preset) or kExitSignalBase plus the signal that
-    // stopped the batch.
+    // stopped the batch. A refused input does not keep the others from
+    // converting.
     int Run(const BatchRequest& request);
 
     // Stops every running conversion, skips the waiting ones; Run returns
@@ -52,6 +57,9 @@ class ConversionBatch : public QObject {
     void Interrupt(int signalNumber);
 
   private:
+    // Queues the inputs, leaving out the unreadable ones and, with noClobber,
+    // those whose destination exists, each with a line saying so.
+    void AddInputs(const BatchRequest& request);
     void OnStarted(int item);
     void OnChanged(int item);
     void OnEnded(int item);
@@ -72,6 +80,7 @@ class ConversionBatch : public QObject {
     std::vector<StepLog> steps_;
     std::vector<bool> announced_;
     int lastLineItem_ = -1;
+    bool unreadableInputs_ = false;
     int interruptedBy_ = 0;
     QElapsedTimer clock_;
 };

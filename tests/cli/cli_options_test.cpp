@@ -38,6 +38,14 @@ TEST(ParseArgumentsTest, AcceptedForms) {
         {{"--list-presets"}, CliOptions::Action::ListPresets, "", "", {}},
         {{"--help"}, CliOptions::Action::Help, "", "", {}},
         {{"--preset", "WMA", "-h"}, CliOptions::Action::Help, "WMA", "", {}},
+        {{"-p", "WMA", "-o", "out", "a.avi"}, CliOptions::Action::Convert, "WMA", "out", {"a.avi"}},
+        {{"-pWMA", "-oout", "a.avi"}, CliOptions::Action::Convert, "WMA", "out", {"a.avi"}},
+        {{"-p", "WMA", "--", "-x.avi"}, CliOptions::Action::Convert, "WMA", "", {"-x.avi"}},
+        // A value is taken whole, even when it looks like an option.
+        {{"-p", "-o", "a.avi"}, CliOptions::Action::Convert, "-o", "", {"a.avi"}},
+        {{"--version"}, CliOptions::Action::Version, "", "", {}},
+        {{"--version", "--help"}, CliOptions::Action::Help, "", "", {}},
+        {{"--list-presets", "--version"}, CliOptions::Action::Version, "", "", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -70,6 +78,24 @@ TEST(ParseArgumentsTest, JobsInEveryForm) {
     }
 }
 
+TEST(ParseArgumentsTest, NoClobberInEitherForm) {
+    const struct {
+        QStringList arguments;
+        bool noClobber;
+    } cases[] = {
+        {{"-p", "WMA", "a.avi"}, false},
+        {{"-p", "WMA", "-n", "a.avi"}, true},
+        {{"--no-clobber", "-p", "WMA", "a.avi"}, true},
+        {{"-p", "WMA", "--", "-n"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const cli::ParsedArguments parsed = ParseArguments(c.arguments);
+        EXPECT_EQ(parsed.error.toStdString(), "");
+        EXPECT_EQ(parsed.options.noClobber, c.noClobber);
+    }
+}
+
 TEST(ParseArgumentsTest, UsageErrors) {
     const QList<QStringList> cases = {
         {},
@@ -91,10 +117,34 @@ TEST(ParseArgumentsTest, UsageErrors) {
         {"--preset", "WMA", "-j2x", "a.avi"},
         {"--preset", "WMA", "-j", "2", "--jobs", "3", "a.avi"},
         {"--preset", "WMA", "a.avi", "-j"},
+        {"-p"},
+        {"-p", "WMA", "-o"},
+        {"-p", "WMA", "--preset=MP3", "a.avi"},
+        {"-p", "WMA", "-o", "a", "--output-dir=b", "c.avi"},
+        {"-p", "WMA", "--no-clobber=yes", "a.avi"},
+        {"-p", "WMA", "-nj2", "a.avi"},
+        {"-p", "WMA", "--preset-name", "a.avi"},
+        {"-p", "WMA", "--versions"},
     };
     for (const QStringList& arguments : cases) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         EXPECT_FALSE(ParseArguments(arguments).error.isEmpty());
+    }
+}
+
+TEST(ParseArgumentsTest, AValueMissingNamesTheFormGiven) {
+    const struct {
+        QStringList arguments;
+        QString error;
+    } cases[] = {
+        {{"-p"}, "-p needs a value"},
+        {{"--preset="}, "--preset needs a value"},
+        {{"-p", "WMA", "-o"}, "-o needs a value"},
+        {{"-p", "WMA", "--output-dir", ""}, "--output-dir needs a value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        EXPECT_EQ(ParseArguments(c.arguments).error, c.error);
     }
 }
 

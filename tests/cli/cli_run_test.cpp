@@ -20,13 +20,16 @@ here=$(dirname "$0")
 for argument in "$@"; do printf '%s\n' "$argument"; done > "$here/arguments"
 source=$2
 for destination in "$@"; do :; done
-case $(head -n 1 "$source") in
+case $(head -n 1 -- "$source") in
 ok) printf 'converted\n' > "$destination" ;;
 slow) sleep 1; printf 'converted\n' > "$destination" ;;
 span)
     echo "start $source" >> "$here/spans"; sleep 0.4
     echo "end $source" >> "$here/spans"; printf 'converted\n' > "$destination" ;;
 fail) echo "$source: Invalid data found when processing input" >&2; exit 1 ;;
+"link "*)
+    set -- $(head -n 1 -- "$source")
+    ln "$here/$2" "$here/$3"; printf 'converted\n' > "$destination" ;;
 wait)
     trap 'kill $child; echo terminated > "$here/terminated"; exit 255' TERM
     sleep 30 & child=$!
@@ -130,8 +133,157 @@ TEST_F(CliRunTest, UnknownPresetIsNotDefined) {
     const CliResult result = Run({"--preset", "mp3 sound (mp3)", "a.avi"});
 
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_EQ(result.err, "Error: mp3 sound (mp3) is not defined.\n");
+    EXPECT_EQ(result.err,
+              "quorvane-cli: Error: mp3 sound (mp3) is not defined. Did you mean \"MP3 Sound "
+              "(MP3)\"? See 'quorvane-cli --list-presets'.\n");
     EXPECT_FALSE(QFile::exists(Path("arguments")));
+}
+
+TEST_F(CliRunTest, VersionIsTheProjects) {
+    const CliResult result = Run({"--version"});
+
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "quorvane-cli " QUORVANE_VERSION "\n");
+}
+
+TEST_F(CliRunTest, RunBareItPrintsItsUsageOnStandardError) {
+    const CliResult result = Run({});
+
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(result.err.startsWith("Usage: quorvane-cli -p NAME")) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains("quorvane-cli --list-presets\n"));
+}
+
+// Apart from the hint that follows a usage error, standard error holds error
+// lines only here (no converter reports progress), and each one says whose it is.
+TEST_F(CliRunTest, EveryErrorLineBeginsWithTheProgramsName) {
+    WriteFile("bad.avi", "fail\n");
+    WriteFile("song.wav", "ok\n");
+    WriteFile("song.mp3", "ok\n");
+    const struct {
+        QStringList arguments;
+        int exitCode;
+    } cases[] = {
+        {{"--bogus"}, 2},
+        {{"-p", "WMA"}, 2},
+        {{"-p", "mp3", "bad.avi"}, 2},
+        {{"-p", "WMA", "-o", "nowhere", "bad.avi"}, 2},
+        {{"-p", "WMA", "-o", "out", "nosuch.avi", "bad.avi"}, 1},
+        {{"-p", "MP3 Sound (MP3)", "song.mp3"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const CliResult result = Run(c.arguments);
+
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        const QStringList lines = result.err.split('\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty());
+        for (const QString& line : lines) {
+            EXPECT_TRUE(line.startsWith("quorvane-cli: ") || line.startsWith("Try 'quorvane-cli"))
+                << line.toStdString();
+        }
+    }
+}
+
+TEST_F(CliRunTest, UnreadableInputsAreRefusedBeforeTheirLineAndTheOthersConvert) {
+    WriteFile("a.avi", "ok\n");
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.avi"));
+
+    const CliResult result =
+        Run({"-p", "WMA", "-j", "1", "-o", "out", "nosuch.avi", "a.avi", "folder.avi"});
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err,
+              "quorvane-cli: cannot read nosuch.avi: No such file or directory\n"
+              "quorvane-cli: cannot read folder.avi: Is a directory\n");
+    EXPECT_TRUE(result.out.startsWith("a.avi -> out/a.wma\n  done in "))
+        << result.out.toStdString();
+    EXPECT_EQ(result.out.count(" -> "), 1);
+    EXPECT_EQ(ReadFile("out/a.wma"), "converted\n");
+}
+
+TEST_F(CliRunTest, NothingReadableStartsNoConverter) {
+    const CliResult result = Run({"-p", "WMA", "nosuch.avi"});
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_FALSE(QFile::exists(Path("arguments")));
+}
+
+TEST_F(CliRunTest, NoClobberSkipsWhatExistsAndConvertsTheRest) {
+    for (const char* name : {"a.avi", "b.avi", "c.avi"}) {
+        WriteFile(name, "ok\n");
+    }
+    WriteFile("out/a.wma", "precious\n");
+    // A link to nowhere would be written through.
+    ASSERT_TRUE(QFile::link(Path("elsewhere.wma"), Path("out/b.wma")));
+
+    for (const char* noClobber : {"-n", "--no-clobber"}) {
+        SCOPED_TRACE(noClobber);
+        QFile::remove(Path("out/c.wma"));
+
+        const CliResult result =
+            Run({"-p", "WMA", noClobber, "-o", "out", "a.avi", "b.avi", "c.avi"});
+
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_EQ(result.err, "");
+        EXPECT_TRUE(
+            result.out.startsWith("skipped a.avi: out/a.wma exists\n"
+                                  "skipped b.avi: out/b.wma exists\n"
+                                  "c.avi -> out/c.wma\n"))
+            << result.out.toStdString();
+        EXPECT_EQ(ReadFile("out/a.wma"), "precious\n");
+        EXPECT_FALSE(QFile::exists(Path("elsewhere.wma")));
+        EXPECT_EQ(ReadFile("out/c.wma"), "converted\n");
+    }
+}
+
+TEST_F(CliRunTest, NoClobberStillFailsForAFailure) {
+    WriteFile("a.avi", "ok\n");
+    WriteFile("bad.avi", "fail\n");
+    WriteFile("out/a.wma", "precious\n");
+
+    const CliResult result = Run({"-p", "WMA", "-n", "-o", "out", "a.avi", "bad.avi"});
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.out.startsWith("skipped a.avi: out/a.wma exists\n"));
+}
+
+TEST_F(CliRunTest, EverythingSkippedStartsNoConverterAndSucceeds) {
+    WriteFile("a.avi", "ok\n");
+    WriteFile("out/a.wma", "precious\n");
+
+    const CliResult result = Run({"-p", "WMA", "-n", "-o", "out", "a.avi"});
+
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "skipped a.avi: out/a.wma exists\n");
+    EXPECT_FALSE(QFile::exists(Path("arguments")));
+}
+
+// The first conversion makes the second one's destination a second name of
+// its input, after the batch was checked: the engine's own check refuses it.
+TEST_F(CliRunTest, SourceAndDestinationTheSameFileNamesTheFile) {
+    WriteFile("a.avi", "link b.avi out/b.wma\n");
+    WriteFile("b.avi", "ok\n");
+
+    const CliResult result = Run({"-p", "WMA", "-j", "1", "-o", "out", "a.avi", "b.avi"});
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err,
+              "quorvane-cli: cannot convert b.avi: Source and destination are the same file\n");
+    EXPECT_EQ(ReadFile("b.avi"), "ok\n");
+}
+
+TEST_F(CliRunTest, AnInputThatLooksLikeAnOptionAfterTheEnd) {
+    WriteFile("-x.avi", "ok\n");
+
+    const CliResult result = Run({"--preset=WMA", "--output-dir=out", "--", "-x.avi"});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.startsWith("-x.avi -> out/-x.wma\n")) << result.out.toStdString();
+    EXPECT_EQ(ReadFile("out/-x.wma"), "converted\n");
+    EXPECT_TRUE(QString(ReadFile("arguments")).startsWith("-i\n-x.avi\n"));
 }
 
 TEST_F(CliRunTest, ConvertsThroughThePresetIntoTheOutputDirectory) {
@@ -165,7 +317,8 @@ TEST_F(CliRunTest, AFailureIsReportedAndTheRestStillConverted) {
         Run({"--preset", "WMA", "--jobs", "1", "--output-dir", "out", "a.avi", "b.avi"});
 
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(result.err.contains("  failed: a.avi: Invalid data found when processing input"))
+    EXPECT_TRUE(result.err.contains(
+        "quorvane-cli: cannot convert a.avi: a.avi: Invalid data found when processing input"))
         << result.err.toStdString();
     EXPECT_TRUE(result.out.contains("b.avi -> out/b.wma\n  done"));
     EXPECT_EQ(ReadFile("out/b.wma"), "converted\n");
@@ -178,7 +331,9 @@ TEST_F(CliRunTest, MissingConverterFails) {
     const CliResult result = Run({"--preset", "WMA", "a.avi"});
 
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(result.err.contains("  failed: Unable to locate avformat.dll"));
+    EXPECT_TRUE(
+        result.err.contains("quorvane-cli: cannot convert a.avi: Unable to locate avformat.dll"))
+        << result.err.toStdString();
 }
 
 // Stderr here is a pipe, not a terminal: a run of several engine ticks leaves
@@ -286,7 +441,7 @@ TEST_F(CliRunTest, CollisionsAreRefusedBeforeAnythingStartsAndTheOthersRun) {
     const QStringList refusals = result.err.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(refusals.size(), 3) << result.err.toStdString();
     for (const QString& line : refusals) {
-        EXPECT_TRUE(line.startsWith("refused: ")) << line.toStdString();
+        EXPECT_TRUE(line.startsWith("quorvane-cli: refused: ")) << line.toStdString();
     }
     EXPECT_TRUE(refusals[0].contains("song.wav") && refusals[0].contains("song.mp3"));
     EXPECT_TRUE(refusals[2].contains("b/clip.avi") && refusals[2].contains("a/clip.avi"));
