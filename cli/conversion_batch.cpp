@@ -1,13 +1,17 @@
 #include "cli/conversion_batch.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "cli/input_check.h"
 #include "cli/outside_text.h"
 #include "cli/preset_suggestions.h"
 #include "cli/progress_lines.h"
+#include "platform/posix/file_identity.h"
 #include "presets/preset_catalogue.h"
+#include "queue/batch_collisions.h"
 
 namespace cli {
 namespace {
@@ -65,11 +69,15 @@ int ConversionBatch::Run(const BatchRequest& request) {
 }
 
 void ConversionBatch::AddInputs(const BatchRequest& request) {
+    std::vector<QString> leftOut;
     for (const QString& input : request.inputs) {
         if (const std::optional<QString> reason = UnreadableReason(input)) {
             WriteLine(err_, kErrorPrefix + QStringLiteral("cannot read ") + EscapedText(input) +
                                 QStringLiteral(": ") + *reason);
-            unreadableInputs_ = true;
+            failedBeforeStart_ = true;
+            if (QFileInfo::exists(input)) {
+                leftOut.push_back(input);
+            }
             continue;
         }
         const int item = queue_.Add({input, request.preset, request.outputDirectory, {}});
@@ -79,7 +87,40 @@ void ConversionBatch::AddInputs(const BatchRequest& request) {
             WriteLine(out_, QStringLiteral("skipped ") + EscapedText(input) + QStringLiteral(": ") +
                                 EscapedText(destination.filePath()) + QStringLiteral(" exists"));
             queue_.Remove(item);
+            leftOut.push_back(input);
         }
+    }
+    RefuseOverwritesOf(leftOut);
+}
+
+// An input left out is still the user's file: no other result may replace it.
+// The queue only knows the inputs it holds, so these are checked here.
+void ConversionBatch::RefuseOverwritesOf(const std::vector<QString>& leftOut) {
+    std::vector<queue::BatchJob> jobs;
+    for (const QString& input : leftOut) {
+        jobs.push_back({input, QString()});
+    }
+    const auto firstItem = int(jobs.size());
+    for (int item = 0; item < queue_.Count(); ++item) {
+        jobs.push_back({queue_.Item(item).input, queue_.Item(item).destination});
+    }
+    std::vector<std::pair<int, QString>> refused;
+    for (const queue::BatchRefusal& refusal : queue::FindCollisions(jobs)) {
+        const QString& destination = jobs[std::size_t(refusal.job)].destination;
+        const bool overwritesLeftOut =
+            std::any_of(leftOut.begin(), leftOut.end(), [&](const QString& input) {
+                return posix::IsSamePathOrFile(QFile::encodeName(input).toStdString(),
+                                               QFile::encodeName(destination).toStdString());
+            });
+        // Collisions among queued items are the queue's to refuse, in its order.
+        if (refusal.job >= firstItem && overwritesLeftOut) {
+            refused.emplace_back(refusal.job - firstItem, refusal.reason);
+        }
+    }
+    for (auto it = refused.rbegin(); it != refused.rend(); ++it) {
+        WriteLine(err_, kErrorPrefix + QStringLiteral("refused: ") + ReasonText(it->second));
+        queue_.Remove(it->first);
+        failedBeforeStart_ = true;
     }
 }
 
@@ -205,7 +246,7 @@ int ConversionBatch::ExitStatus() const {
     if (interruptedBy_ != 0) {
         return kExitSignalBase + interruptedBy_;
     }
-    if (unreadableInputs_) {
+    if (failedBeforeStart_) {
         return kExitFailed;
     }
     for (int item = 0; item < queue_.Count(); ++item) {

@@ -60,6 +60,7 @@ class ConversionBatch : public QObject {
     // Queues the inputs, leaving out the unreadable ones and, with noClobber,
     // those whose destination exists, each with a line saying so.
     void AddInputs(const BatchRequest& request);
+    void RefuseOverwritesOf(const std::vector<QString>& leftOut);
     void OnStarted(int item);
     void OnChanged(int item);
     void OnEnded(int item);
@@ -80,7 +81,7 @@ class ConversionBatch : public QObject {
     std::vector<StepLog> steps_;
     std::vector<bool> announced_;
     int lastLineItem_ = -1;
-    bool unreadableInputs_ = false;
+    bool failedBeforeStart_ = false;  // an input unreadable or refused
     int interruptedBy_ = 0;
     QElapsedTimer clock_;
 };

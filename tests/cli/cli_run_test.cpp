@@ -203,6 +203,22 @@ TEST_F(CliRunTest, UnreadableInputsAreRefusedBeforeTheirLineAndTheOthersConvert)
     EXPECT_EQ(ReadFile("out/a.wma"), "converted\n");
 }
 
+TEST_F(CliRunTest, AnUnreadableInputIsNotOverwrittenByAnotherInputsResult) {
+    WriteFile("clip.avi", "ok\n");
+    // Unreadable even to root, and still the user's own: no result replaces it.
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("clip.wma"));
+
+    const CliResult result = Run({"-p", "WMA", "clip.wma", "clip.avi"});
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err.toStdString(),
+              "quorvane-cli: cannot read clip.wma: Is a directory\n"
+              "quorvane-cli: refused: clip.avi would be converted to " +
+                  Path("clip.wma").toStdString() + ", which is an input of this batch\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_FALSE(QFile::exists(Path("arguments")));
+}
+
 TEST_F(CliRunTest, NothingReadableStartsNoConverter) {
     const CliResult result = Run({"-p", "WMA", "nosuch.avi"});
 
