@@ -93,7 +93,8 @@ LinkLabel::LinkLabel(QWidget* parent, Qt::Alignment alignment) : CaptionLabel(pa
 void LinkLabel::SetActive(bool active) {
     active_ = active;
     setFocusPolicy(active ? Qt::TabFocus : Qt::NoFocus);
-    if (!active && hasFocus()) {
+    // The window may be inactive: it is its focus that must not stay here.
+    if (!active && window()->focusWidget() == this) {
         focusNextChild();
     }
 }
@@ -134,16 +135,6 @@ void LinkLabel::paintEvent(QPaintEvent* event) {
         option.backgroundColor = Qt::white;
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
     }
-}
-
-void LinkLabel::focusInEvent(QFocusEvent* event) {
-    update();
-    CaptionLabel::focusInEvent(event);
-}
-
-void LinkLabel::focusOutEvent(QFocusEvent* event) {
-    update();
-    CaptionLabel::focusOutEvent(event);
 }
 
 }  // namespace window

@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
@@ -226,6 +228,21 @@ TEST_F(KeyboardTest, TheStatusLineIsReachedOnlyWhileItIsALink) {
     ChooseInput(MakeInputFile("next.avi"));
     EXPECT_EQ(Controls().Label9->focusPolicy(), Qt::NoFocus);
     EXPECT_NE(Focused(), "Label9");
+}
+
+TEST(LinkLabelTest, ALinkThatStopsBeingOneHandsTheFocusOn) {
+    QWidget form;
+    auto* link = new LinkLabel(&form);
+    auto* next = new QLineEdit(&form);
+    form.show();
+    link->setFocus();
+    ASSERT_EQ(form.focusWidget(), link);
+    link->SetActive(false);
+    EXPECT_EQ(form.focusWidget(), next);
+    QSignalSpy clicks(link, &LinkLabel::Click);
+    QTest::keyClick(link, Qt::Key_Return);
+    QTest::keyClick(link, Qt::Key_Space);
+    EXPECT_EQ(clicks.count(), 0);
 }
 
 const WebLink kLinks[] = {WebLink::Label19, WebLink::Label20, WebLink::Label21, WebLink::Label22,
