@@ -208,7 +208,7 @@ void AVC::ConvertingThenEndIfEnded() {
 void AVC::FinishRun() {
     std::unique_ptr<ConverterRun> run = std::move(run_);
     lastOutcome_ = OutcomeOf(run->Finish());
-    lastMessage_ = run->LastMessage();
+    lastMessage_ = run->Reason();
     lastLines_ = run->LastLines();
     lastProgress_ = run->Progress();
     if (lastOutcome_ == Outcome::Succeeded && lastProgress_.totalKnown) {

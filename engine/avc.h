@@ -64,8 +64,10 @@ class AVC : public QObject, public ConversionJob {
     QStringList Arguments() const;  // the argument vector of the last start, tool first
     bool IsRunning() const;
     Outcome LastOutcome() const;  // how the last finished run ended
-    // The most telling line of that run's log: its last error, else its last
-    // line; safe to show (control bytes escaped).
+    // That run's reason for the user: the most telling line of its log (its
+    // last error, else its last line) without the tool's name in front and
+    // naming the destination, never the hidden temporary file; safe to show
+    // (control bytes escaped).
     QString LastMessage() const;
     // The last lines of that run's log, cleaned the same way, for a failure box.
     QStringList LastLines() const;

@@ -30,7 +30,13 @@ bool IsStatsLine(const QString& text) {
            (text.startsWith(QLatin1String("size=")) && text.contains(QLatin1String("time=")));
 }
 
-QString Escaped(const QString& text) {
+QString NameOf(const QString& path) {
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+}  // namespace
+
+QString EscapeControlBytes(const QString& text) {
     QString escaped;
     escaped.reserve(text.size());
     for (const QChar c : text) {
@@ -42,8 +48,6 @@ QString Escaped(const QString& text) {
     }
     return escaped;
 }
-
-}  // namespace
 
 QString CleanLogLine(const std::string& line, QString* level) {
     static const QRegularExpression component(
@@ -65,7 +69,7 @@ QString CleanLogLine(const std::string& line, QString* level) {
             stripped = true;
         }
     }
-    return Escaped(text.trimmed());
+    return EscapeControlBytes(text.trimmed());
 }
 
 void ConverterLog::Append(const char* data, std::size_t size) {
@@ -116,6 +120,25 @@ QString ConverterLog::LastMessage() const {
         return lastToolMessage_;
     }
     return lastError_.isEmpty() ? lastPlain_ : lastError_;
+}
+
+QString FailureReason(const ConverterLog& log, const QString& destination) {
+    QString reason = log.LastMessage();
+    const QLatin1String toolPrefix(kToolPrefix.data(), qsizetype(kToolPrefix.size()));
+    if (reason.startsWith(toolPrefix)) {
+        reason.remove(0, toolPrefix.size());
+    }
+    if (const std::optional<std::string>& temporary = log.AnnouncedTemporary()) {
+        // Shown the way the log's lines show it; FFmpeg names it whole, a
+        // summary may name the file alone.
+        const QString shownTemporary = EscapeControlBytes(QString::fromUtf8(*temporary));
+        const QString shownDestination = EscapeControlBytes(destination);
+        reason.replace(shownTemporary, shownDestination);
+        if (const QString name = NameOf(shownTemporary); !name.isEmpty()) {
+            reason.replace(name, NameOf(shownDestination));
+        }
+    }
+    return reason;
 }
 
 }  // namespace engine

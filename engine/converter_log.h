@@ -44,9 +44,17 @@ class ConverterLog {
     QString lastToolMessage_;
 };
 
+// The reason a user reads for a failed run: the log's last message without
+// the tool's name in front, naming destination wherever it names the hidden
+// temporary file the tool announced, which the user never sees.
+QString FailureReason(const ConverterLog& log, const QString& destination);
+
+// Escapes control bytes other than tab (as \x1b), so that the text is safe on
+// a terminal or in a label.
+QString EscapeControlBytes(const QString& text);
+
 // Removes a log line's level tag and component prefixes ("[mp3 @ 0x55] ",
-// "[error] ") and escapes control bytes other than tab (as \x1b), so that
-// the text is safe on a terminal or in a label.
+// "[error] ") and escapes its control bytes.
 QString CleanLogLine(const std::string& line, QString* level = nullptr);
 
 }  // namespace engine

@@ -50,7 +50,8 @@ class ConverterRun {
     Result Finish();
 
     const ConversionProgress& Progress() const { return estimate_.Progress(); }
-    QString LastMessage() const { return log_.LastMessage(); }
+    // Why the run failed, in the user's words (see FailureReason).
+    QString Reason() const { return FailureReason(log_, options_.destination); }
     QStringList LastLines() const { return log_.LastLines(); }
 
     // Asks the processes of this run only (its process group) whose image

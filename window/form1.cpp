@@ -12,6 +12,7 @@
 #include "window/picture_resources.h"
 #include "window/queue_panel.h"
 #include "window/stored_options.h"
+#include "window/tab_order.h"
 
 namespace window {
 namespace {
@@ -60,6 +61,9 @@ Form1::Form1(const QString& applicationDirectory, OptionsStore& options, Form1Se
     PaintWhite(*this);
     queuePanel_->setGeometry(ToPixels(layout::kQueuePanel));
     queuePanel_->hide();
+    SetTabOrder(controls_, *queuePanel_);
+    // The status line is no link until a conversion has ended.
+    controls_.Label9->SetActive(false);
     UpdateClientSize();
     // Files dropped anywhere come to the window, never into a text box.
     for (QWidget* child : findChildren<QWidget*>()) {

@@ -96,6 +96,11 @@ class Form1 : public QWidget, public presets::PresetWindow {
     void AVC1_ErrorEvent(const QString& ErrorMessage);
     void ShowState();
     void ReturnToReady();
+    // The control of the first step still to do: the input "....." without an
+    // input, the output "....." without a folder, the list without a format,
+    // else "Convert".
+    QWidget* NextStepControl() const;
+    void PlaceFocus(QWidget* control);
     void LoadSingleFile(const QString& file);
     void SetStatus(const QString& text, const StatusLink& link = {});
     void Label9_Click();
@@ -139,6 +144,9 @@ class Form1 : public QWidget, public presets::PresetWindow {
     QString inputFileName_;
     QString inputFileTitle_;
     bool shutDown_ = false;
+    // Where the window last put the focus; it moves it on only from there or
+    // from a button the run disables or hides.
+    QWidget* placedFocus_ = nullptr;
 };
 
 }  // namespace window

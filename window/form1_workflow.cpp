@@ -23,6 +23,7 @@ const QString kInputFilter = QStringLiteral(
 const QString kOutputTitle = QStringLiteral("Select the location to save converted file");
 const QString kLoaded = QStringLiteral("Loaded ");
 const QString kFailedTitle = QStringLiteral("Conversion Failed");
+const QString kChooseFormat = QStringLiteral("Choose a format in Step 3 first.");
 constexpr int kProgressStep = 10;
 constexpr int kProgressWrap = 100;
 
@@ -42,6 +43,7 @@ void Form1::Command2_Click() {
             controls_.Text1->clear();
         }
         AddFiles(chosen);
+        PlaceFocus(NextStepControl());
         return;
     }
     if (!inputFileTitle_.isEmpty() && queue_.Count() == 0) {
@@ -65,9 +67,24 @@ void Form1::Button1_Click() {
     controls_.Text2->setReadOnly(true);
     controls_.Text2->setText(WithTrailingSlash(chosen));
     SetStatus(kLoaded + controls_.Text2->text());
+    PlaceFocus(NextStepControl());
 }
 
 void Form1::Command1_Click() {
+    if (queue_.Count() == 0 && controls_.Text1->text().isEmpty()) {
+        Command2_Click();
+        return;
+    }
+    if (controls_.Text2->text().isEmpty()) {
+        Button1_Click();
+        return;
+    }
+    // An unknown stored preset leaves the list empty.
+    if (controls_.Combo1->currentText().isEmpty()) {
+        SetStatus(kChooseFormat);
+        PlaceFocus(controls_.Combo1);
+        return;
+    }
     if (const auto refused =
             ExtensionRefusal(controls_.Combo1->currentText(), CustomControls().Combo9)) {
         SetStatus(*refused);
@@ -75,14 +92,6 @@ void Form1::Command1_Click() {
     }
     if (queue_.Count() > 0) {
         StartQueue();
-        return;
-    }
-    if (controls_.Text1->text().isEmpty()) {
-        Command2_Click();
-        return;
-    }
-    if (controls_.Text2->text().isEmpty()) {
-        Button1_Click();
         return;
     }
     workflow_.Start();
@@ -212,12 +221,54 @@ void Form1::NotifyEnd(const QString& summary, const QString& body, const QString
     }
 }
 
+QWidget* Form1::NextStepControl() const {
+    if (queue_.Count() == 0 && controls_.Text1->text().isEmpty()) {
+        return controls_.Command2;
+    }
+    if (controls_.Text2->text().isEmpty()) {
+        return controls_.Button1;
+    }
+    if (controls_.Combo1->currentText().isEmpty()) {
+        return controls_.Combo1;
+    }
+    return controls_.Command1;
+}
+
+void Form1::PlaceFocus(QWidget* control) {
+    placedFocus_ = control;
+    control->setFocus(Qt::OtherFocusReason);
+}
+
+// A button that loses the focus by being disabled or hidden would hand it on
+// along the chain, into Text1 with its text selected. The focus goes where
+// the user is next instead: "Cancel" while a run goes on, the format list
+// while it stops (nothing else of the run can be pressed), the next step
+// once it has ended. Focus the user moved elsewhere stays there.
 void Form1::ShowState() {
+    const QWidget* const focused = focusWidget();
+    const bool focusFollows = focused == nullptr || focused == placedFocus_ ||
+                              focused == controls_.Command1 || focused == controls_.Command2 ||
+                              focused == controls_.Command3;
     const StateLook look = LookOf(workflow_.State());
-    controls_.Command1->setEnabled(look.ConvertEnabled);
-    controls_.Command2->setEnabled(look.InputEnabled);
     controls_.Command3->setEnabled(look.CancelEnabled);
     controls_.Command3->setVisible(look.CancelVisible);
+    controls_.Command1->setEnabled(look.ConvertEnabled);
+    controls_.Command2->setEnabled(look.InputEnabled);
+    if (!focusFollows) {
+        return;
+    }
+    switch (workflow_.State()) {
+        case WindowState::Starting:
+        case WindowState::Converting:
+            PlaceFocus(controls_.Command3);
+            break;
+        case WindowState::Cancelling:
+            PlaceFocus(controls_.Combo1);
+            break;
+        case WindowState::Ready:
+            PlaceFocus(NextStepControl());
+            break;
+    }
 }
 
 }  // namespace window

@@ -1,10 +1,14 @@
 #include "window/form_widgets.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include "platform/color_value.h"
+#include "window/link_accessible.h"
 
 namespace window {
 
@@ -39,7 +43,9 @@ void LineControl::paintEvent(QPaintEvent*) {
 }
 
 CaptionLabel::CaptionLabel(QWidget* parent, Qt::Alignment alignment)
-    : QWidget(parent), alignment_(alignment) {}
+    : QWidget(parent), alignment_(alignment) {
+    InstallLabelAccessibility();
+}
 
 void CaptionLabel::setText(const QString& text) {
     text_ = text;
@@ -79,9 +85,55 @@ void CaptionLabel::UpdateToolTip() {
     setToolTip(IsElided() ? text_ : QString());
 }
 
+LinkLabel::LinkLabel(QWidget* parent, Qt::Alignment alignment) : CaptionLabel(parent, alignment) {
+    // Reached by Tab only: a click opens the page without moving the focus.
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void LinkLabel::SetActive(bool active) {
+    active_ = active;
+    setFocusPolicy(active ? Qt::TabFocus : Qt::NoFocus);
+    // The window may be inactive: it is its focus that must not stay here.
+    if (!active && window()->focusWidget() == this) {
+        focusNextChild();
+    }
+}
+
+void LinkLabel::Activate() {
+    emit Click();
+}
+
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        emit Click();
+        Activate();
+    }
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (active_ && event->modifiers() == Qt::NoModifier) {
+                Activate();
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    CaptionLabel::keyPressEvent(event);
+}
+
+// The focus is seen where the keyboard is, as on the buttons.
+void LinkLabel::paintEvent(QPaintEvent* event) {
+    CaptionLabel::paintEvent(event);
+    if (hasFocus()) {
+        QPainter painter(this);
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.backgroundColor = Qt::white;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
     }
 }
 

@@ -63,17 +63,29 @@ class CaptionLabel : public QWidget {
     QColor color_{Qt::black};
 };
 
-// A label that acts as a web link.
+// A label that acts as a link: clicked, or with Enter or Space once Tab has
+// brought the focus to it. The status line is a link only while it leads
+// somewhere; only then can it take the focus.
 class LinkLabel : public CaptionLabel {
     Q_OBJECT
   public:
-    using CaptionLabel::CaptionLabel;
+    explicit LinkLabel(QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop);
+
+    bool IsActive() const { return active_; }
+    void SetActive(bool active);
+    // What a click does; for the keyboard and assistive technology.
+    void Activate();
 
   signals:
     void Click();
 
   protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    bool active_ = true;
 };
 
 }  // namespace window

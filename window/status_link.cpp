@@ -1,5 +1,7 @@
 #include "window/status_link.h"
 
+#include <QAccessible>
+
 #include "window/picture_resources.h"
 
 namespace window {
@@ -14,7 +16,11 @@ void ShowStatus(LinkLabel& label, const QString& text, const StatusLink& link) {
     } else {
         label.unsetCursor();
     }
+    label.SetActive(isLink);
     label.setText(text);
+    // A screen reader tells the user the news without the focus moving there.
+    QAccessibleEvent changed(&label, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
     switch (link.kind) {
         case StatusLink::Kind::ShowResult:
             label.setToolTip(link.resultPath);

@@ -18,7 +18,7 @@ struct StatusLink {
 };
 
 // Sets the status text; a link is underlined, with a hand cursor and a
-// tooltip that says where it leads.
+// tooltip that says where it leads, and can be reached by Tab.
 void ShowStatus(LinkLabel& label, const QString& text, const StatusLink& link);
 
 }  // namespace window

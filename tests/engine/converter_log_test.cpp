@@ -93,6 +93,66 @@ const MessageCase kMessageCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, LastMessageTest, ::testing::ValuesIn(kMessageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The reason the user reads, for a run that wrote to /out/.clip.Ab12Cd.mp3
+// on its way to /out/clip.mp3.
+struct ReasonCase {
+    const char* name;
+    std::string output;
+    const char* reason;
+};
+
+void PrintTo(const ReasonCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FailureReasonTest : public ::testing::TestWithParam<ReasonCase> {};
+
+TEST_P(FailureReasonTest, SpeaksOfWhatTheUserKnows) {
+    EXPECT_EQ(FailureReason(LogOf(GetParam().output), "/out/clip.mp3"),
+              QString::fromUtf8(GetParam().reason));
+}
+
+const std::string kAnnounced = "quorvane-temporary /out/.clip.Ab12Cd.mp3\n";
+
+const ReasonCase kReasonCases[] = {
+    {"Nothing", "", ""},
+    {"ToolNameDropped", "avformat.dll: the input clip.avi cannot be read: Permission denied\n",
+     "the input clip.avi cannot be read: Permission denied"},
+    {"ToolNameOnlyAtTheStart", "[error] cannot load avformat.dll: bad ELF\n",
+     "cannot load avformat.dll: bad ELF"},
+    {"FfmpegLineAsItIs", "[error] clip.avi: Invalid data found when processing input\n",
+     "clip.avi: Invalid data found when processing input"},
+    {"TemporaryPathBecomesTheDestination",
+     kAnnounced +
+         "[error] Error writing trailer of /out/.clip.Ab12Cd.mp3: No space left on device\n",
+     "Error writing trailer of /out/clip.mp3: No space left on device"},
+    {"TemporaryNameBecomesTheDestinationName",
+     kAnnounced + "[error] .clip.Ab12Cd.mp3: Disk quota exceeded\n",
+     "clip.mp3: Disk quota exceeded"},
+    {"ToolMessageAboutTheTemporary",
+     kAnnounced + "avformat.dll: cannot write /out/.clip.Ab12Cd.mp3 to the disk\n",
+     "cannot write /out/clip.mp3 to the disk"},
+    {"EveryMentionReplaced",
+     kAnnounced + "[error] /out/.clip.Ab12Cd.mp3 -> /out/.clip.Ab12Cd.mp3: busy\n",
+     "/out/clip.mp3 -> /out/clip.mp3: busy"},
+    {"WithoutAnAnnouncementNothingIsReplaced",
+     "[error] Error writing trailer of /out/.clip.Ab12Cd.mp3: No space left on device\n",
+     "Error writing trailer of /out/.clip.Ab12Cd.mp3: No space left on device"},
+    {"EncodedTemporaryMatchesTheEscapedLine",
+     "quorvane-temporary /out/.a%1Bb.Ab12Cd.mp3\n[error] /out/.a\x1b"
+     "b.Ab12Cd.mp3: Broken pipe\n",
+     "/out/clip.mp3: Broken pipe"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailureReasonTest, ::testing::ValuesIn(kReasonCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FailureReasonTest, ADestinationsControlBytesAreEscapedToo) {
+    EXPECT_EQ(FailureReason(LogOf(kAnnounced + "[error] /out/.clip.Ab12Cd.mp3: busy\n"),
+                            "/out/a\x1b[2Jb.mp3"),
+              "/out/a\\x1b[2Jb.mp3: busy");
+}
+
 TEST(ConverterLogTest, KeepsTheLastTwentyLinesCleaned) {
     std::string output;
     for (int i = 1; i <= 25; ++i) {

@@ -182,7 +182,9 @@ TEST_F(WindowTest, UnknownStoredPresetLeavesTheListEmptyAndConvertSaysSo) {
 
     ChooseInput(MakeInputFile("clip.avi"));
     Press(Controls().Command1);
-    EXPECT_EQ(desktop_.Messages, QStringList{"Not Supported: Error:  is not defined."});
+    EXPECT_EQ(Controls().Label9->text(), "Choose a format in Step 3 first.");
+    EXPECT_TRUE(desktop_.Messages.isEmpty());
+    EXPECT_EQ(Form().focusWidget(), Controls().Combo1);
     // Nothing started, so the window is ready again rather than stuck.
     EXPECT_EQ(Form().State(), WindowState::Ready);
     EXPECT_TRUE(Controls().Command1->Enabled());
