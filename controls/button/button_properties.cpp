@@ -3,6 +3,7 @@
 #include "controls/button/button.h"
 
 #include "controls/button/button_rules.h"
+#include "platform/font_families.h"
 #include "platform/rounding.h"
 
 void Button::setBackColor(std::uint32_t theCol) {
@@ -113,9 +114,7 @@ void Button::setFontSize(std::int16_t newValue) {
 
 void Button::setFontName(const QString& newValue) {
     QFont font = font_;
-    QStringList families = platform::ControlFont().families();
-    families.front() = newValue;
-    font.setFamilies(families);
+    font.setFamilies(platform::FamilyList(newValue));
     ApplyFont(font);
 }
 
