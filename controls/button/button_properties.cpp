@@ -63,6 +63,7 @@ void Button::setCaption(const QString& newValue) {
     UpdateAccessKey();
     LayoutContent();
     PaintButton(StateUp, true);
+    NotifyAccessibleName();
     NotifyChanged("TX");
 }
 
@@ -212,13 +213,23 @@ void Button::setSpecialEffect(int newValue) {
 void Button::setCheckBoxBehaviour(bool newValue) {
     checkBoxBehaviour_ = newValue;
     PaintButton(lastState_, true);
+    QAccessible::State changed;
+    changed.checkable = true;
+    changed.checked = value_;
+    NotifyAccessibleState(changed);
     NotifyChanged("CHECK");
 }
 
 void Button::setValue(bool newValue) {
+    const bool changed = value_ != newValue;
     value_ = newValue;
     if (checkBoxBehaviour_) {
         PaintButton(StateUp, true);
+        if (changed) {
+            QAccessible::State checked;
+            checked.checked = true;
+            NotifyAccessibleState(checked);
+        }
     }
     NotifyChanged("VALUE");
 }
