@@ -71,8 +71,8 @@ enum class Edge {
     Bump,    // RaisedOuter + SunkenInner
 };
 
-// A QFont for family at pointSize that falls back to metric-compatible and
-// common sans-serif faces when family is missing. Drawn without antialiasing,
+// A QFont for family at pointSize that falls back to the installed families of
+// the font table (font_families.h) when family is missing. Drawn without antialiasing,
 // like the classic desktop, so that text pixels are either text or untouched.
 QFont ControlFont(const QString& family = QStringLiteral("MS Sans Serif"), double pointSize = 8.25);
 

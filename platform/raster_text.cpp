@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "platform/color_value.h"
+#include "platform/font_families.h"
 #include "platform/raster_surface.h"
 #include "platform/system_colors.h"
 
@@ -36,9 +37,7 @@ QRect ToQRect(const Rect& rect) {
 }  // namespace
 
 QFont ControlFont(const QString& family, double pointSize) {
-    QFont font;
-    font.setFamilies({family, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
-                      QStringLiteral("Sans Serif")});
+    QFont font = WithFamily(QFont(), family);
     font.setPointSizeF(pointSize);
     font.setStyleStrategy(QFont::NoAntialias);
     return font;

@@ -3,6 +3,7 @@
 #include <QPixmap>
 
 #include "platform/property_store.h"
+#include "platform/raster_surface.h"
 #include "window/option_controls.h"
 #include "window/picture_resources.h"
 
@@ -17,12 +18,9 @@ constexpr double kSmallPoints = 8.25;
 constexpr double kTitlePoints = 9.75;
 
 // The owner-drawn controls measure their fonts in points on a surface of
-// their own, and draw text without smoothing: fontconfig's common sans font
-// stays crisp and even there.
+// their own; the family comes from the same table as the labels' fonts.
 QFont ControlsFont(bool bold) {
-    QFont font(kMsSansSerif);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(kSmallPoints);
+    QFont font = platform::ControlFont(kMsSansSerif, kSmallPoints);
     font.setBold(bold);
     return font;
 }

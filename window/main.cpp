@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "controls/accessibility.h"
 #include "window/desktop_notifier.h"
 #include "window/dialogs.h"
 #include "window/failure_box.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    controls::InstallAccessibility();
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
     QApplication::setApplicationVersion(QStringLiteral("1.2"));
     QApplication::setDesktopFileName(QStringLiteral("quorvane"));

@@ -79,6 +79,9 @@ void Button::setDisplayAsDefault(bool isDefault) {
     }
     displayAsDefault_ = isDefault;
     AmbientChanged();
+    QAccessible::State changed;
+    changed.defaultButton = true;
+    NotifyAccessibleState(changed);
 }
 
 void Button::NotifyChanged(const char* name) {

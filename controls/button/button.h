@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QCursor>
 #include <QFont>
 #include <QPixmap>
@@ -144,6 +145,10 @@ class Button : public QWidget {
     // The host's colours changed: derive them again and repaint.
     void AmbientChanged();
 
+    // What an access key does: a completed click if the control is enabled (the
+    // check type changes Value first). Assistive technology presses it this way.
+    void Activate();
+
     // A new instance placed on a form.
     void InitProperties(const QString& displayName, const QFont& formFont);
     void ReadProperties(const platform::PropertyStore& store);
@@ -236,6 +241,9 @@ class Button : public QWidget {
     void CompleteClick(bool forceRepaint);
     void ApplyPointerShape();
     void NotifyChanged(const char* name);
+    // Tells assistive technology which of its states or its name changed.
+    void NotifyAccessibleState(const QAccessible::State& changed);
+    void NotifyAccessibleName();
 
     platform::RasterSurface surface_;
     platform::RasterSurface backgroundSnapshot_;

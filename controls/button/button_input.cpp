@@ -214,7 +214,17 @@ void Button::CompleteClick(bool forceRepaint) {
     }
     PaintButton(StateUp, forceRepaint);
     repaint();
+    if (checkBoxBehaviour_) {
+        QAccessible::State changed;
+        changed.checked = true;
+        NotifyAccessibleState(changed);
+    }
     emit Click();
+}
+
+void Button::Activate() {
+    lastButton_ = kLeftButton;
+    ApplyClickRule();
 }
 
 void Button::keyPressEvent(QKeyEvent* event) {
@@ -283,8 +293,7 @@ void Button::UpdateAccessKey() {
 bool Button::event(QEvent* event) {
     if (event->type() == QEvent::Shortcut &&
         static_cast<QShortcutEvent*>(event)->shortcutId() == accessKeyShortcut_) {
-        lastButton_ = kLeftButton;
-        ApplyClickRule();
+        Activate();
         return true;
     }
     return QWidget::event(event);

@@ -3,6 +3,7 @@
 #include "controls/button/button.h"
 
 #include "controls/button/button_rules.h"
+#include "platform/font_families.h"
 #include "platform/rounding.h"
 
 void Button::setBackColor(std::uint32_t theCol) {
@@ -62,6 +63,7 @@ void Button::setCaption(const QString& newValue) {
     UpdateAccessKey();
     LayoutContent();
     PaintButton(StateUp, true);
+    NotifyAccessibleName();
     NotifyChanged("TX");
 }
 
@@ -113,9 +115,7 @@ void Button::setFontSize(std::int16_t newValue) {
 
 void Button::setFontName(const QString& newValue) {
     QFont font = font_;
-    QStringList families = platform::ControlFont().families();
-    families.front() = newValue;
-    font.setFamilies(families);
+    font.setFamilies(platform::FamilyList(newValue));
     ApplyFont(font);
 }
 
@@ -213,13 +213,23 @@ void Button::setSpecialEffect(int newValue) {
 void Button::setCheckBoxBehaviour(bool newValue) {
     checkBoxBehaviour_ = newValue;
     PaintButton(lastState_, true);
+    QAccessible::State changed;
+    changed.checkable = true;
+    changed.checked = value_;
+    NotifyAccessibleState(changed);
     NotifyChanged("CHECK");
 }
 
 void Button::setValue(bool newValue) {
+    const bool changed = value_ != newValue;
     value_ = newValue;
     if (checkBoxBehaviour_) {
         PaintButton(StateUp, true);
+        if (changed) {
+            QAccessible::State checked;
+            checked.checked = true;
+            NotifyAccessibleState(checked);
+        }
     }
     NotifyChanged("VALUE");
 }

@@ -10,6 +10,7 @@ void Button::PaintButton(std::uint8_t state, bool force) {
         !redrawEnabled_) {
         return;
     }
+    const bool pressedChanged = lastState_ != state;
     lastState_ = state;
     lastCaption_ = caption_;
     surface_ = platform::RasterSurface(width_, height_, 0);
@@ -24,6 +25,11 @@ void Button::PaintButton(std::uint8_t state, bool force) {
     // from BackColor again, as they would be after any derivation.
     if (hovering_ && colorScheme_ == buttoncolors::SchemeCustom) {
         ComputeColors();
+    }
+    if (pressedChanged) {
+        QAccessible::State changed;
+        changed.pressed = true;
+        NotifyAccessibleState(changed);
     }
 }
 

@@ -14,4 +14,7 @@ int GradientOffset(int depth, int height, int row);
 // "&&" shows one "&" and is skipped, but only the first two "&" sequences are examined.
 QChar AccessKeyFromCaption(const QString& caption);
 
+// The caption as it reads on the button: "&&" gives one "&", any other "&" is dropped.
+QString CaptionWithoutAccessKey(const QString& caption);
+
 }  // namespace buttonrules

@@ -14,6 +14,7 @@
 
 #include "controls/button/button.h"
 #include "controls/gallery/gallery.h"
+#include "controls/gallery/gallery_fonts.h"
 #include "controls/gallery/gallery_sheet.h"
 
 namespace {
@@ -120,8 +121,7 @@ QImage DrawButton(int height, const Setup& setup, Look look) {
     button->setShowFocusRect(true);
     button->setMaskColor(kMaskColor);
     button->setUseMaskColor(true);
-    button->setFont(platform::ControlFont(QStringLiteral("MS Sans Serif"), 8.25));
-    button->setFontBold(true);
+    button->setFont(GalleryButtonFont());
     setup(*button);
     host.show();
     button->Refresh();

@@ -29,12 +29,16 @@ class SelectedFont {
 
 }  // namespace
 
+QString xp_progressbar::CaptionText(std::int32_t scrolling, std::int32_t percent) {
+    return scrolling == XP_ProgressBar::ScrollingSearching
+               ? QStringLiteral("Searching..")
+               : QString::number(percent) + QStringLiteral(" %");
+}
+
 BarStatus BarPainter::DrawBarCaption() {
     const bool twoColoured =
         look_.scrolling == ScrollingDark || look_.scrolling == ScrollingMetallic;
-    const QString text = look_.scrolling == ScrollingSearching
-                             ? QStringLiteral("Searching..")
-                             : QString::number(percent_) + QStringLiteral(" %");
+    const QString text = xp_progressbar::CaptionText(look_.scrolling, percent_);
     if (!look_.showText) {
         return BarStatus::Ok;
     }

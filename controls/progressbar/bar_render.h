@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QString>
 #include <cstdint>
 
 #include "platform/raster_surface.h"
@@ -49,6 +50,9 @@ BarStatus RenderProgressBar(platform::RasterSurface& surface, const BarLook& loo
                             BarGeometry& geometry);
 
 namespace xp_progressbar {
+
+// The caption of style scrolling at percent (at most 100): "Searching.." or "37 %".
+QString CaptionText(std::int32_t scrolling, std::int32_t percent);
 
 // A one-pixel line from (x, y) to the point (x2, y2), end excluded, in color
 // resolved first.

@@ -1,5 +1,6 @@
 #include "controls/progressbar/xp_progressbar.h"
 
+#include <QAccessible>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -178,8 +179,19 @@ BarStatus XP_ProgressBar::setValue(std::int32_t cValue) {
     if (!percent) {
         return BarStatus::Overflow;
     }
+    const std::int32_t before = Value();
     percent_ = *percent;
-    return DrawProgressBar();
+    const BarStatus drawn = DrawProgressBar();
+    const std::int32_t after = Value();
+    if (after != before) {
+        QAccessibleValueChangeEvent event(this, after);
+        QAccessible::updateAccessibility(&event);
+    }
+    return drawn;
+}
+
+QString XP_ProgressBar::CaptionText() const {
+    return xp_progressbar::CaptionText(scrolling_, std::min(percent_, 100));
 }
 
 // --- persistence -------------------------------------------------------------

@@ -118,6 +118,8 @@ class XP_ProgressBar : public QWidget {
 
     // Read-only views for the host and for tests.
     std::int32_t Percent() const { return percent_; }
+    // The caption the bar draws while ShowText is on: "Searching.." or the fill percentage.
+    QString CaptionText() const;
     const BarGeometry& Geometry() const { return geometry_; }
     const platform::RasterSurface& WindowSurface() const { return windowSurface_; }
     bool BufferInUse() const { return bufferInUse_; }

@@ -2,8 +2,11 @@
 // text is cut off.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QRadioButton>
+#include <utility>
 
+#include "controls/gallery/gallery_fonts.h"
 #include "presets/controls.h"
 #include "window/form1_layout.h"
 #include "window_fixture.h"
@@ -78,6 +81,33 @@ TEST_F(WindowTest, ButtonsCarryTheirStoredSettings) {
     EXPECT_EQ(Controls().Command3->Caption(), "Cancel");
     EXPECT_EQ(Controls().Button1->Caption(), ".....");
     EXPECT_EQ(Controls().pb1->Color(), 11034163u);
+}
+
+// The window's design names two fonts; the buttons, the bar, the labels,
+// the text boxes and the gallery's buttons must all end in one installed
+// family, whatever fontconfig would pick for a name it does not know.
+TEST_F(WindowTest, ButtonsLabelsTextBoxesAndTheGalleryShareOneTypeface) {
+    Start();
+    const auto& c = Controls();
+    const QString buttonFamily = QFontInfo(c.Command1->Font()).family();
+    const std::pair<const char*, QFont> others[] = {
+        {"Command2", c.Command2->Font()},
+        {"pb1", c.pb1->Font()},
+        {"Label13", c.Label13->font()},
+        {"Label11", c.Label11->font()},
+        {"Label17", c.Label17->font()},
+        {"Label9", c.Label9->font()},
+        {"Label21", c.Label21->font()},
+        {"Text1", c.Text1->font()},
+        {"Text2", c.Text2->font()},
+        {"the window", Form().font()},
+        {"gallery button", GalleryButtonFont()},
+    };
+    for (const auto& [name, font] : others) {
+        EXPECT_EQ(QFontInfo(font).family(), buttonFamily) << name;
+    }
+    EXPECT_TRUE(QFontInfo(c.Command1->Font()).bold()) << "a bold face of the family is installed";
+    EXPECT_TRUE(QFontInfo(GalleryButtonFont()).bold());
 }
 
 TEST_F(WindowTest, NoLabelTextIsCutOffInEitherWidth) {
