@@ -192,7 +192,9 @@ TEST_F(RunTest, TicksWithoutARunDoNothing) {
     timer_.setInterval(1);
     timer_.start();
     ASSERT_TRUE(WaitForTicks(3));
-    EXPECT_EQ(log_, (QStringList{"tick", "tick", "tick"}));
+    // A loaded machine may deliver a 1 ms timer more often than waited for;
+    // what matters is that nothing but ticks was seen.
+    EXPECT_EQ(log_.count(QStringLiteral("tick")), log_.size()) << log_.join(u' ').toStdString();
     EXPECT_EQ(avc_->LastOutcome(), AVC::Outcome::None);
 }
 
