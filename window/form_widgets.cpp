@@ -75,8 +75,15 @@ void CaptionLabel::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
+void CaptionLabel::showEvent(QShowEvent* event) {
+    UpdateToolTip();
+    QWidget::showEvent(event);
+}
+
 void CaptionLabel::UpdateToolTip() {
-    setToolTip(IsElided() ? text_ : QString());
+    if (isVisible()) {
+        setToolTip(IsElided() ? text_ : QString());
+    }
 }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
