@@ -5,6 +5,7 @@
 #include "presets/apply_preset.h"
 #include "presets/custom_controls.h"
 #include "window/form1.h"
+#include "window/option_controls.h"
 #include "window/output_directory.h"
 #include "window/status_texts.h"
 
@@ -160,7 +161,10 @@ void Form1::AVC1_ErrorEvent(const QString& ErrorMessage) {
 void Form1::Timer2_Timer() {
     presets::UpdateCustomControls(controls_.Combo1->currentText(),
                                   [this](presets::Control control, bool enabled) {
-                                      controls_.Control(control)->setEnabled(enabled);
+                                      // Panels not built yet are set when they are.
+                                      if (QWidget* widget = FindControl(*this, control)) {
+                                          widget->setEnabled(enabled);
+                                      }
                                   });
 }
 
