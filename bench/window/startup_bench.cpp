@@ -1,7 +1,8 @@
 // The window's start against a bare Qt window of one QLabel: each side is a
 // fresh process of this program, started alternately, that reports how long
 // after its launch its window was first painted and its peak memory until
-// then. The window's median start may be at most 1.4 times the label's.
+// then, and the processor time it took (less swayed by a busy machine). The
+// window's median start may be at most 1.4 times the label's.
 // Usage (it needs a display; xvfb-run gives one):
 //   xvfb-run -a -s "-screen 0 1024x768x24" build/bin/startup_bench [RUNS]
 #include <sys/resource.h>
@@ -53,7 +54,9 @@ class FirstPaint : public QObject {
         const long long elapsed = NowMicroseconds() - launchedAt_;
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        std::printf("%lld %ld\n", elapsed, usage.ru_maxrss);
+        const long long cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000LL +
+                              usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+        std::printf("%lld %ld %lld\n", elapsed, usage.ru_maxrss, cpu);
         std::fflush(stdout);
         // The start is measured, not the teardown.
         _exit(0);
@@ -86,6 +89,7 @@ int RunChild(int argc, char** argv) {
 struct Sample {
     double milliseconds;
     double megabytes;
+    double cpuMilliseconds;
 };
 
 // Both sides see a first start: no stored options, a runtime directory of
@@ -110,12 +114,13 @@ bool RunSide(const QString& self, const QString& side, const Homes& homes, Sampl
     }
     long long micros = 0;
     long kilobytes = 0;
-    if (std::sscanf(child.readAllStandardOutput().constData(), "%lld %ld", &micros, &kilobytes) !=
-        2) {
+    long long cpuMicros = 0;
+    if (std::sscanf(child.readAllStandardOutput().constData(), "%lld %ld %lld", &micros, &kilobytes,
+                    &cpuMicros) != 3) {
         std::fprintf(stderr, "the %s side reported nothing\n", qPrintable(side));
         return false;
     }
-    out = {micros / 1000.0, kilobytes / 1024.0};
+    out = {micros / 1000.0, kilobytes / 1024.0, cpuMicros / 1000.0};
     return true;
 }
 
@@ -140,7 +145,7 @@ int main(int argc, char** argv) {
     }
     const Homes homes;
     const QString self = QCoreApplication::applicationFilePath();
-    std::vector<double> windowMs, labelMs, windowMb, labelMb;
+    std::vector<double> windowMs, labelMs, windowMb, labelMb, windowCpu, labelCpu;
     for (int run = 0; run < kWarmUpRuns + runs; ++run) {
         // Each side goes first every other round, so neither profits from
         // what the other has just brought into the caches.
@@ -158,12 +163,16 @@ int main(int argc, char** argv) {
             labelMs.push_back(label.milliseconds);
             windowMb.push_back(window.megabytes);
             labelMb.push_back(label.megabytes);
+            windowCpu.push_back(window.cpuMilliseconds);
+            labelCpu.push_back(label.cpuMilliseconds);
         }
     }
     const double ratio = Median(windowMs) / Median(labelMs);
     std::printf(
         "%d runs, launch to first paint: window %.1f ms, one QLabel %.1f ms, ratio %.2f (bar "
-        "%.1f); peak memory: window %.1f MB, one QLabel %.1f MB\n",
-        runs, Median(windowMs), Median(labelMs), ratio, kBar, Median(windowMb), Median(labelMb));
+        "%.1f); processor time: window %.1f ms, one QLabel %.1f ms; peak memory: window %.1f MB, "
+        "one QLabel %.1f MB\n",
+        runs, Median(windowMs), Median(labelMs), ratio, kBar, Median(windowCpu), Median(labelCpu),
+        Median(windowMb), Median(labelMb));
     return ratio <= kBar ? 0 : 1;
 }
