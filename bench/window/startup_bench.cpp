@@ -77,10 +77,10 @@ int RunChild(int argc, char** argv) {
         label.show();
         return app.exec();
     }
-    // A first start: nothing stored, a fresh application directory.
-    QTemporaryDir applicationDirectory;
+    // Nothing stored; the application directory is the parent's, since the
+    // child ends without tidying up.
     window::DescribeApplication();
-    window::Program program(applicationDirectory.path(), {});
+    window::Program program(QString::fromLocal8Bit(argv[4]), {});
     program.Window().installEventFilter(&firstPaint);
     program.Window().show();
     return app.exec();
@@ -93,10 +93,11 @@ struct Sample {
 };
 
 // Both sides see a first start: no stored options, a runtime directory of
-// their own.
+// their own; the window is given an application directory.
 struct Homes {
     QTemporaryDir config;
     QTemporaryDir runtime;
+    QTemporaryDir application;
 };
 
 bool RunSide(const QString& self, const QString& side, const Homes& homes, Sample& out) {
@@ -107,7 +108,7 @@ bool RunSide(const QString& self, const QString& side, const Homes& homes, Sampl
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const long long launchedAt = NowMicroseconds();
-    child.start(self, {kChildOption, side, QString::number(launchedAt)});
+    child.start(self, {kChildOption, side, QString::number(launchedAt), homes.application.path()});
     if (!child.waitForFinished(30000) || child.exitCode() != 0) {
         std::fprintf(stderr, "the %s side did not paint\n", qPrintable(side));
         return false;
@@ -133,7 +134,7 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && QString::fromLatin1(argv[1]) == kChildOption) {
+    if (argc == 5 && QString::fromLatin1(argv[1]) == kChildOption) {
         return RunChild(argc, argv);
     }
     QCoreApplication app(argc, argv);
