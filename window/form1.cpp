@@ -8,6 +8,7 @@
 #include "presets/format_lists.h"
 #include "presets/preset_catalogue.h"
 #include "window/extension_rule.h"
+#include "window/option_controls.h"
 #include "window/output_directory.h"
 #include "window/picture_resources.h"
 #include "window/queue_panel.h"
@@ -34,6 +35,13 @@ QStringList LocalFiles(const QMimeData& data) {
         }
     }
     return files;
+}
+
+// Files dropped anywhere come to the window, never into a text box.
+void RefuseDrops(QWidget& container) {
+    for (QWidget* child : container.findChildren<QWidget*>()) {
+        child->setAcceptDrops(false);
+    }
 }
 
 void PaintWhite(QWidget& form) {
@@ -65,10 +73,8 @@ Form1::Form1(const QString& applicationDirectory, OptionsStore& options, Form1Se
     // The status line is no link until a conversion has ended.
     controls_.Label9->SetActive(false);
     UpdateClientSize();
-    // Files dropped anywhere come to the window, never into a text box.
-    for (QWidget* child : findChildren<QWidget*>()) {
-        child->setAcceptDrops(false);
-    }
+    controls_.BuildCustomControls = [this] { BuildCustomPanels(); };
+    RefuseDrops(*this);
     setAcceptDrops(true);
 
     Timer2_.setInterval(kCustomControlsInterval);
@@ -109,21 +115,48 @@ void Form1::Form_Load(const QString& applicationDirectory) {
     connect(AVC1_.get(), &engine::AVC::ErrorEvent, this, &Form1::AVC1_ErrorEvent);
     FillLists();
     controls_.Text2->setText(DefaultOutputDirectory(applicationDirectory));
+    // Read first: a stored "Custom Format" builds the panels as it is restored.
+    customOptions_ = ReadCustomOptions(options_);
     RestoreOptions(options_, *this);
     queuePanel_->SetParallelRuns(RestoreParallelRuns(options_));
     Timer2_Timer();
     encoders_.Ask(engine::ToolPath(applicationDirectory), CustomCodecNames());
 }
 
+// The preset list; the custom lists are filled when their panels are built.
 void Form1::FillLists() {
     for (const presets::FormatList& list : presets::FillFormatLists()) {
-        controls_.List(list.List)->addItems(list.Items);
+        if (list.List == presets::Control::Combo1) {
+            controls_.Combo1->addItems(list.Items);
+        }
     }
     // Offered last, so the presets keep their places.
     controls_.Combo1->addItem(QLatin1String(presets::kCustomFormat));
+}
+
+// Most starts never show the custom panels; building their dozen controls
+// while hidden was a good part of the start.
+void Form1::BuildCustomPanels() {
+    if (customBuilt_) {
+        return;
+    }
+    customBuilt_ = true;
+    BuildCustomPanelControls(controls_);
+    for (const presets::FormatList& list : presets::FillFormatLists()) {
+        if (list.List != presets::Control::Combo1) {
+            FindControl<QComboBox>(*this, list.List)->addItems(list.Items);
+        }
+    }
     encoders_.Attach(controls_.List(presets::Control::Combo2));
     encoders_.Attach(controls_.List(presets::Control::Combo4));
     ApplyExtensionRule(*controls_.List(presets::Control::Combo9));
+    // Each panel holds its own options; "Op11" and "Op12" keep their order.
+    RestoreOptions(customOptions_, *controls_.Frame1);
+    RestoreOptions(customOptions_, *controls_.Frame2);
+    RefuseDrops(*controls_.Frame1);
+    RefuseDrops(*controls_.Frame2);
+    SetTabOrder(controls_, *queuePanel_);
+    Timer2_Timer();
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
@@ -153,6 +186,8 @@ void Form1::Form_Unload() {
     shutDown_ = true;
     // A conversion still running is left to finish on its own.
     AVC1_.reset();
+    // Stored from the controls as ever, even when they were never shown.
+    BuildCustomPanels();
     StoreOptions(*this, options_);
     StoreParallelRuns(queuePanel_->ParallelRuns(), options_);
     Timer2_.stop();
@@ -202,6 +237,9 @@ void Form1::OpenLink(WebLink link) {
 }
 
 void Form1::ShowCustomPanels(bool shown) {
+    if (shown) {
+        BuildCustomPanels();
+    }
     controls_.Frame1->setVisible(shown);
     controls_.Frame2->setVisible(shown);
     customShown_ = shown;

@@ -85,6 +85,9 @@ class Form1 : public QWidget, public presets::PresetWindow {
     void Form_Unload();
     void ConnectHandlers();
     void FillLists();
+    // Makes the custom panels' controls, fills their lists and restores their
+    // options, the first time the panels are shown or their controls needed.
+    void BuildCustomPanels();
 
     // The conversion workflow.
     void Command2_Click();
@@ -139,6 +142,9 @@ class Form1 : public QWidget, public presets::PresetWindow {
     // The bar shows the run's real part; Timer3 leaves it alone.
     bool barFollowsRun_ = false;
     bool customShown_ = false;
+    bool customBuilt_ = false;
+    // The custom controls' stored options as read at start-up.
+    MemoryOptionsStore customOptions_;
     ConversionWorkflow workflow_;
     // The input dialog's last choice, kept between uses.
     QString inputFileName_;

@@ -6,6 +6,7 @@
 #include "platform/raster_surface.h"
 #include "window/option_controls.h"
 #include "window/picture_resources.h"
+#include "window/pictures.h"
 
 namespace window {
 namespace {
@@ -145,16 +146,16 @@ Choice* MakeChoice(QWidget* parent, const TwipRect& rect, const QString& caption
     return choice;
 }
 
-Panel* MakeCustomPanel(QWidget* parent, const TwipRect& rect, int sides, const QString& heading) {
+Panel* MakeCustomPanel(QWidget* parent, const TwipRect& rect, int sides) {
     auto* panel = Place(new Panel(parent, kPanelLineColor, sides), rect);
     panel->setFont(LayoutFont(kArial, kSmallPoints));
-    MakeHeading(panel, kCustomHeading, heading);
     panel->hide();
     return panel;
 }
 
 void BuildBackground(QWidget& form, Form1Controls& c) {
     c.Image1 = Place(new QLabel(&form), kImage1);
+    c.Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     c.Image1->setPixmap(QPixmap(ResourcePath(kBackgroundFile)));
     Place(new LineControl(&form, kWindowLineColor), kLeftEdgeLine);
     Place(new LineControl(&form, kWindowLineColor), kAcrossLine);
@@ -206,28 +207,10 @@ void BuildStep3(QWidget& form, Form1Controls& c) {
         MakeButton(c.Frame5, kCommand1, QStringLiteral("Convert"), QStringLiteral("Command1"));
 }
 
-// The outline runs around both panels together.
+// The outline runs around both panels together; what they hold comes later.
 void BuildCustomPanels(QWidget& form, Form1Controls& c) {
-    using presets::Control;
-    c.Frame1 = MakeCustomPanel(&form, kFrame1, Panel::Top | Panel::Left | Panel::Right,
-                               QStringLiteral("Video"));
-    MakeCustomRow(c.Frame1, 0, QStringLiteral("Codec"), Control::Combo2);
-    MakeCustomRow(c.Frame1, 1, QStringLiteral("Bitrate"), Control::Combo3);
-    MakeCustomRow(c.Frame1, 2, QStringLiteral("Framerate"), Control::Combo7);
-    MakeCustomRow(c.Frame1, 3, QStringLiteral("Size"), Control::Combo8);
-    MakeCustomRow(c.Frame1, 4, QStringLiteral("Extension"), Control::Combo9);
-    MakeChoice<QCheckBox>(c.Frame1, kCheck1, QStringLiteral("SameQuality"), Control::Check1);
-    MakeChoice<QCheckBox>(c.Frame1, kCheck2, QStringLiteral("DeInterlace"), Control::Check2);
-
-    c.Frame2 = MakeCustomPanel(&form, kFrame2, Panel::Left | Panel::Right | Panel::Bottom,
-                               QStringLiteral("Audio"));
-    MakeCustomRow(c.Frame2, 0, QStringLiteral("Codec"), Control::Combo4);
-    MakeCustomRow(c.Frame2, 1, QStringLiteral("Bitrate"), Control::Combo5);
-    MakeCustomRow(c.Frame2, 2, QStringLiteral("Samples"), Control::Combo6);
-    MakeLabel(c.Frame2, RowLabel(3), QStringLiteral("Channels"), Qt::AlignLeft | Qt::AlignVCenter);
-    MakeChoice<QRadioButton>(c.Frame2, kOption1, QStringLiteral("Mono"), Control::Option1);
-    MakeChoice<QRadioButton>(c.Frame2, kOption2, QStringLiteral("Stereo"), Control::Option2)
-        ->setChecked(true);
+    c.Frame1 = MakeCustomPanel(&form, kFrame1, Panel::Top | Panel::Left | Panel::Right);
+    c.Frame2 = MakeCustomPanel(&form, kFrame2, Panel::Left | Panel::Right | Panel::Bottom);
 }
 
 void BuildFooter(QWidget& form, const QString& base, Form1Controls& c) {
@@ -239,19 +222,27 @@ void BuildFooter(QWidget& form, const QString& base, Form1Controls& c) {
 }  // namespace
 
 QWidget* Form1Controls::Control(presets::Control control) const {
-    return FindControl(*Form, control);
+    return Find<QWidget>(control);
 }
 
 QComboBox* Form1Controls::List(presets::Control control) const {
-    return FindControl<QComboBox>(*Form, control);
+    return Find<QComboBox>(control);
 }
 
 QCheckBox* Form1Controls::CheckBox(presets::Control control) const {
-    return FindControl<QCheckBox>(*Form, control);
+    return Find<QCheckBox>(control);
 }
 
 QRadioButton* Form1Controls::OptionButton(presets::Control control) const {
-    return FindControl<QRadioButton>(*Form, control);
+    return Find<QRadioButton>(control);
+}
+
+template <class Widget>
+Widget* Form1Controls::Find(presets::Control control) const {
+    if (presets::IsCustomControl(presets::Info(control)) && BuildCustomControls) {
+        BuildCustomControls();
+    }
+    return FindControl<Widget>(*Form, control);
 }
 
 LinkLabel* Form1Controls::Link(WebLink link) const {
@@ -268,6 +259,29 @@ LinkLabel* Form1Controls::Link(WebLink link) const {
             return Label23;
     }
     return nullptr;
+}
+
+void BuildCustomPanelControls(const Form1Controls& controls) {
+    using presets::Control;
+    Panel* video = controls.Frame1;
+    MakeHeading(video, kCustomHeading, QStringLiteral("Video"));
+    MakeCustomRow(video, 0, QStringLiteral("Codec"), Control::Combo2);
+    MakeCustomRow(video, 1, QStringLiteral("Bitrate"), Control::Combo3);
+    MakeCustomRow(video, 2, QStringLiteral("Framerate"), Control::Combo7);
+    MakeCustomRow(video, 3, QStringLiteral("Size"), Control::Combo8);
+    MakeCustomRow(video, 4, QStringLiteral("Extension"), Control::Combo9);
+    MakeChoice<QCheckBox>(video, kCheck1, QStringLiteral("SameQuality"), Control::Check1);
+    MakeChoice<QCheckBox>(video, kCheck2, QStringLiteral("DeInterlace"), Control::Check2);
+
+    Panel* audio = controls.Frame2;
+    MakeHeading(audio, kCustomHeading, QStringLiteral("Audio"));
+    MakeCustomRow(audio, 0, QStringLiteral("Codec"), Control::Combo4);
+    MakeCustomRow(audio, 1, QStringLiteral("Bitrate"), Control::Combo5);
+    MakeCustomRow(audio, 2, QStringLiteral("Samples"), Control::Combo6);
+    MakeLabel(audio, RowLabel(3), QStringLiteral("Channels"), Qt::AlignLeft | Qt::AlignVCenter);
+    MakeChoice<QRadioButton>(audio, kOption1, QStringLiteral("Mono"), Control::Option1);
+    MakeChoice<QRadioButton>(audio, kOption2, QStringLiteral("Stereo"), Control::Option2)
+        ->setChecked(true);
 }
 
 Form1Controls BuildForm1Controls(QWidget& form, const QString& webSiteBase) {

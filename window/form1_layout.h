@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QWidget>
+#include <functional>
 
 #include "controls/button/button.h"
 #include "controls/progressbar/xp_progressbar.h"
@@ -116,6 +117,7 @@ struct Form1Controls {
     Button* Command3;
     Button* Command1;
 
+    // The custom panels; the controls they hold are built when first needed.
     Panel* Frame1;
     Panel* Frame2;
 
@@ -123,19 +125,31 @@ struct Form1Controls {
 
     // The window the controls below are found in.
     QWidget* Form;
+    // Builds the custom panels' controls unless they are built; the window
+    // sets it, for the lookups below.
+    std::function<void()> BuildCustomControls;
 
-    // The lists and custom option controls by their names; none for a
-    // control of another kind.
+    // The lists and custom option controls by their names, building the
+    // custom panels when one of theirs is asked for; none for a control of
+    // another kind.
     QWidget* Control(presets::Control control) const;
     QComboBox* List(presets::Control control) const;
     QCheckBox* CheckBox(presets::Control control) const;
     QRadioButton* OptionButton(presets::Control control) const;
     LinkLabel* Link(WebLink link) const;
+
+  private:
+    template <class Widget>
+    Widget* Find(presets::Control control) const;
 };
 
 // Creates every control of the window on form, as designed: the custom
-// panels and "Cancel" and the progress bar hidden. Captions of the links come
-// from the web site's base address.
+// panels (empty) and "Cancel" and the progress bar hidden. Captions of the
+// links come from the web site's base address.
 Form1Controls BuildForm1Controls(QWidget& form, const QString& webSiteBase);
+
+// Fills the custom panels Frame1 and Frame2 with their headings, lists,
+// check boxes and option buttons, as designed; the lists are left empty.
+void BuildCustomPanelControls(const Form1Controls& controls);
 
 }  // namespace window

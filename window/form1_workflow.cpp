@@ -6,6 +6,7 @@
 #include "presets/custom_controls.h"
 #include "window/extension_rule.h"
 #include "window/form1.h"
+#include "window/option_controls.h"
 #include "window/output_directory.h"
 #include "window/status_texts.h"
 
@@ -175,7 +176,10 @@ void Form1::AVC1_ErrorEvent(const QString& ErrorMessage) {
 void Form1::Timer2_Timer() {
     presets::UpdateCustomControls(controls_.Combo1->currentText(),
                                   [this](presets::Control control, bool enabled) {
-                                      controls_.Control(control)->setEnabled(enabled);
+                                      // Panels not built yet are set when they are.
+                                      if (QWidget* widget = FindControl(*this, control)) {
+                                          widget->setEnabled(enabled);
+                                      }
                                   });
 }
 

@@ -81,8 +81,15 @@ void CaptionLabel::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
+void CaptionLabel::showEvent(QShowEvent* event) {
+    UpdateToolTip();
+    QWidget::showEvent(event);
+}
+
 void CaptionLabel::UpdateToolTip() {
-    setToolTip(IsElided() ? text_ : QString());
+    if (isVisible()) {
+        setToolTip(IsElided() ? text_ : QString());
+    }
 }
 
 LinkLabel::LinkLabel(QWidget* parent, Qt::Alignment alignment) : CaptionLabel(parent, alignment) {

@@ -38,7 +38,10 @@ class LineControl : public QWidget {
 };
 
 // A transparent label. Text that does not fit its box is shortened with "…"
-// and shown whole in the tooltip, so it is never cut off unseen.
+// and shown whole in the tooltip, so it is never cut off unseen. The text is
+// measured for the tooltip only while the label is shown: measuring every
+// caption at construction, and again as the window's fonts were set, cost
+// the start more than painting them.
 class CaptionLabel : public QWidget {
     Q_OBJECT
   public:
@@ -54,6 +57,7 @@ class CaptionLabel : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void UpdateToolTip();

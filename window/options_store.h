@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSettings>
 #include <QString>
 #include <memory>
@@ -37,6 +38,18 @@ class SettingsOptionsStore : public OptionsStore {
   private:
     // None when the file must not be opened.
     std::unique_ptr<QSettings> settings_;
+};
+
+// Options held in memory only.
+class MemoryOptionsStore : public OptionsStore {
+  public:
+    QString ReadOption(const QString& key, const QString& defaultValue) const override {
+        return options_.value(key, defaultValue);
+    }
+    void WriteOption(const QString& key, const QString& value) override { options_[key] = value; }
+
+  private:
+    QHash<QString, QString> options_;
 };
 
 // Whether fileName is absent or a regular file (links followed); otherwise

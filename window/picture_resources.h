@@ -22,7 +22,13 @@ inline QString ResourcePath(const QString& file) {
     return QStringLiteral(":/quorvane/") + file;
 }
 
-// The program icon in every size of the resources.
+// The sizes a window offers the desktop for its title bar and task list; the
+// desktop finds the larger ones in the icon theme.
+inline constexpr std::array<int, 3> kWindowIconSizes = {16, 32, 48};
+
+// The program icon, offering the window icon sizes. A size is decoded from the
+// resources when it is first drawn; one between the stored sizes is scaled
+// down from the next larger one.
 QIcon ProgramIcon();
 // The pointing hand shown over the link labels.
 QCursor LinkCursor();

@@ -10,6 +10,7 @@ namespace {
 // The background lies 8 pixels above the window's client area.
 constexpr int kBackgroundOffset = 8;
 constexpr int kHeaderBottom = 60 + kBackgroundOffset;
+static_assert(kBackgroundDrawnSize.height() >= kHeaderBottom, "the header is drawn whole");
 
 const QColor kPageWhite(255, 255, 255);
 const QColor kHeaderTop(226, 234, 251);
@@ -114,10 +115,11 @@ void drawKnuckles(QPainter& painter) {
 }  // namespace
 
 QImage DrawBackground() {
-    QImage image(kBackgroundSize, QImage::Format_RGB32);
+    QImage image(kBackgroundDrawnSize, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    drawPage(painter, kBackgroundSize);
+    drawPage(painter, kBackgroundDrawnSize);
+    // Laid out on the whole picture, so the curves keep their shape.
     drawHeaderWash(painter, kBackgroundSize);
     drawHeaderWaves(painter, kBackgroundSize);
     return image;

@@ -112,6 +112,17 @@ void RestoreOptions(const OptionsStore& store, const QWidget& form) {
     }
 }
 
+MemoryOptionsStore ReadCustomOptions(const OptionsStore& store) {
+    MemoryOptionsStore custom;
+    for (const ControlInfo& info : presets::kControls) {
+        if (presets::IsCustomControl(info)) {
+            const QString key = QString::fromLatin1(info.StoredKey);
+            custom.WriteOption(key, store.ReadOption(key, QString::fromLatin1(info.StoredDefault)));
+        }
+    }
+    return custom;
+}
+
 void StoreOptions(const QWidget& form, OptionsStore& store) {
     for (const ControlInfo& info : presets::kControls) {
         if (const auto text = OptionText(form, info)) {

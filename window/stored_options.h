@@ -15,9 +15,14 @@
 namespace window {
 
 // Restores the options in the order Op1, Op2, Op3, Op7, Op8, Op4, Op5, Op6,
-// Op9 .. Op13; absent keys take their defaults, unreadable texts leave the
+// Op9 .. Op13 into the controls found in form (the whole window or one
+// panel); absent keys take their defaults, unreadable texts leave the
 // control as it is. An empty extension becomes the default one, ".avi".
 void RestoreOptions(const OptionsStore& store, const QWidget& form);
+
+// The stored texts of the custom controls (absent keys as their defaults),
+// read at start-up and restored into the custom panels when those are built.
+MemoryOptionsStore ReadCustomOptions(const OptionsStore& store);
 
 // Stores the options in the order Op1 to Op13: list texts, check states as
 // "0", "1" or "2", option selections as "True" or "False".

@@ -44,6 +44,8 @@ TEST_F(WindowTest, EveryControlOfTheTableIsOneWidgetOfItsKind) {
     Start();
     for (const presets::ControlInfo& info : presets::kControls) {
         SCOPED_TRACE(info.Name);
+        // Asking for a custom control builds the panels that hold it.
+        ASSERT_NE(Controls().Control(info.Id), nullptr);
         const QList<QWidget*> found = Form().findChildren<QWidget*>(info.Name);
         ASSERT_EQ(found.size(), 1);
         const auto* list = qobject_cast<const QComboBox*>(found.front());

@@ -6,6 +6,7 @@
 
 #include "presets/controls.h"
 #include "presets/preset_catalogue.h"
+#include "window/program.h"
 #include "window_fixture.h"
 
 namespace {
@@ -192,6 +193,74 @@ TEST_F(WindowTest, UnknownStoredPresetLeavesTheListEmptyAndConvertSaysSo) {
     EXPECT_FALSE(Controls().Command3->isVisible());
     EXPECT_FALSE(Form().AVC1()->IsRunning());
 }
+
+// The custom panels are built the first time they are shown; until then
+// their options wait as read at start-up, and go back to the store as the
+// controls would have held them.
+TEST_F(WindowTest, TheCustomPanelsWaitUntilTheyAreFirstShown) {
+    StoreOptions({{"Op2", "h264"}, {"Op9", "1"}, {"Op12", "False"}});
+    Start();
+    EXPECT_EQ(Form().findChild<QComboBox*>("Combo2"), nullptr);
+
+    Controls().Combo1->setCurrentText("Custom Format");
+    QComboBox* codec = Form().findChild<QComboBox*>("Combo2");
+    ASSERT_NE(codec, nullptr);
+    EXPECT_TRUE(codec->isVisible());
+    EXPECT_TRUE(codec->isEnabled());
+    EXPECT_GT(codec->count(), 0);
+    EXPECT_EQ(codec->currentText(), "h264");
+    EXPECT_EQ(Controls().CheckBox(Control::Check1)->checkState(), Qt::Checked);
+    EXPECT_FALSE(Controls().OptionButton(Control::Option2)->isChecked());
+    EXPECT_FALSE(Controls().List(Control::Combo9)->lineEdit()->acceptDrops());
+}
+
+TEST_F(WindowTest, OptionsOfPanelsNeverShownAreStoredAsTheirControlsWouldHoldThem) {
+    StoreOptions({{"Op2", "h264"},
+                  {"Op9", "checked"},
+                  {"Op10", "2"},
+                  {"Op11", "yes"},
+                  {"Op12", "0"},
+                  {"Op13", ""}});
+    Start();
+    Close();
+    const QList<std::pair<QString, QString>> expected = {
+        {"Op2", "h264"},   {"Op3", "360"},    {"Op9", "0"},     {"Op10", "2"},
+        {"Op11", "False"}, {"Op12", "False"}, {"Op13", ".avi"},
+    };
+    for (const auto& [key, value] : expected) {
+        EXPECT_EQ(StoredOption(key), value) << key.toStdString();
+    }
+}
+
+struct ArgumentsCase {
+    const char* name;
+    QStringList arguments;  // after the program's own name
+    QStringList files;      // relative to the current directory when not absolute
+};
+
+class FileArguments : public ::testing::TestWithParam<ArgumentsCase> {};
+
+TEST_P(FileArguments, BecomeAbsolutePaths) {
+    QStringList expected;
+    for (const QString& file : GetParam().files) {
+        expected << QDir::current().absoluteFilePath(file);
+    }
+    EXPECT_EQ(window::FileArguments(QStringList{"quorvane"} + GetParam().arguments), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileArguments,
+    ::testing::Values(
+        ArgumentsCase{"None", {}, {}},
+        ArgumentsCase{"AbsolutePathsAsGiven",
+                      {"/media/clip one.avi", "/media/song.flac"},
+                      {"/media/clip one.avi", "/media/song.flac"}},
+        ArgumentsCase{"RelativePathFromTheCurrentDirectory", {"clips/a.webm"}, {"clips/a.webm"}},
+        ArgumentsCase{
+            "FileAddressDecoded", {"file:///media/clip%20one%23.avi"}, {"/media/clip one#.avi"}},
+        // A colon in a name does not make it an address.
+        ArgumentsCase{"NameWithAColon", {"take:2.avi"}, {"take:2.avi"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, ClosingDuringAConversionStoresTheOptionsAndReleasesTheEngine) {
     InstallConverter({"waitfor " + InApp("never")});

@@ -1,0 +1,45 @@
+#include "window/program.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QFileInfo>
+#include <QUrl>
+
+#include "window/picture_resources.h"
+
+namespace window {
+
+Program::Program(const QString& applicationDirectory, const QStringList& files)
+    : files_(QDBusConnection::sessionBus(), links_),
+      notifier_(QDBusConnection::sessionBus(), files_),
+      form_(applicationDirectory, options_,
+            {.Dialogs = dialogs_,
+             .Messages = dialogs_,
+             .Links = links_,
+             .Failures = failures_,
+             .Files = files_,
+             .Notifications = notifier_}) {
+    form_.AddFiles(files);
+}
+
+void DescribeApplication() {
+    QApplication::setApplicationName(QStringLiteral("Quorvane"));
+    QApplication::setApplicationVersion(QStringLiteral("1.2"));
+    QApplication::setDesktopFileName(QStringLiteral(QUORVANE_APP_ID));
+    QApplication::setWindowIcon(ProgramIcon());
+}
+
+QStringList FileArguments(const QStringList& arguments) {
+    QStringList files;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const QUrl address(argument);
+        // Desktops hand over plain paths for %F, but a file address costs
+        // nothing to accept; a path typed in a terminal is taken from there.
+        files << QFileInfo(address.isLocalFile() ? address.toLocalFile() : argument)
+                     .absoluteFilePath();
+    }
+    return files;
+}
+
+}  // namespace window
