@@ -6,6 +6,7 @@ QUORVANE_PACKAGES=(
     ffmpeg libavcodec-extra libavformat-dev libavutil-dev
     xvfb xauth fonts-liberation2 fonts-dejavu-core
     dbus-daemon clang-format
+    appstream desktop-file-utils groff-base
 )
 
 # Installs only what is missing, so a second run prints nothing.
