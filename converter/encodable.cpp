@@ -1,8 +1,8 @@
 #include "converter/encodable.h"
 
 #include <algorithm>
-#include <sstream>
 
+#include "converter/ffmpeg_lookup.h"
 #include "converter/output_file.h"
 
 namespace converter {
@@ -14,8 +14,6 @@ namespace {
 constexpr std::string_view kExtraPackageEncoders[] = {"libopencore_amrnb", "libvo_amrwbenc"};
 constexpr std::string_view kExtraPackage = "libavcodec-extra";
 
-// "-codecs" prints a legend first and ends it with this line.
-constexpr std::string_view kListStart = " ------";
 constexpr std::string_view kEncodersClause = "(encoders: ";
 // The capability flags: "DEV.LS", the second one is encoding.
 constexpr std::size_t kEncodingFlag = 1;
@@ -48,23 +46,10 @@ std::string Quoted(std::string_view name) {
 }  // namespace
 
 void ParseCodecList(std::string_view listing, FfmpegCodecs& codecs) {
-    std::istringstream lines{std::string(listing)};
-    std::string line;
-    bool inList = false;
-    while (std::getline(lines, line)) {
-        if (!inList) {
-            inList = line.rfind(kListStart, 0) == 0;
-            continue;
-        }
-        std::istringstream fields(line);
-        std::string flags;
-        std::string name;
-        if (!(fields >> flags >> name)) {
-            continue;
-        }
-        codecs.knownCodecs.push_back(name);
-        if (flags.size() > kEncodingFlag && flags[kEncodingFlag] == 'E') {
-            codecs.encodableCodecs.push_back(name);
+    for (const ListingRow& row : ParseListing(listing)) {
+        codecs.knownCodecs.push_back(row.name);
+        if (row.flags.size() > kEncodingFlag && row.flags[kEncodingFlag] == 'E') {
+            codecs.encodableCodecs.push_back(row.name);
         }
     }
 }

@@ -49,8 +49,8 @@ std::optional<std::string> FindFfmpeg(std::string_view fixedPath, const char* se
     }
 }
 
-std::vector<std::string> ParseEncoderList(std::string_view listing) {
-    std::vector<std::string> encoders;
+std::vector<ListingRow> ParseListing(std::string_view listing) {
+    std::vector<ListingRow> rows;
     std::istringstream lines{std::string(listing)};
     std::string line;
     bool inList = false;
@@ -60,11 +60,18 @@ std::vector<std::string> ParseEncoderList(std::string_view listing) {
             continue;
         }
         std::istringstream fields(line);
-        std::string capabilities;
-        std::string name;
-        if (fields >> capabilities >> name) {
-            encoders.push_back(name);
+        ListingRow row;
+        if (fields >> row.flags >> row.name) {
+            rows.push_back(std::move(row));
         }
+    }
+    return rows;
+}
+
+std::vector<std::string> ParseEncoderList(std::string_view listing) {
+    std::vector<std::string> encoders;
+    for (ListingRow& row : ParseListing(listing)) {
+        encoders.push_back(std::move(row.name));
     }
     return encoders;
 }

@@ -14,6 +14,16 @@ namespace converter {
 // the system's default path). Empty when there is none.
 std::optional<std::string> FindFfmpeg(std::string_view fixedPath, const char* searchPath);
 
+// One row of an FFmpeg listing ("-encoders", "-codecs"): its capability
+// flags ("V....D", "DEV.LS") and its name.
+struct ListingRow {
+    std::string flags;
+    std::string name;
+};
+
+// The rows below the legend of an FFmpeg listing.
+std::vector<ListingRow> ParseListing(std::string_view listing);
+
 // The encoder names of "ffmpeg -encoders".
 std::vector<std::string> ParseEncoderList(std::string_view listing);
 
