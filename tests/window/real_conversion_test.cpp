@@ -93,7 +93,7 @@ TEST_F(WindowTest, ACorruptInputEndsWithConversionFailed) {
 TEST_F(WindowTest, AQueueOfTwoFilesRunsInParallel) {
     ASSERT_TRUE(QFile::link(QStringLiteral(REAL_AVFORMAT), InApp("avformat.dll")));
     QStringList inputs;
-    for (const QString name : {QStringLiteral("first.wav"), QStringLiteral("second.wav")}) {
+    for (const QString& name : {QStringLiteral("first.wav"), QStringLiteral("second.wav")}) {
         inputs << InApp(name);
         const QString made =
             RunToEnd("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=440", "-t", "3",
@@ -109,7 +109,7 @@ TEST_F(WindowTest, AQueueOfTwoFilesRunsInParallel) {
     ASSERT_TRUE(WaitUntil([&] { return Form().Queue().Progress().running == 2; }));
     ASSERT_TRUE(WaitUntil([&] { return Form().State() == WindowState::Ready; }));
     EXPECT_EQ(Controls().Label9->text(), "Conversion Complete");
-    for (const QString name : {QStringLiteral("first.mp3"), QStringLiteral("second.mp3")}) {
+    for (const QString& name : {QStringLiteral("first.mp3"), QStringLiteral("second.mp3")}) {
         EXPECT_EQ(Streams(Controls().Text2->text() + name), "mp3,44100,2");
     }
 }
