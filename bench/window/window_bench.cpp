@@ -58,13 +58,7 @@ int main(int argc, char** argv) {
     }
 
     window::SettingsOptionsStore options(dir.filePath(QStringLiteral("options.conf")));
-    window::Form1 form(app.path(), options,
-                       {.Dialogs = desktop,
-                        .Messages = desktop,
-                        .Links = desktop,
-                        .Failures = desktop,
-                        .Files = desktop,
-                        .Notifications = desktop});
+    window::Form1 form(app.path(), options, desktop.Services());
     form.show();
     // The first paint is the window's start, not part of the queue.
     if (!QTest::qWaitForWindowExposed(&form)) {

@@ -6,6 +6,7 @@
 #include "window/dialogs.h"
 #include "window/failure_box.h"
 #include "window/file_manager.h"
+#include "window/form1.h"
 #include "window/web_links.h"
 
 // A desktop that answers the input dialog with a prepared choice and lets
@@ -26,6 +27,16 @@ class QuietDesktop : public window::FileDialogs,
     void ShowFailure(QWidget*, const QString&, const QString&, const QStringList&) override {}
     void ShowItem(const QString&) override {}
     void Notify(const QString&, const QString&, const QString&) override {}
+
+    // Every service the window asks for, answered by this desktop.
+    window::Form1Services Services() {
+        return {.Dialogs = *this,
+                .Messages = *this,
+                .Links = *this,
+                .Failures = *this,
+                .Files = *this,
+                .Notifications = *this};
+    }
 
     QStringList choice;
 };

@@ -86,13 +86,7 @@ int main(int argc, char** argv) {
     window::SettingsOptionsStore options(app.filePath(QStringLiteral("options.conf")));
     QuietDesktop desktop;
     desktop.choice = {input};
-    window::Form1 form(appDir.path(), options,
-                       {.Dialogs = desktop,
-                        .Messages = desktop,
-                        .Links = desktop,
-                        .Failures = desktop,
-                        .Files = desktop,
-                        .Notifications = desktop});
+    window::Form1 form(appDir.path(), options, desktop.Services());
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) {
         return 1;
