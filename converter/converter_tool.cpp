@@ -1,12 +1,12 @@
 #include "converter/converter_tool.h"
 
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <variant>
 
 #include "converter/encodable.h"
+#include "converter/ffmpeg_listing.h"
 #include "converter/ffmpeg_lookup.h"
 #include "converter/ffmpeg_run.h"
 #include "converter/invocation.h"
@@ -17,48 +17,16 @@
 #include "converter/termination.h"
 #include "platform/posix/child_process.h"
 #include "platform/posix/file_identity.h"
+#include "platform/posix/signal_name.h"
 
 namespace converter {
 namespace {
 
 constexpr std::string_view kToolName = "avformat.dll";
 constexpr std::string_view kEncodableQuery = "--encodable";
-// FFmpeg's encoder listing is some 50 kB; a stand-in that never stops talking
-// must not make the tool grow.
-constexpr std::size_t kMaxEncoderListing = 1 << 20;
 
 void Report(std::ostream& messages, const std::string& text) {
     messages << kToolName << ": " << text << std::endl;
-}
-
-// What argv wrote to standard output, or nothing when it could not be run,
-// did not exit with status 0 or said more than any encoder listing holds.
-std::optional<std::string> CaptureListing(const std::vector<std::string>& argv) {
-    posix::ChildOptions options;
-    options.output = posix::ChildOutput::OutputPipe;
-    options.group = posix::ChildGroup::Inherited;
-    options.endsWithUs = true;
-    posix::ChildProcess child;
-    if (!child.Start(argv, options)) {
-        return std::nullopt;
-    }
-    std::string output;
-    const auto append = [&output](const char* data, std::size_t size) {
-        output.append(data, size);
-    };
-    while (output.size() <= kMaxEncoderListing &&
-           child.ReadWaiting(append) == posix::ChildProcess::Pipe::Open) {
-    }
-    if (output.size() > kMaxEncoderListing) {
-        child.Signal(SIGKILL);
-        child.Reap();
-        return std::nullopt;
-    }
-    const posix::ChildStatus status = child.Reap();
-    if (!status.exited || status.code != 0) {
-        return std::nullopt;
-    }
-    return output;
 }
 
 bool Exists(const std::string& path) {
@@ -66,22 +34,9 @@ bool Exists(const std::string& path) {
     return stat(path.c_str(), &status) == 0;
 }
 
-// What `ffmpeg` can encode; nothing when either listing failed.
-std::optional<FfmpegCodecs> ListCodecs(const std::string& ffmpeg) {
-    const std::optional<std::string> encoders =
-        CaptureListing({ffmpeg, "-hide_banner", "-nostdin", "-encoders"});
-    if (!encoders) {
-        return std::nullopt;
-    }
-    const std::optional<std::string> codecs =
-        CaptureListing({ffmpeg, "-hide_banner", "-nostdin", "-codecs"});
-    if (!codecs) {
-        return std::nullopt;
-    }
-    FfmpegCodecs listed;
-    listed.encoders = ParseEncoderList(*encoders);
-    ParseCodecList(*codecs, listed);
-    return listed;
+bool IsDirectory(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 // The name the program gave for `encoder`: the codec option's value that asks
@@ -167,6 +122,12 @@ std::optional<int> Refusal(const Invocation& invocation, std::ostream& messages)
                              " is the source file itself; nothing was converted");
         return kExitRefused;
     }
+    // Found out otherwise only once the result is to be moved into place.
+    if (IsDirectory(invocation.destination)) {
+        Report(messages, "the destination " + invocation.destination +
+                             " is a directory; nothing was converted");
+        return kExitRefused;
+    }
     if (!invocation.overwrite && Exists(invocation.destination)) {
         Report(messages, "the destination " + invocation.destination +
                              " exists and replacing it was not asked for");
@@ -175,9 +136,11 @@ std::optional<int> Refusal(const Invocation& invocation, std::ostream& messages)
     return std::nullopt;
 }
 
-// Whatever phase a request comes in, the tool ends with its status; the
-// temporary file goes with the objects that hold it.
-int AfterRequest(const TerminationWatch& watch) {
+// Whatever phase a request comes in, the tool ends with its status and says
+// why, for whoever did not ask for it; the temporary file goes with the
+// objects that hold it.
+int AfterRequest(const TerminationWatch& watch, std::ostream& messages) {
+    Report(messages, "the converter was stopped by " + posix::SignalDescription(watch.Request()));
     return kExitAfterSignal + watch.Request();
 }
 
@@ -237,7 +200,7 @@ int RunConverter(const std::vector<std::string>& arguments, const ToolSettings& 
         return facts.input.seconds;
     };
     if (stopRequested()) {
-        return AfterRequest(watch);
+        return AfterRequest(watch, messages);
     }
 
     const posix::Result<FfmpegEnd> end =
@@ -248,10 +211,19 @@ int RunConverter(const std::vector<std::string>& arguments, const ToolSettings& 
         return kExitCannotStart;
     }
     if (end->request != 0) {
-        return AfterRequest(watch);
+        return AfterRequest(watch, messages);
+    }
+    if (!end->status.exited) {
+        Report(messages, "FFmpeg was stopped by " + posix::SignalDescription(end->status.code));
+        return end->status.ShellCode();
     }
     if (const int status = end->status.ShellCode(); status != 0) {
-        ReportMissingEncoders(*ffmpeg, *invocation, options, messages);
+        // FFmpeg only says that its output holds no stream.
+        if (const auto missing = MissingInputStreams(facts.expected, facts.input)) {
+            Report(messages, *missing);
+        } else {
+            ReportMissingEncoders(*ffmpeg, *invocation, options, messages);
+        }
         return status;
     }
 
@@ -271,7 +243,7 @@ int RunConverter(const std::vector<std::string>& arguments, const ToolSettings& 
     facts.resultBytes = stat(output->Path().c_str(), &written) == 0 ? written.st_size : 0;
     facts.result = probe(output->Path());
     if (stopRequested()) {
-        return AfterRequest(watch);
+        return AfterRequest(watch, messages);
     }
     if (const std::optional<std::string> failure = CheckResult(facts)) {
         Report(messages, *failure);

@@ -39,7 +39,8 @@ namespace converter {
 // Exit codes of the tool's own; otherwise it exits with FFmpeg's status.
 enum ToolExitCode : int {
     kExitUsage = 64,         // no "-i SOURCE ... DESTINATION", or a stray word
-    kExitRefused = 65,       // not a local input, destination is the source, or exists without "-y"
+    kExitRefused = 65,       // not a local input, destination is the source, a directory,
+                             // or exists without "-y"
     kExitOutputFailed = 73,  // no temporary file, a result that failed its check, or no move
     kExitCannotStart = 126,  // no process for FFmpeg, or a fixed FFmpeg that cannot run
     kExitFfmpegMissing = 127,

@@ -25,6 +25,7 @@ struct MediaFacts {
     std::optional<double> seconds;
     // True when the length comes from timestamps or headers; false when
     // FFmpeg only estimated it from the bit rate (a VBR MP3 without a header).
+    // A cut WAV has the length its header declares (see declared_length.h).
     bool secondsTrusted = false;
     // Cover pictures do not count as video.
     StreamFacts video;

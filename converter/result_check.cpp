@@ -276,6 +276,20 @@ std::optional<std::string> CheckResult(const ResultFacts& facts) {
     return CheckLength(facts);
 }
 
+std::optional<std::string> MissingInputStreams(const StreamsMade& expected,
+                                               const MediaFacts& input) {
+    const bool lacksVideo = expected.video && !input.video.present;
+    const bool lacksAudio = expected.audio && !input.audio.present;
+    const bool takesNothing = (!expected.video || lacksVideo) && (!expected.audio || lacksAudio);
+    if (!input.opened || !takesNothing || (!lacksVideo && !lacksAudio)) {
+        return std::nullopt;
+    }
+    if (lacksVideo && lacksAudio) {
+        return std::string("the input has no video or audio");
+    }
+    return std::string(lacksVideo ? "the input has no video" : "the input has no audio");
+}
+
 std::string FormatDuration(double seconds) {
     const long long total = std::llround(std::max(seconds, 0.0));
     const long long hours = total / 3600;

@@ -50,6 +50,12 @@ struct ResultFacts {
 // for the user ("the result holds no video stream").
 std::optional<std::string> CheckResult(const ResultFacts& facts);
 
+// Why FFmpeg made nothing, after it failed: the input has none of the kinds
+// of stream the output certainly takes ("the input has no audio"). Nothing
+// when the input was not read or has one of them.
+std::optional<std::string> MissingInputStreams(const StreamsMade& expected,
+                                               const MediaFacts& input);
+
 // "0:08", "12:40", "1:02:05": whole seconds, rounded.
 std::string FormatDuration(double seconds);
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/temporary_file.h"
+#include "platform/posix/signal_name.h"
 
 namespace engine {
 namespace {
@@ -87,6 +88,17 @@ void ConverterLog::Append(const char* data, std::size_t size) {
 void ConverterLog::Finish() {
     TakeLine(partial_);
     partial_.clear();
+}
+
+void ConverterLog::EndedBySignal(int signal) {
+    const QString text =
+        QString::fromStdString("the converter was stopped by " + posix::SignalDescription(signal));
+    lines_.push_back(text);
+    if (lines_.size() > kKeptLines) {
+        lines_.pop_front();
+    }
+    lastToolMessage_ = text;
+    toolSpokeLast_ = true;
 }
 
 void ConverterLog::TakeLine(const std::string& line) {

@@ -22,6 +22,9 @@ class ConverterLog {
     void Append(const char* data, std::size_t size);
     // At the pipe's end: a last line without its line end counts too.
     void Finish();
+    // The converter itself ended by `signal`: that is its last line and the
+    // reason, whatever it wrote before.
+    void EndedBySignal(int signal);
 
     // The last line FFmpeg tagged as an error, but not its closing summary,
     // or the tool's own later message; without either, the last line that

@@ -104,6 +104,9 @@ ConverterRun::Result ConverterRun::Finish() {
     if (cancelled_) {
         return Result::Cancelled;
     }
+    if (!status.exited) {
+        log_.EndedBySignal(status.code);
+    }
     return status.exited && status.code == 0 ? Result::Succeeded : Result::Failed;
 }
 

@@ -77,6 +77,10 @@ EncoderAvailability::EncoderAvailability(QObject* parent) : QObject(parent) {
     connect(&tool_, &QProcess::readyReadStandardOutput, this, &EncoderAvailability::Collect);
     connect(&tool_, &QProcess::finished, this, &EncoderAvailability::Finish);
     connect(&tool_, &QProcess::errorOccurred, this, &EncoderAvailability::FailedToStart);
+    timeLimit_.setSingleShot(true);
+    timeLimit_.setInterval(kTimeLimit);
+    // The kill ends in finished(), as a crash.
+    connect(&timeLimit_, &QTimer::timeout, &tool_, &QProcess::kill);
 }
 
 EncoderAvailability::~EncoderAvailability() {
@@ -93,6 +97,7 @@ void EncoderAvailability::Ask(const QString& toolPath, const QStringList& codecN
 
 void EncoderAvailability::Start(const QString& toolPath, const QStringList& codecNames) {
     tool_.start(toolPath, QStringList{QStringLiteral("--encodable")} + codecNames);
+    timeLimit_.start();
 }
 
 void EncoderAvailability::Collect() {
@@ -104,6 +109,7 @@ void EncoderAvailability::Collect() {
 }
 
 void EncoderAvailability::Finish(int exitCode, QProcess::ExitStatus status) {
+    timeLimit_.stop();
     Collect();
     if (status != QProcess::NormalExit || exitCode != 0) {
         emit QuestionEnded();
@@ -122,6 +128,7 @@ void EncoderAvailability::Finish(int exitCode, QProcess::ExitStatus status) {
 // The other errors end in finished() as well.
 void EncoderAvailability::FailedToStart(QProcess::ProcessError error) {
     if (error == QProcess::FailedToStart) {
+        timeLimit_.stop();
         emit QuestionEnded();
     }
 }

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+#include <chrono>
 #include <optional>
 
 class QComboBox;
@@ -32,12 +34,20 @@ QStringList CustomCodecNames();
 
 // Asks the converter tool once, in the background, which codec names this
 // FFmpeg cannot encode, and greys them in the lists attached. A tool that is
-// missing, fails or answers nothing greys nothing.
+// missing, fails, answers nothing or has not answered within the time limit
+// (it is then killed) greys nothing.
 class EncoderAvailability : public QObject {
     Q_OBJECT
   public:
+    // Longer than the tool's own limit on FFmpeg's listings, so that a slow
+    // FFmpeg is given up by the tool, which then still ends by itself.
+    static constexpr std::chrono::milliseconds kTimeLimit{15000};
+
     explicit EncoderAvailability(QObject* parent = nullptr);
     ~EncoderAvailability() override;
+
+    // For a question asked after this call.
+    void SetTimeLimit(std::chrono::milliseconds limit) { timeLimit_.setInterval(limit); }
 
     // Starts the question once control is back in the event loop, so that
     // whoever asks goes on at once.
@@ -59,6 +69,7 @@ class EncoderAvailability : public QObject {
     void FailedToStart(QProcess::ProcessError error);
 
     QProcess tool_;
+    QTimer timeLimit_;
     QByteArray output_;
     std::optional<UnavailableCodecs> unavailable_;
     QList<QPointer<QComboBox>> lists_;

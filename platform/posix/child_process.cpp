@@ -25,6 +25,7 @@ namespace {
 constexpr int kPipeCapacity = 1 << 20;
 constexpr std::size_t kReadPiece = 64 * 1024;
 constexpr int kExecFailedStatus = 127;
+constexpr std::chrono::milliseconds kExitLookInterval{10};
 
 std::string NameOf(const std::string& entry) {
     return entry.substr(0, entry.find('='));
@@ -62,6 +63,19 @@ pid_t WaitFor(pid_t pid, int* status, int options) {
         result = ::waitpid(pid, status, options);
     } while (result < 0 && errno == EINTR);
     return result;
+}
+
+// Waits until fd is readable or timeout (in milliseconds, -1: no limit) has passed.
+void PollReadable(int fd, int timeout) {
+    pollfd ready{fd, POLLIN, 0};
+    while (::poll(&ready, 1, timeout) < 0 && errno == EINTR) {
+    }
+}
+
+// A limit as poll takes it.
+int PollTimeout(std::chrono::milliseconds limit) {
+    const auto clamped = std::clamp<std::chrono::milliseconds::rep>(limit.count(), 0, INT_MAX);
+    return static_cast<int>(clamped);
 }
 
 ChildStatus Decode(int waitStatus) {
@@ -289,8 +303,15 @@ ChildProcess::Pipe ChildProcess::ReadAvailable(
 ChildProcess::Pipe ChildProcess::ReadWaiting(
     const std::function<void(const char*, std::size_t)>& sink) {
     if (output_ >= 0 && !closed_) {
-        pollfd ready{output_, POLLIN, 0};
-        ::poll(&ready, 1, -1);
+        PollReadable(output_, -1);
+    }
+    return ReadAvailable(sink);
+}
+
+ChildProcess::Pipe ChildProcess::ReadWaiting(
+    const std::function<void(const char*, std::size_t)>& sink, std::chrono::milliseconds limit) {
+    if (output_ >= 0 && !closed_) {
+        PollReadable(output_, PollTimeout(limit));
     }
     return ReadAvailable(sink);
 }
@@ -314,6 +335,22 @@ bool ChildProcess::HasExited() const {
         return true;  // nothing left to wait for
     }
     return info.si_pid == pid_;
+}
+
+bool ChildProcess::WaitForExit(std::chrono::milliseconds limit) const {
+    if (exitWatch_ >= 0) {
+        PollReadable(exitWatch_, PollTimeout(limit));
+        return HasExited();
+    }
+    // Without an exit descriptor, look again now and then.
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!HasExited()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(kExitLookInterval);
+    }
+    return true;
 }
 
 ChildStatus ChildProcess::Reap() {

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <functional>
@@ -97,12 +98,17 @@ class ChildProcess {
     Pipe ReadAvailable(const std::function<void(const char*, std::size_t)>& sink);
     // ReadAvailable, after waiting until there is something to read.
     Pipe ReadWaiting(const std::function<void(const char*, std::size_t)>& sink);
+    // The same, but waiting at most `limit`: Open with nothing read when it passed.
+    Pipe ReadWaiting(const std::function<void(const char*, std::size_t)>& sink,
+                     std::chrono::milliseconds limit);
     // Waits for and returns everything until the pipe closes.
     std::string ReadToEnd();
 
     // Whether the child has ended. It is not collected yet, so its process id
     // (and so its group's id) stays ours until Reap.
     bool HasExited() const;
+    // Waits at most `limit` for the child's end; whether it has ended.
+    bool WaitForExit(std::chrono::milliseconds limit) const;
     // Closes the pipe and collects the child's status, waiting for its end.
     ChildStatus Reap();
     // The status when the child has ended (and is then collected), else empty.

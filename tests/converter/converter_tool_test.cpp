@@ -454,6 +454,11 @@ INSTANTIATE_TEST_SUITE_P(
                         return Words{"-i", dir / "in/gone.avi", "-y", dir / "out/clip.mp3"};
                     },
                     converter::kExitRefused, "cannot be read: No such file or directory"},
+        RefusalCase{"ADestinationThatIsADirectory",
+                    [](const fs::path& dir) {
+                        return Words{"-i", dir / "in/clip.avi", "-y", dir / "out"};
+                    },
+                    converter::kExitRefused, "/out is a directory; nothing was converted"},
         RefusalCase{"AnOutputDirectoryThatIsAFile",
                     [](const fs::path& dir) {
                         return Words{"-i", dir / "in/clip.avi", "-y", dir / "out/afile/clip.mp3"};
@@ -508,7 +513,12 @@ TEST_P(HangUpTest, EndsTheRunLikeATerminationRequest) {
                       Log("tool-output"));
     const pid_t ffmpeg = HangingFfmpeg();
     tool.Signal(GetParam());
-    EXPECT_EQ(tool.Wait().status, converter::kExitAfterSignal + GetParam());
+    const ProcessResult result = tool.Wait();
+    EXPECT_EQ(result.status, converter::kExitAfterSignal + GetParam());
+    EXPECT_NE(result.output.find("avformat.dll: the converter was stopped by signal " +
+                                 std::to_string(GetParam())),
+              std::string::npos)
+        << result.output;
     EXPECT_EQ(ReadFile(Log("signals")), "15\n");
     EXPECT_FALSE(ProcessAlive(ffmpeg));
     EXPECT_EQ(DirectoryEntries(dir_.Path() / "out"), Words{});
@@ -523,5 +533,54 @@ TEST_F(ConverterTool, AnEndlessEncoderListingIsCutShort) {
     EXPECT_TRUE(fs::exists(Log("listed")));
     EXPECT_EQ(result.output.find("cannot encode"), std::string::npos) << result.output;
 }
+
+TEST_F(ConverterTool, AnFfmpegKilledBySignalIsReportedSoWithoutAskingItsEncoders) {
+    const ProcessResult result =
+        Run({"-i", Source(), "-y", "-vcodec", "xvid", Out("clip.avi")}, "killed", "mpeg4");
+    EXPECT_EQ(result.status, 128 + SIGKILL);
+    EXPECT_NE(result.output.find("avformat.dll: FFmpeg was stopped by signal 9 (Killed)\n"),
+              std::string::npos)
+        << result.output;
+    EXPECT_FALSE(fs::exists(Log("listed")));
+    EXPECT_EQ(DirectoryEntries(dir_.Path() / "out"), Words{});
+}
+
+// FFmpeg reads a cut WAV as a whole, shorter one; its header tells the truth.
+struct CutWavCase {
+    const char* name;
+    std::uint32_t declaredBytes;
+    int status;
+};
+
+void PrintTo(const CutWavCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CutWavTest : public ConverterTool, public ::testing::WithParamInterface<CutWavCase> {};
+
+TEST_P(CutWavTest, FailsAsDamagedUnlessStreamed) {
+    // One second held, of 8 kHz 16-bit mono; the stand-in makes as much.
+    WriteWav(Source(), 1.0);
+    std::fstream header(Source(), std::ios::in | std::ios::out | std::ios::binary);
+    header.seekp(40);
+    Put(header, GetParam().declaredBytes, 4);
+    header.close();
+    const ProcessResult result =
+        Run({"-i", Source(), "-y", Out("clip.wav")}, "succeed", "", {"FAKE_FFMPEG_SECONDS=1"});
+    EXPECT_EQ(result.status, GetParam().status) << result.output;
+    if (GetParam().status != 0) {
+        EXPECT_NE(result.output.find("avformat.dll: the result is 0:01 long, the input 0:03: the "
+                                     "input may be damaged"),
+                  std::string::npos)
+            << result.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CutWavTest,
+    ::testing::Values(CutWavCase{"Cut", 3 * 16000, converter::kExitOutputFailed},
+                      CutWavCase{"Whole", 16000, 0}, CutWavCase{"StreamedSizeZero", 0, 0},
+                      CutWavCase{"StreamedSizeAllOnes", 0xFFFFFFFF, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

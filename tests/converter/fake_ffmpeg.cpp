@@ -8,6 +8,7 @@
 //   fail         logs "Conversion failed!" and exits 1
 //   hang         waits for a signal, records it, exits 255
 //   deaf         ignores SIGTERM and SIGINT and never ends by itself
+//   killed       logs a muxing summary, then is killed by SIGKILL
 // With FAKE_FFMPEG_WAIT_FOR set, it opens its output, then waits until that
 // file exists before it writes. FAKE_FFMPEG_ENCODERS lists the encoders of "-encoders"; with
 // FAKE_FFMPEG_TALKATIVE set the listing never ends. FAKE_FFMPEG_CODECS holds the lines of
@@ -157,6 +158,10 @@ int main(int argc, char** argv) {
     }
     if (mode == "empty") {
         return 0;
+    }
+    if (mode == "killed") {
+        std::cerr << "[info] video:0kB audio:16kB subtitle:0kB muxing overhead: 1.4%" << std::endl;
+        raise(SIGKILL);
     }
     if (mode == "fail") {
         std::ofstream(output) << "partial\n";

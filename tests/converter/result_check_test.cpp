@@ -177,6 +177,45 @@ TEST_P(Decision, AcceptsOrNamesTheReason) {
 INSTANTIATE_TEST_SUITE_P(Cases, Decision, ::testing::ValuesIn(DecisionCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct MissingStreamsCase {
+    const char* name;
+    StreamsMade expected;
+    MediaFacts input;
+    std::optional<std::string> reason;
+};
+
+void PrintTo(const MissingStreamsCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::vector<MissingStreamsCase> MissingStreamsCases() {
+    const MediaFacts picture = Media(20, true, false);
+    const MediaFacts sound = Media(20, false, true);
+    const MediaFacts neither = Media(20, false, false);
+    const StreamsMade pictureOnly = {true, false, true};
+    const StreamsMade unknownContainer = {false, false, true};
+    return {
+        {"SoundPresetOnSilentVideo", kSoundPreset, picture, "the input has no audio"},
+        {"PicturePresetOnSound", pictureOnly, sound, "the input has no video"},
+        {"VideoPresetOnNeither", kVideoPreset, neither, "the input has no video or audio"},
+        {"VideoPresetOnSound", kVideoPreset, sound, std::nullopt},
+        {"VideoPresetOnSilentVideo", kVideoPreset, picture, std::nullopt},
+        {"SoundPresetOnSound", kSoundPreset, sound, std::nullopt},
+        {"UnreadInput", kSoundPreset, Unreadable("Invalid data"), std::nullopt},
+        {"OptionsLeaveTheStreamsOpen", unknownContainer, neither, std::nullopt},
+    };
+}
+
+class MissingStreams : public ::testing::TestWithParam<MissingStreamsCase> {};
+
+TEST_P(MissingStreams, NameWhatTheInputLacks) {
+    EXPECT_EQ(converter::MissingInputStreams(GetParam().expected, GetParam().input),
+              GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MissingStreams, ::testing::ValuesIn(MissingStreamsCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------------------
 // FFmpeg's log lines
 // ---------------------------------------------------------------------------
@@ -343,6 +382,17 @@ TEST_F(Probe, ReadsLengthAndStreamsFromTheHeader) {
     EXPECT_TRUE(facts.secondsTrusted);
     EXPECT_TRUE(facts.audio.present);
     EXPECT_FALSE(facts.video.present);
+}
+
+TEST_F(Probe, ACutWavIsAsLongAsItsHeaderSays) {
+    std::string cut = Wave(3);
+    cut.resize(cut.size() - 2 * 8000 * 2);
+    WriteFile(File("cut.wav"), cut);
+    const MediaFacts facts = ProbeMedia(File("cut.wav"));
+    ASSERT_TRUE(facts.opened) << facts.error;
+    EXPECT_NEAR(facts.seconds.value_or(0), 3.0, 0.01);
+    EXPECT_NEAR(facts.audio.seconds.value_or(0), 3.0, 0.01);
+    EXPECT_TRUE(facts.secondsTrusted);
 }
 
 TEST_F(Probe, RefusesWhatIsNoMediaWithFfmpegsReason) {

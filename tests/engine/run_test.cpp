@@ -137,7 +137,14 @@ const OutcomeCase kOutcomeCases[] = {
      {"err Unknown encoder 'xvid'\\n\\n", "exit 1"},
      AVC::Outcome::Failed,
      "Unknown encoder 'xvid'"},
-    {"KilledBySignal", {"out working\\n", "signal 9"}, AVC::Outcome::Failed, "working"},
+    {"KilledBySignal",
+     {"err encoder : Lavc59.37.100 mp2\\n", "signal 9"},
+     AVC::Outcome::Failed,
+     "the converter was stopped by signal 9 (Killed)"},
+    {"TerminatedAfterAnError",
+     {"err [error] Conversion failed!\\n", "err [error] Unknown encoder 'xvid'\\n", "signal 15"},
+     AVC::Outcome::Failed,
+     "the converter was stopped by signal 15 (Terminated)"},
     {"ReasonAfterLongOutput",
      {"bytes 3000000", "err \\nclip.avi: Invalid data\\n", "exit 2"},
      AVC::Outcome::Failed,
@@ -146,6 +153,15 @@ const OutcomeCase kOutcomeCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, OutcomeTest, ::testing::ValuesIn(kOutcomeCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunTest, TheSignalThatKilledTheConverterEndsItsLastLines) {
+    InstallConverter({"err [error] Conversion failed!\\n", "signal 9"});
+    SetFiles();
+    Convert();
+    ASSERT_TRUE(WaitForComplete());
+    EXPECT_EQ(avc_->LastLines(), (QStringList{"Conversion failed!",
+                                              "the converter was stopped by signal 9 (Killed)"}));
+}
 
 TEST_F(RunTest, TalkativeConverterIsNotStalled) {
     // Far more than the pipe holds; a reader that took a little per tick would

@@ -11,6 +11,7 @@
 #include <QValidator>
 
 #include "presets/controls.h"
+#include "tests/support/process_support.h"
 #include "tests/support/wait_until.h"
 #include "window/extension_rule.h"
 #include "window_fixture.h"
@@ -166,6 +167,20 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"FailsAfterAnswering", QByteArray(kAnswer) + "exit 127\n"},
                       FailureCase{"Killed", QByteArray(kAnswer) + "kill -9 $$\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EncoderQuestion, AToolThatNeverAnswersIsGivenUpAndKilled) {
+    const QString pidFile = dir_.filePath(QStringLiteral("pid"));
+    WriteStandInTool(Tool(), "echo $$ > '" + pidFile.toUtf8() + "'\nexec sleep 1000\n");
+    availability_.SetTimeLimit(std::chrono::milliseconds(200));
+    QComboBox* list = MakeList(parent_);
+    availability_.Attach(list);
+    ASSERT_TRUE(AskAndWait());
+    EXPECT_FALSE(availability_.Answered());
+    EXPECT_FALSE(Greyed(*list, "wmv3"));
+    QFile pid(pidFile);
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(test_support::ProcessAlive(pid.readAll().trimmed().toInt()));
+}
 
 TEST_F(WindowTest, TheCustomListsGreyWhatThisFfmpegCannotEncode) {
     WriteStandInTool(InApp(QStringLiteral("avformat.dll")), kAnswer);
