@@ -27,6 +27,7 @@ span)
     echo "start $source" >> "$here/spans"; sleep 0.4
     echo "end $source" >> "$here/spans"; printf 'converted\n' > "$destination" ;;
 fail) echo "$source: Invalid data found when processing input" >&2; exit 1 ;;
+killed) echo "encoder         : Lavc59.37.100 mp2" >&2; kill -9 $$ ;;
 "link "*)
     set -- $(head -n 1 -- "$source")
     ln "$here/$2" "$here/$3"; printf 'converted\n' > "$destination" ;;
@@ -338,6 +339,15 @@ TEST_F(CliRunTest, AFailureIsReportedAndTheRestStillConverted) {
         << result.err.toStdString();
     EXPECT_TRUE(result.out.contains("b.avi -> out/b.wma\n  done"));
     EXPECT_EQ(ReadFile("out/b.wma"), "converted\n");
+}
+
+TEST_F(CliRunTest, AKilledConverterIsReportedAsSuch) {
+    WriteFile("a.avi", "killed\n");
+    const CliResult result = Run({"--preset", "WMA", "--output-dir", "out", "a.avi"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains(
+        "quorvane-cli: cannot convert a.avi: the converter was stopped by signal 9 (Killed)\n"))
+        << result.err.toStdString();
 }
 
 TEST_F(CliRunTest, MissingConverterFails) {

@@ -102,6 +102,14 @@ class ResultCheck : public ::testing::Test {
             Make({"-f", "lavfi", "-i", "testsrc=duration=20:size=160x120:rate=25", "-f", "lavfi",
                   "-i", "sine=duration=20", "-c:v", "mpeg1video", "-c:a", "mp2"},
                  path);
+        } else if (name == "silent.avi") {
+            Make({"-f", "lavfi", "-i", "testsrc=duration=2:size=160x120:rate=10", "-c:v", "mpeg4"},
+                 path);
+        } else if (name == "tone.wav") {
+            Make({"-f", "lavfi", "-i", "sine=duration=20", "-c:a", "pcm_s16le"}, path);
+        } else if (name == "cut.wav") {
+            const std::string bytes = test_support::ReadFile(Media("tone.wav"));
+            test_support::WriteFile(path, bytes.substr(0, bytes.size() * 4 / 10));
         } else if (name == "cover.mp3") {
             Make({"-f", "lavfi", "-i", "sine=duration=5", "-f", "lavfi", "-i",
                   "testsrc=size=64x64:duration=0.1", "-map", "0:a", "-map", "1:v", "-frames:v", "1",
@@ -293,6 +301,25 @@ TEST_F(ResultCheck, TheToolRefusesACutInputAndKeepsTheDestination) {
         << run.output;
     EXPECT_EQ(test_support::ReadFile(Out("cut.mp3")), "an earlier conversion");
     EXPECT_EQ(EntriesBeside(dir_.Path()), Words{"cut.mp3"});
+}
+
+// FFmpeg reads the cut WAV as a whole one of 8 s.
+TEST_F(ResultCheck, TheToolRefusesACutWav) {
+    const ProcessResult run = Tool(Media("cut.wav"), kMp3Preset, Out("cut.mp3"));
+    EXPECT_EQ(run.status, converter::kExitOutputFailed) << run.output;
+    EXPECT_TRUE(std::regex_search(
+        run.output, std::regex("avformat.dll: the result is 0:0[7-8] long, the input 0:20: the "
+                               "input may be damaged\n")))
+        << run.output;
+    EXPECT_EQ(EntriesBeside(dir_.Path()), Words{});
+}
+
+// FFmpeg itself only says "Output file #0 does not contain any stream".
+TEST_F(ResultCheck, TheToolSaysASoundPresetFoundNoSound) {
+    const ProcessResult run = Tool(Media("silent.avi"), kMp3Preset, Out("silent.mp3"));
+    EXPECT_NE(run.status, 0) << run.output;
+    EXPECT_TRUE(run.output.ends_with("avformat.dll: the input has no audio\n")) << run.output;
+    EXPECT_EQ(EntriesBeside(dir_.Path()), Words{});
 }
 
 TEST_F(ResultCheck, TheToolAcceptsAVariableRateMp3WithoutHeader) {
