@@ -1,5 +1,7 @@
 #include "cli/conversion_batch.h"
 
+#include <signal.h>
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -207,12 +209,21 @@ void ConversionBatch::WriteAbout(std::ostream& stream, int item, const QString& 
 }
 
 void ConversionBatch::WriteLine(std::ostream& stream, const QString& text) {
+    if (&stream == &out_ && outputClosed_) {
+        return;
+    }
     if (display_) {
         display_->Clear();
     }
     // Flushed at once: the other stream may go to the same terminal or file.
     stream << text.toStdString() << std::endl;
     lastLineItem_ = -1;
+    if (&stream == &out_ && !out_.good()) {
+        // Its reader is gone (`| head -1`): nobody follows the batch any more.
+        outputClosed_ = true;
+        WriteLine(err_, kErrorPrefix + QStringLiteral("standard output is closed; stopping"));
+        Interrupt(SIGPIPE);
+    }
 }
 
 void ConversionBatch::Redraw(bool force) {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include "tests/support/process_support.h"
 
@@ -376,9 +376,7 @@ TEST_F(CliRunTest, StopRequestCancelsTheRunWaitsForItAndSkipsTheRest) {
         QFile::remove(Path("terminated"));
         QProcess process;
         Start(process, {"--preset", "WMA", "-j", "1", "--output-dir", "out", "a.avi", "b.avi"});
-        for (int i = 0; i < 500 && ReadFile("converter.pid").isEmpty(); ++i) {
-            QThread::msleep(10);
-        }
+        test_support::WaitFor([this] { return !ReadFile("converter.pid").isEmpty(); });
         const pid_t converter = ReadFile("converter.pid").trimmed().toInt();
         ASSERT_GT(converter, 0);
 
@@ -391,6 +389,31 @@ TEST_F(CliRunTest, StopRequestCancelsTheRunWaitsForItAndSkipsTheRest) {
         EXPECT_NE(::kill(converter, 0), 0);
         EXPECT_FALSE(QFile::exists(Path("out/b.wma")));
     }
+}
+
+// `quorvane-cli ... | head -1`: its reader is gone before the first line.
+// Nothing more is printed, the conversions stop as on Ctrl-C, nothing of the
+// user's is removed, and it exits as a writer killed by SIGPIPE would.
+TEST_F(CliRunTest, AClosedStandardOutputStopsTheBatchWithAWord) {
+    WriteFile("a.avi", "wait\n");
+    WriteFile("b.avi", "ok\n");
+    WriteFile("out/b.wma", "old result\n");
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    QProcess process;
+    process.setChildProcessModifier([&ends] { ::dup2(ends[1], STDOUT_FILENO); });
+    Start(process, {"--preset", "WMA", "-j", "1", "--output-dir", "out", "a.avi", "b.avi"});
+    ::close(ends[1]);
+    const CliResult result = Finish(process);
+
+    EXPECT_EQ(result.exitCode, 141);
+    EXPECT_TRUE(result.err.startsWith("quorvane-cli: standard output is closed; stopping\n"))
+        << result.err.toStdString();
+    EXPECT_EQ(ReadFile("out/b.wma"), "old result\n");
+    EXPECT_FALSE(QFile::exists(Path("out/a.wma")));
+    const pid_t converter = ReadFile("converter.pid").trimmed().toInt();
+    EXPECT_TRUE(converter == 0 || ::kill(converter, 0) != 0);
 }
 
 // How many conversions the stand-in saw running at once at most.
@@ -505,6 +528,35 @@ TEST_F(CliRunTest, ANameThatIsNotUtf8IsRefusedByItsBytes) {
     EXPECT_EQ(result.output,
               "quorvane-cli: the name " + folder +
                   "/caf\\xe9.avi is not valid UTF-8; rename the file to convert it\n");
+    EXPECT_FALSE(QFile::exists(Path("arguments")));
+}
+
+// The message says what the bytes were meant to be: no preset or folder is a file to rename.
+TEST_F(CliRunTest, ArgumentsThatAreNotUtf8AreNamedByTheirRole) {
+    const std::string folder = dir_.path().toStdString();
+    WriteFile("a.avi", "ok\n");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"-p", "MP3 Sound (MP3\xff)", "a.avi"},
+         "the preset name MP3 Sound (MP3\\xff) is not valid UTF-8; every preset name is (see "
+         "--list-presets)"},
+        {{"--preset=WMA\xff", "a.avi"},
+         "the preset name WMA\\xff is not valid UTF-8; every preset name is (see "
+         "--list-presets)"},
+        {{"-p", "WMA", "-o", "out\xe9", "a.avi"},
+         "the output directory out\\xe9 is not valid UTF-8; rename the folder to convert into "
+         "it"},
+        {{"-p", "WMA", "--jobs\xe9", "a.avi"}, "the argument --jobs\\xe9 is not valid UTF-8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const test_support::ProcessResult result = test_support::RunProgram(
+            Path("quorvane-cli").toStdString(), c.arguments, {}, folder + "/cli-output");
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.output, "quorvane-cli: " + c.message + "\n");
+    }
     EXPECT_FALSE(QFile::exists(Path("arguments")));
 }
 
