@@ -23,8 +23,13 @@ for destination in "$@"; do :; done
 case $(head -n 1 -- "$source") in
 ok) printf 'converted\n' > "$destination" ;;
 slow) sleep 1; printf 'converted\n' > "$destination" ;;
-span)
-    echo "start $source" >> "$here/spans"; sleep 0.4
+"span "*)
+    set -- $(head -n 1 -- "$source")
+    echo "start $source" >> "$here/spans"
+    tries=0
+    until [ $(grep -c '^start' "$here/spans") -ge $2 ] || [ $tries -ge 2000 ]; do
+        sleep 0.01; tries=$((tries + 1))
+    done
     echo "end $source" >> "$here/spans"; printf 'converted\n' > "$destination" ;;
 fail) echo "$source: Invalid data found when processing input" >&2; exit 1 ;;
 "link "*)
@@ -432,12 +437,14 @@ TEST_F(CliRunTest, JobsLimitsTheConversionsRunningAtOnce) {
         QString jobs;
         int atOnce;
     } cases[] = {{"1", 1}, {"2", 2}, {"4", 3}};
-    for (const char* name : {"a.avi", "b.avi", "c.avi"}) {
-        WriteFile(name, "span\n");
-    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.jobs.toStdString());
         QFile::remove(Path("spans"));
+        // Each run waits (20 s at most) until as many have started as may run
+        // at once, so the overlap does not hang on how fast the machine is.
+        for (const char* name : {"a.avi", "b.avi", "c.avi"}) {
+            WriteFile(name, "span " + QByteArray::number(c.atOnce) + "\n");
+        }
 
         const CliResult result = Run(
             {"--preset", "WMA", "-j", c.jobs, "--output-dir", "out", "a.avi", "b.avi", "c.avi"});
