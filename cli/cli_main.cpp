@@ -19,21 +19,56 @@ int UsageError(std::ostream& err, const QString& message) {
     return kExitUsage;
 }
 
-// Refuses the first argument that is not UTF-8 by its bytes: read as text it
-// would name another file, or none.
+// What is wrong with an argument whose bytes are not UTF-8, by what it is:
+// read as text it would name another file, preset or folder, or none.
+QString NotUtf8Text(const std::string& argument, ArgumentRole role) {
+    const QString bytes = EscapedBytes(argument);
+    // The value alone, out of "--preset=NAME" or "-pNAME".
+    std::string_view value = argument;
+    if (value.starts_with("--") && value.find('=') != std::string_view::npos) {
+        value.remove_prefix(value.find('=') + 1);
+    } else if (value.size() > 2 && value.starts_with('-') && value[1] != '-') {
+        value.remove_prefix(2);
+    }
+    const QString valueBytes = EscapedBytes(value);
+    switch (role) {
+        case ArgumentRole::Preset:
+            return QStringLiteral("the preset name ") + valueBytes +
+                   QStringLiteral(" is not valid UTF-8; every preset name is (see --list-presets)");
+        case ArgumentRole::OutputDirectory:
+            return QStringLiteral("the output directory ") + valueBytes +
+                   QStringLiteral(" is not valid UTF-8; rename the folder to convert into it");
+        case ArgumentRole::Input:
+            return QStringLiteral("the name ") + bytes +
+                   QStringLiteral(" is not valid UTF-8; rename the file to convert it");
+        case ArgumentRole::Option:
+        case ArgumentRole::Jobs:
+            break;
+    }
+    return QStringLiteral("the argument ") + bytes + QStringLiteral(" is not valid UTF-8");
+}
+
+// Refuses the first argument that is not UTF-8 by its bytes. Such an
+// argument is read with replacement characters only to learn its role.
 std::optional<QStringList> DecodeArguments(const std::vector<std::string>& arguments,
                                            std::ostream& err) {
     QStringList decoded;
-    for (const std::string& argument : arguments) {
+    std::optional<std::size_t> invalid;
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        const std::string& argument = arguments[index];
         const std::optional<QString> text = DecodeArgument(argument);
-        if (!text) {
-            err << "quorvane-cli: the name " << EscapedBytes(argument).toStdString()
-                << " is not valid UTF-8; rename the file to convert it" << std::endl;
-            return std::nullopt;
+        if (!text && !invalid) {
+            invalid = index;
         }
-        decoded << *text;
+        decoded << text.value_or(QString::fromUtf8(argument.data(), qsizetype(argument.size())));
     }
-    return decoded;
+    if (!invalid) {
+        return decoded;
+    }
+    const std::vector<ArgumentRole> roles = ParseArguments(decoded).roles;
+    const ArgumentRole role = *invalid < roles.size() ? roles[*invalid] : ArgumentRole::Option;
+    err << "quorvane-cli: " << NotUtf8Text(arguments[*invalid], role).toStdString() << std::endl;
+    return std::nullopt;
 }
 
 int Convert(const CliOptions& options, std::ostream& out, std::ostream& err,

@@ -81,7 +81,9 @@ ParsedArguments ParseArguments(const QStringList& arguments) {
     for (qsizetype i = 0; i < arguments.size() && parsed.error.isEmpty(); ++i) {
         const QString& argument = arguments[i];
         QString value;
+        ArgumentRole role = ArgumentRole::Option;
         if (optionsEnded || !argument.startsWith(u'-') || argument == u'-') {
+            role = ArgumentRole::Input;
             options.inputs.append(argument);
         } else if (argument == QLatin1String("--")) {
             optionsEnded = true;
@@ -94,16 +96,21 @@ ParsedArguments ParseArguments(const QStringList& arguments) {
         } else if (argument == QLatin1String("--no-clobber") || argument == QLatin1String("-n")) {
             options.noClobber = true;
         } else if (TakeValue(kPresetOption, arguments, i, value, parsed.error)) {
+            role = ArgumentRole::Preset;
             SetOnce(kPresetOption, value, options.preset, parsed.error);
         } else if (TakeValue(kOutputOption, arguments, i, value, parsed.error)) {
+            role = ArgumentRole::OutputDirectory;
             SetOnce(kOutputOption, value, options.outputDirectory, parsed.error);
         } else if (TakeValue(kJobsOption, arguments, i, value, parsed.error)) {
+            role = ArgumentRole::Jobs;
             if (parsed.error.isEmpty()) {
                 SetJobs(value, options, parsed.error);
             }
         } else {
             parsed.error = QStringLiteral("unknown option ") + argument;
         }
+        // "-p NAME" gives both words the role; the option's own bytes are plain.
+        parsed.roles.resize(std::size_t(i) + 1, role);
     }
     if (!parsed.error.isEmpty()) {
         return parsed;
@@ -177,6 +184,8 @@ QString HelpText() {
                "       input was refused\n"
                "  2    a usage error, an unknown preset or a file name that is not UTF-8\n"
                "  130  interrupted by Ctrl-C (128 plus the signal's number for other stops)\n"
+               "  141  standard output was closed by its reader (| head): the conversions\n"
+               "       stop as on Ctrl-C\n"
                "\n"
                "The converter tool \"avformat.dll\" must lie beside this program; it drives\n"
                "FFmpeg (Debian packages \"ffmpeg\" and \"libavcodec-extra\").\n");

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace cli {
 
@@ -20,9 +21,15 @@ struct CliOptions {
 
 inline constexpr int kMaxJobs = 64;
 
+// What an argument was read as, so that a fault in its bytes is told by what
+// it is: a file name, a preset name, a folder.
+enum class ArgumentRole { Option, Preset, OutputDirectory, Jobs, Input };
+
 struct ParsedArguments {
     CliOptions options;
     QString error;  // a usage error when not empty
+    // One per argument read before the error, if any.
+    std::vector<ArgumentRole> roles;
 };
 
 // Reads the arguments that follow the program name. "--" ends the options, so

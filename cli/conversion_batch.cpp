@@ -1,5 +1,8 @@
 #include "cli/conversion_batch.h"
 
+#include <signal.h>
+
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +12,6 @@
 #include "cli/outside_text.h"
 #include "cli/preset_suggestions.h"
 #include "cli/progress_lines.h"
-#include "platform/posix/file_identity.h"
 #include "presets/preset_catalogue.h"
 #include "queue/batch_collisions.h"
 
@@ -48,6 +50,9 @@ int ConversionBatch::Run(const BatchRequest& request) {
     }
     queue_.SetParallelRuns(request.parallelRuns);
     AddInputs(request);
+    if (interruptedBy_ != 0) {
+        return ExitStatus();
+    }
     // One file at a time can be followed step by step in a log; several at
     // once would only mix their steps.
     stepLines_ = !display_ && (request.parallelRuns == 1 || queue_.Count() == 1);
@@ -71,6 +76,11 @@ int ConversionBatch::Run(const BatchRequest& request) {
 void ConversionBatch::AddInputs(const BatchRequest& request) {
     std::vector<QString> leftOut;
     for (const QString& input : request.inputs) {
+        // Thousands of inputs take a while to check: a stop request ends it.
+        QCoreApplication::processEvents();
+        if (interruptedBy_ != 0) {
+            return;
+        }
         if (const std::optional<QString> reason = UnreadableReason(input)) {
             WriteLine(err_, kErrorPrefix + QStringLiteral("cannot read ") + EscapedText(input) +
                                 QStringLiteral(": ") + *reason);
@@ -106,14 +116,8 @@ void ConversionBatch::RefuseOverwritesOf(const std::vector<QString>& leftOut) {
     }
     std::vector<std::pair<int, QString>> refused;
     for (const queue::BatchRefusal& refusal : queue::FindCollisions(jobs)) {
-        const QString& destination = jobs[std::size_t(refusal.job)].destination;
-        const bool overwritesLeftOut =
-            std::any_of(leftOut.begin(), leftOut.end(), [&](const QString& input) {
-                return posix::IsSamePathOrFile(QFile::encodeName(input).toStdString(),
-                                               QFile::encodeName(destination).toStdString());
-            });
         // Collisions among queued items are the queue's to refuse, in its order.
-        if (refusal.job >= firstItem && overwritesLeftOut) {
+        if (refusal.job >= firstItem && refusal.other < firstItem) {
             refused.emplace_back(refusal.job - firstItem, refusal.reason);
         }
     }
@@ -205,12 +209,21 @@ void ConversionBatch::WriteAbout(std::ostream& stream, int item, const QString& 
 }
 
 void ConversionBatch::WriteLine(std::ostream& stream, const QString& text) {
+    if (&stream == &out_ && outputClosed_) {
+        return;
+    }
     if (display_) {
         display_->Clear();
     }
     // Flushed at once: the other stream may go to the same terminal or file.
     stream << text.toStdString() << std::endl;
     lastLineItem_ = -1;
+    if (&stream == &out_ && !out_.good()) {
+        // Its reader is gone (`| head -1`): nobody follows the batch any more.
+        outputClosed_ = true;
+        WriteLine(err_, kErrorPrefix + QStringLiteral("standard output is closed; stopping"));
+        Interrupt(SIGPIPE);
+    }
 }
 
 void ConversionBatch::Redraw(bool force) {

@@ -48,7 +48,8 @@ class ConversionBatch : public QObject {
     // The exit status: kExitSucceeded (skipped inputs included), kExitFailed
     // (a failure, or an input refused as unreadable or as a collision),
     // kExitUsage (unknown preset) or kExitSignalBase plus the signal that
-    // stopped the batch. A refused input does not keep the others from
+    // stopped the batch; a closed standard output stops it as SIGPIPE would
+    // (141), after a line on `err`. A refused input does not keep the others from
     // converting.
     int Run(const BatchRequest& request);
 
@@ -83,6 +84,7 @@ class ConversionBatch : public QObject {
     int lastLineItem_ = -1;
     bool failedBeforeStart_ = false;  // an input unreadable or refused
     int interruptedBy_ = 0;
+    bool outputClosed_ = false;  // a write to `out` failed
     QElapsedTimer clock_;
 };
 

@@ -8,20 +8,26 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix/file_identity.h"
+
 namespace cli {
 
 std::optional<QString> UnreadableReason(const QString& path) {
-    // Non-blocking: opening a named pipe must not wait for a writer.
-    const int descriptor =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0) {
         return QString::fromLocal8Bit(std::strerror(errno));
     }
-    struct stat status {};
-    const bool directory = ::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode);
-    ::close(descriptor);
-    if (directory) {
+    if (S_ISDIR(status.st_mode)) {
         return QString::fromLocal8Bit(std::strerror(EISDIR));
+    }
+    if (!posix::IsConvertibleKind(status.st_mode)) {
+        return QStringLiteral("Not a regular file");
+    }
+    // Asked, not opened: should it have become a named pipe since, opening it
+    // would still cut its writer off.
+    if (::faccessat(AT_FDCWD, name.constData(), R_OK, AT_EACCESS) != 0) {
+        return QString::fromLocal8Bit(std::strerror(errno));
     }
     return std::nullopt;
 }

@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -28,6 +29,9 @@ cli::ProgressStream StandardErrorStream() {
 int main(int argc, char** argv) {
     // The bytes as given, before anything reads them as text.
     const std::vector<std::string> arguments(argv + 1, argv + argc);
+    // A reader that goes away (`| head -1`) is told by a failed write, so the
+    // conversions can be stopped and the user told, instead of a silent death.
+    ::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     return cli::RunCli(arguments, std::cout, std::cerr, StandardErrorStream());
 }

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/posix/file_identity.h"
+
 namespace converter {
 namespace {
 
@@ -112,6 +114,10 @@ std::string AbsolutePath(const std::string& path) {
 posix::Result<std::string> LocalInput(const std::string& source) {
     struct stat status {};
     if (stat(source.c_str(), &status) == 0) {
+        // Known before FFmpeg opens it: a named pipe would hold the run for ever.
+        if (!posix::IsConvertibleKind(status.st_mode)) {
+            return posix::Failure{"the input " + source + " is not a regular file"};
+        }
         return AbsolutePath(source);
     }
     if (LooksLikeUrl(source)) {

@@ -42,7 +42,8 @@ inline constexpr int kFfmpegProgressDescriptor = 3;
 std::string AbsolutePath(const std::string& path);
 
 // The absolute path of `source` when it is a local file that exists; a URL
-// ("http://...", "concat:a|b") or a missing file is refused, never fetched.
+// ("http://...", "concat:a|b") or a missing file is refused, never fetched, and
+// a named pipe, socket or directory is refused without being opened.
 posix::Result<std::string> LocalInput(const std::string& source);
 
 }  // namespace converter

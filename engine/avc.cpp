@@ -1,5 +1,7 @@
 #include "engine/avc.h"
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -125,6 +127,14 @@ void AVC::ConvertMedia(bool& OverWrite) {
     arguments_ = ArgumentVector(tool, settings_, OverWrite);
     if (!IsVisibleRegularFile(tool)) {
         emit ErrorEvent(QStringLiteral("Unable to locate ") + QLatin1String(kToolName));
+        return;
+    }
+    // A named pipe or a directory would keep the converter waiting for ever. A
+    // missing source is the converter's to report.
+    struct stat source {};
+    if (::stat(QFile::encodeName(settings_.SourceFile).constData(), &source) == 0 &&
+        !posix::IsConvertibleKind(source.st_mode)) {
+        emit ErrorEvent(QStringLiteral("Source is not a regular file"));
         return;
     }
     // The converter would truncate its own input before reading it.

@@ -15,12 +15,14 @@ struct BatchJob {
 
 struct BatchRefusal {
     int job = 0;     // index into the jobs given
+    int other = 0;   // the job whose input or earlier destination it would replace
     QString reason;  // names both files
 };
 
 // The jobs that must not run because they would destroy what the batch works
 // on: a destination that is an input of the batch (its own included), or the
-// destination of an earlier job. Ordered by job index.
+// destination of an earlier job. Ordered by job index. Each file is looked up
+// on disk once, so the cost grows with the number of jobs, not its square.
 std::vector<BatchRefusal> FindCollisions(const std::vector<BatchJob>& jobs);
 
 }  // namespace queue

@@ -26,4 +26,8 @@ bool IsSamePathOrFile(const std::string& first, const std::string& second) {
     return Cleaned(first) == Cleaned(second) || IsSameFile(first, second);
 }
 
+bool IsConvertibleKind(mode_t mode) {
+    return S_ISREG(mode) || S_ISBLK(mode);
+}
+
 }  // namespace posix

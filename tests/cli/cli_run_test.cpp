@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include "tests/support/process_support.h"
 
@@ -23,8 +23,13 @@ for destination in "$@"; do :; done
 case $(head -n 1 -- "$source") in
 ok) printf 'converted\n' > "$destination" ;;
 slow) sleep 1; printf 'converted\n' > "$destination" ;;
-span)
-    echo "start $source" >> "$here/spans"; sleep 0.4
+"span "*)
+    set -- $(head -n 1 -- "$source")
+    echo "start $source" >> "$here/spans"
+    tries=0
+    until [ $(grep -c '^start' "$here/spans") -ge $2 ] || [ $tries -ge 2000 ]; do
+        sleep 0.01; tries=$((tries + 1))
+    done
     echo "end $source" >> "$here/spans"; printf 'converted\n' > "$destination" ;;
 fail) echo "$source: Invalid data found when processing input" >&2; exit 1 ;;
 killed) echo "encoder         : Lavc59.37.100 mp2" >&2; kill -9 $$ ;;
@@ -386,9 +391,7 @@ TEST_F(CliRunTest, StopRequestCancelsTheRunWaitsForItAndSkipsTheRest) {
         QFile::remove(Path("terminated"));
         QProcess process;
         Start(process, {"--preset", "WMA", "-j", "1", "--output-dir", "out", "a.avi", "b.avi"});
-        for (int i = 0; i < 500 && ReadFile("converter.pid").isEmpty(); ++i) {
-            QThread::msleep(10);
-        }
+        test_support::WaitFor([this] { return !ReadFile("converter.pid").isEmpty(); });
         const pid_t converter = ReadFile("converter.pid").trimmed().toInt();
         ASSERT_GT(converter, 0);
 
@@ -401,6 +404,31 @@ TEST_F(CliRunTest, StopRequestCancelsTheRunWaitsForItAndSkipsTheRest) {
         EXPECT_NE(::kill(converter, 0), 0);
         EXPECT_FALSE(QFile::exists(Path("out/b.wma")));
     }
+}
+
+// `quorvane-cli ... | head -1`: its reader is gone before the first line.
+// Nothing more is printed, the conversions stop as on Ctrl-C, nothing of the
+// user's is removed, and it exits as a writer killed by SIGPIPE would.
+TEST_F(CliRunTest, AClosedStandardOutputStopsTheBatchWithAWord) {
+    WriteFile("a.avi", "wait\n");
+    WriteFile("b.avi", "ok\n");
+    WriteFile("out/b.wma", "old result\n");
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    QProcess process;
+    process.setChildProcessModifier([&ends] { ::dup2(ends[1], STDOUT_FILENO); });
+    Start(process, {"--preset", "WMA", "-j", "1", "--output-dir", "out", "a.avi", "b.avi"});
+    ::close(ends[1]);
+    const CliResult result = Finish(process);
+
+    EXPECT_EQ(result.exitCode, 141);
+    EXPECT_TRUE(result.err.startsWith("quorvane-cli: standard output is closed; stopping\n"))
+        << result.err.toStdString();
+    EXPECT_EQ(ReadFile("out/b.wma"), "old result\n");
+    EXPECT_FALSE(QFile::exists(Path("out/a.wma")));
+    const pid_t converter = ReadFile("converter.pid").trimmed().toInt();
+    EXPECT_TRUE(converter == 0 || ::kill(converter, 0) != 0);
 }
 
 // How many conversions the stand-in saw running at once at most.
@@ -419,12 +447,14 @@ TEST_F(CliRunTest, JobsLimitsTheConversionsRunningAtOnce) {
         QString jobs;
         int atOnce;
     } cases[] = {{"1", 1}, {"2", 2}, {"4", 3}};
-    for (const char* name : {"a.avi", "b.avi", "c.avi"}) {
-        WriteFile(name, "span\n");
-    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.jobs.toStdString());
         QFile::remove(Path("spans"));
+        // Each run waits (20 s at most) until as many have started as may run
+        // at once, so the overlap does not hang on how fast the machine is.
+        for (const char* name : {"a.avi", "b.avi", "c.avi"}) {
+            WriteFile(name, "span " + QByteArray::number(c.atOnce) + "\n");
+        }
 
         const CliResult result = Run(
             {"--preset", "WMA", "-j", c.jobs, "--output-dir", "out", "a.avi", "b.avi", "c.avi"});
@@ -515,6 +545,35 @@ TEST_F(CliRunTest, ANameThatIsNotUtf8IsRefusedByItsBytes) {
     EXPECT_EQ(result.output,
               "quorvane-cli: the name " + folder +
                   "/caf\\xe9.avi is not valid UTF-8; rename the file to convert it\n");
+    EXPECT_FALSE(QFile::exists(Path("arguments")));
+}
+
+// The message says what the bytes were meant to be: no preset or folder is a file to rename.
+TEST_F(CliRunTest, ArgumentsThatAreNotUtf8AreNamedByTheirRole) {
+    const std::string folder = dir_.path().toStdString();
+    WriteFile("a.avi", "ok\n");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"-p", "MP3 Sound (MP3\xff)", "a.avi"},
+         "the preset name MP3 Sound (MP3\\xff) is not valid UTF-8; every preset name is (see "
+         "--list-presets)"},
+        {{"--preset=WMA\xff", "a.avi"},
+         "the preset name WMA\\xff is not valid UTF-8; every preset name is (see "
+         "--list-presets)"},
+        {{"-p", "WMA", "-o", "out\xe9", "a.avi"},
+         "the output directory out\\xe9 is not valid UTF-8; rename the folder to convert into "
+         "it"},
+        {{"-p", "WMA", "--jobs\xe9", "a.avi"}, "the argument --jobs\\xe9 is not valid UTF-8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const test_support::ProcessResult result = test_support::RunProgram(
+            Path("quorvane-cli").toStdString(), c.arguments, {}, folder + "/cli-output");
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.output, "quorvane-cli: " + c.message + "\n");
+    }
     EXPECT_FALSE(QFile::exists(Path("arguments")));
 }
 

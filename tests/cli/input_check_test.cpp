@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "cli/input_check.h"
+#include "tests/support/process_support.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ class UnreadableReasonTest : public ::testing::Test {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(QDir(dir_.path()).mkdir("folder"));
         ASSERT_TRUE(QFile::link(Path("gone.avi"), Path("dangling.avi")));
-        ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe")).constData(), 0600), 0);
     }
 
     QString Path(const QString& name) const { return dir_.filePath(name); }
@@ -34,8 +34,6 @@ TEST_F(UnreadableReasonTest, GivesTheSystemsReasonForWhatDoesNotOpen) {
         std::optional<QString> reason;
     } cases[] = {
         {"clip.avi", std::nullopt},
-        // Opening it must not wait for a writer.
-        {"pipe", std::nullopt},
         {"nosuch.avi", "No such file or directory"},
         {"dangling.avi", "No such file or directory"},
         {"clip.avi/inner.avi", "Not a directory"},
@@ -45,6 +43,16 @@ TEST_F(UnreadableReasonTest, GivesTheSystemsReasonForWhatDoesNotOpen) {
         SCOPED_TRACE(c.name.toStdString());
         EXPECT_EQ(cli::UnreadableReason(Path(c.name)), c.reason);
     }
+}
+
+// A named pipe or a terminal would hold the conversion for ever; the pipe is
+// told without being opened, so whatever writes into it goes on.
+TEST_F(UnreadableReasonTest, ANamedPipeIsRefusedAndItsWriterLives) {
+    const QString pipe = Path("pipe.avi");
+    test_support::PipeWithWriter writer(QFile::encodeName(pipe).toStdString());
+    EXPECT_EQ(cli::UnreadableReason(pipe), QString("Not a regular file"));
+    EXPECT_EQ(cli::UnreadableReason("/dev/null"), QString("Not a regular file"));
+    EXPECT_EQ(writer.WriterStatus(), 0);
 }
 
 TEST_F(UnreadableReasonTest, AFileWithoutReadPermission) {

@@ -110,4 +110,19 @@ TEST(LocalInput, AUrlOrAMissingFileIsRefused) {
     }
 }
 
+// A named pipe would hold FFmpeg for ever: it is refused by its kind, not
+// opened, so its writer goes on; a folder likewise.
+TEST(LocalInput, WhatIsNoRegularFileIsRefused) {
+    test_support::TemporaryDirectory dir;
+    const std::filesystem::path pipe = dir.Path() / "pipe.avi";
+    test_support::PipeWithWriter writer(pipe);
+    std::filesystem::create_directory(dir.Path() / "folder.avi");
+    for (const std::filesystem::path& source : {pipe, dir.Path() / "folder.avi"}) {
+        const posix::Result<std::string> input = converter::LocalInput(source);
+        ASSERT_FALSE(input) << source;
+        EXPECT_EQ(input.Error(), "the input " + source.string() + " is not a regular file");
+    }
+    EXPECT_EQ(writer.WriterStatus(), 0);
+}
+
 }  // namespace

@@ -361,24 +361,19 @@ TEST_F(ResultCheck, TheToolKeepsTheDestinationOnAFullDisk) {
     EXPECT_EQ(test_support::DirectoryEntries(Out("tiny")), Words{"clip.mp3"});
 }
 
-TEST_F(ResultCheck, AFifoNoOneWritesEndsWithTheRequestAndLeavesNoFile) {
+// A named pipe would hold FFmpeg in open() for ever: the tool refuses it by
+// its kind, before anything opens it, so the program writing into it goes on.
+TEST_F(ResultCheck, ANamedPipeIsRefusedUnopenedAndLeavesNoFile) {
     const fs::path fifo = Out("stuck.avi");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    test_support::PipeWithWriter writer(fifo);
     fs::create_directory(Out("out"));
-    test_support::ChildProgram tool(AVFORMAT_TOOL,
-                                    {"-i", fifo.string(), "-y", Out("out/stuck.mp3").string()}, {},
-                                    dir_.Path() / "tool.log");
-    // FFmpeg blocks in open() and never sees the request; the tool kills it.
-    pid_t ffmpeg = 0;
-    ASSERT_TRUE(test_support::WaitFor([&] {
-        const std::vector<pid_t> children = test_support::ChildrenOf(tool.Pid());
-        ffmpeg = children.empty() ? 0 : children.front();
-        return ffmpeg != 0;
-    }));
-    tool.Signal(SIGTERM);
-    EXPECT_EQ(tool.Wait().status, converter::kExitAfterSignal + SIGTERM);
-    EXPECT_FALSE(test_support::ProcessAlive(ffmpeg));
+    const test_support::ProcessResult run = test_support::RunProgram(
+        AVFORMAT_TOOL, {"-i", fifo.string(), "-y", Out("out/stuck.mp3").string()}, {},
+        dir_.Path() / "tool.log");
+    EXPECT_EQ(run.status, converter::kExitRefused);
+    EXPECT_NE(run.output.find("is not a regular file"), std::string::npos) << run.output;
     EXPECT_EQ(test_support::DirectoryEntries(Out("out")), Words{});
+    EXPECT_EQ(writer.WriterStatus(), 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "engine/converter_tool.h"
 #include "engine_fixture.h"
+#include "tests/support/process_support.h"
 
 namespace engine {
 namespace {
@@ -156,6 +157,26 @@ const SameFileCase kSameFileCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SameFileTest, ::testing::ValuesIn(kSameFileCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A named pipe or a folder as the source would keep the converter waiting
+// for ever; neither is opened to tell, so the pipe's writer goes on.
+TEST_F(CheckTest, ASourceThatIsNoRegularFileIsRefused) {
+    InstallConverter({"mark " + Path("started")});
+    const QString pipe = Path("pipe.avi");
+    test_support::PipeWithWriter writer(QFile::encodeName(pipe).toStdString());
+    ASSERT_TRUE(QDir(AppDir()).mkdir("folder.avi"));
+    for (const QString& source : {pipe, Path("folder.avi")}) {
+        SCOPED_TRACE(source.toStdString());
+        errors_.clear();
+        avc_->setSourceFile(source);
+        avc_->setDestFile(Path("out.mp3"));
+        Convert();
+        EXPECT_EQ(errors_, QStringList{"Source is not a regular file"});
+        EXPECT_FALSE(avc_->IsRunning());
+    }
+    EXPECT_FALSE(QFile::exists(Path("started")));
+    EXPECT_EQ(writer.WriterStatus(), 0);
+}
 
 struct StartFailureCase {
     const char* name;

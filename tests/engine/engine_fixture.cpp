@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <fstream>
 #include <string>
 
 void InstallFakeConverter(const QString& directory, const QStringList& behaviour) {
@@ -66,39 +65,6 @@ int OpenDescriptorCount() {
     return int(QDir(QStringLiteral("/proc/self/fd"))
                    .entryList(QDir::System | QDir::NoDotAndDotDot)
                    .size());
-}
-
-int ZombieChildCount() {
-    int zombies = 0;
-    const QString self = QString::number(getpid());
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool numeric = false;
-        entry.toInt(&numeric);
-        if (!numeric) {
-            continue;
-        }
-        std::ifstream file("/proc/" + entry.toStdString() + "/stat");
-        std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        const auto close = stat.rfind(')');
-        if (close == std::string::npos) {
-            continue;
-        }
-        const QStringList fields = QString::fromStdString(stat.substr(close + 2)).split(' ');
-        if (fields.size() > 1 && fields[0] == QLatin1String("Z") && fields[1] == self) {
-            ++zombies;
-        }
-    }
-    return zombies;
-}
-
-bool ProcessAlive(pid_t pid) {
-    if (pid <= 0 || ::kill(pid, 0) != 0) {
-        return false;
-    }
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const auto close = stat.rfind(')');
-    return close != std::string::npos && stat.substr(close + 2, 1) != "Z";
 }
 
 pid_t ReadPid(const QString& path) {

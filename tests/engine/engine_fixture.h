@@ -12,6 +12,7 @@
 #include <ostream>
 
 #include "engine/avc.h"
+#include "tests/support/process_support.h"
 #include "tests/support/wait_until.h"
 
 using test_support::WaitUntil;
@@ -37,9 +38,8 @@ QStringList RecordedArguments(const QString& path);
 ::testing::AssertionResult IsRunLog(const QStringList& log);
 
 int OpenDescriptorCount();
-// Our children that have ended but were not collected.
-int ZombieChildCount();
-bool ProcessAlive(pid_t pid);
+using test_support::ProcessAlive;
+using test_support::ZombieChildCount;
 pid_t ReadPid(const QString& path);
 
 // An engine on a temporary application directory, with every event and

@@ -1,7 +1,10 @@
 #include "tests/support/process_support.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -108,26 +111,122 @@ std::vector<std::string> DirectoryEntries(const std::filesystem::path& directory
     return names;
 }
 
-bool ProcessAlive(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/stat");
-    std::string pidField;
-    std::string name;
+PipeWithWriter::PipeWithWriter(const std::filesystem::path& path) : path_(path) {
+    if (::mkfifo(path.c_str(), 0600) != 0) {
+        ADD_FAILURE() << "cannot make the named pipe " << path;
+        return;
+    }
+    writer_ = ::fork();
+    if (writer_ == 0) {
+        // Only calls that are safe after fork in a program with threads.
+        ::signal(SIGPIPE, SIG_DFL);
+        const int pipe = ::open(path.c_str(), O_WRONLY);
+        const char data[] = "media";
+        ::_exit(pipe >= 0 && ::write(pipe, data, sizeof data) == ssize_t(sizeof data) ? 0 : 1);
+    }
+    if (writer_ < 0) {
+        ADD_FAILURE() << "cannot start the writer";
+    }
+}
+
+PipeWithWriter::~PipeWithWriter() {
+    WriterStatus();
+}
+
+int PipeWithWriter::WriterStatus() {
+    if (writer_ <= 0) {
+        return -1;
+    }
+    // With a reader in place the writer, wherever it stands, puts its few
+    // bytes into the pipe and exits; one killed already is collected at once.
+    const int pipe = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+    int status = 0;
+    ::waitpid(writer_, &status, 0);
+    writer_ = -1;
+    if (pipe >= 0) {
+        ::close(pipe);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::optional<std::string> ReadProcFile(const std::string& path) {
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(file, buffer, sizeof buffer)) > 0) {
+        text.append(buffer, std::size_t(got));
+    }
+    ::close(file);
+    if (got < 0) {
+        return std::nullopt;  // ESRCH: it ended while it was read
+    }
+    return text;
+}
+
+namespace {
+
+// The state letter and the parent of a process, from after the name in
+// /proc/PID/stat (the name may hold blanks and parentheses).
+struct ProcessStat {
     char state = 0;
-    if (!(status >> pidField >> name >> state)) {
+    pid_t parent = 0;
+};
+
+std::optional<ProcessStat> StatOf(const std::string& pid) {
+    const std::optional<std::string> text = ReadProcFile("/proc/" + pid + "/stat");
+    const std::size_t close = text ? text->rfind(')') : std::string::npos;
+    if (close == std::string::npos) {
+        return std::nullopt;
+    }
+    std::istringstream fields(text->substr(close + 1));
+    ProcessStat stat;
+    if (!(fields >> stat.state >> stat.parent)) {
+        return std::nullopt;
+    }
+    return stat;
+}
+
+}  // namespace
+
+bool ProcessAlive(pid_t pid) {
+    if (pid <= 0) {
         return false;
     }
-    return state != 'Z' && state != 'X';
+    const std::optional<ProcessStat> stat = StatOf(std::to_string(pid));
+    return stat && stat->state != 'Z' && stat->state != 'X';
 }
 
 std::vector<pid_t> ChildrenOf(pid_t pid) {
     const std::string id = std::to_string(pid);
-    std::ifstream children("/proc/" + id + "/task/" + id + "/children");
+    std::istringstream children(
+        ReadProcFile("/proc/" + id + "/task/" + id + "/children").value_or(std::string()));
     std::vector<pid_t> result;
     pid_t child = 0;
     while (children >> child) {
         result.push_back(child);
     }
     return result;
+}
+
+int ZombieChildCount() {
+    const pid_t self = ::getpid();
+    int zombies = 0;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        const std::optional<ProcessStat> stat = StatOf(name);
+        if (stat && stat->state == 'Z' && stat->parent == self) {
+            ++zombies;
+        }
+    }
+    return zombies;
 }
 
 std::string ProgramOnPath(const std::string& name) {

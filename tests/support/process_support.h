@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,11 +74,37 @@ void WriteFile(const std::filesystem::path& path, const std::string& content);
 // The names in a directory, sorted.
 std::vector<std::string> DirectoryEntries(const std::filesystem::path& directory);
 
+// A named pipe with a program writing into it, as `cat clip.avi > PATH` does:
+// the writer waits for a reader, writes and exits. A check that opens and
+// closes the pipe lets it write with no reader left, and SIGPIPE kills it.
+class PipeWithWriter {
+  public:
+    explicit PipeWithWriter(const std::filesystem::path& path);
+    ~PipeWithWriter();
+    PipeWithWriter(const PipeWithWriter&) = delete;
+    PipeWithWriter& operator=(const PipeWithWriter&) = delete;
+
+    // Reads the pipe to its end and collects the writer: its exit status, or
+    // 128 + the signal that ended it.
+    int WriterStatus();
+
+  private:
+    std::filesystem::path path_;
+    pid_t writer_ = -1;
+};
+
+// The text of a file under /proc, or none when it cannot be read to its end:
+// the process it tells of may end at any moment, even while it is read.
+std::optional<std::string> ReadProcFile(const std::string& path);
+
 // True while a process with this id exists (a zombie counts as gone).
 bool ProcessAlive(pid_t pid);
 
 // The ids of a process's children.
 std::vector<pid_t> ChildrenOf(pid_t pid);
+
+// How many children of this process have ended and wait to be collected.
+int ZombieChildCount();
 
 // The full path of a program on PATH, or empty.
 std::string ProgramOnPath(const std::string& name);
