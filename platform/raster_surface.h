@@ -145,10 +145,13 @@ class RasterSurface {
     std::uint32_t BackgroundColor() const { return backgroundColor_; }
     void SetBackgroundMode(BackgroundMode mode) { backgroundMode_ = mode; }
     BackgroundMode CurrentBackgroundMode() const { return backgroundMode_; }
+    // Whether "&x" underlines x; hidden, x is drawn plain in the same place.
+    void SetAccessKeysShown(bool shown) { accessKeysShown_ = shown; }
+    bool AccessKeysShown() const { return accessKeysShown_; }
 
     // Text in the current font and text colour; in opaque mode the text's cell is
     // first filled with the background colour. In every text call "&x" draws x
-    // underlined and "&&" draws one "&".
+    // underlined (plain while access keys are hidden) and "&&" draws one "&".
     //
     // One line: its width and height in pixels.
     Size MeasureText(const QString& text) const;
@@ -167,6 +170,7 @@ class RasterSurface {
     std::uint32_t textColor_ = 0x000000;
     std::uint32_t backgroundColor_ = 0xFFFFFF;
     BackgroundMode backgroundMode_ = BackgroundMode::Opaque;
+    bool accessKeysShown_ = true;
 };
 
 }  // namespace platform

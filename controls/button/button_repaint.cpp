@@ -55,6 +55,7 @@ ButtonLook Button::Look(std::uint8_t state) const {
     look.showFocusRect = showFocusRect_;
     look.displayAsDefault = displayAsDefault_;
     look.caption = caption_;
+    look.showAccessKey = !accessKeysOnAlt_ || altHeld_;
     look.font = font_;
     look.captionRect = captionRect_;
     look.focusRect = focusRect_;
