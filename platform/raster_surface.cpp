@@ -99,28 +99,30 @@ constexpr EdgeRing kSunkenInner{Color3DDarkShadow, Color3DLight};
 
 }  // namespace
 
-RasterSurface::RasterSurface(std::int32_t width, std::int32_t height, std::uint32_t fill) {
-    if (width <= 0 || height <= 0) {
+RasterSurface::RasterSurface(std::int32_t width, std::int32_t height, std::uint32_t fill,
+                             double scale) {
+    if (width <= 0 || height <= 0 || !(scale > 0)) {
         return;
     }
-    image_ = QImage(width, height, QImage::Format_RGB32);
+    width_ = width;
+    height_ = height;
+    scale_ = scale;
+    image_ = QImage(Device(width), Device(height), QImage::Format_RGB32);
     image_.setDotsPerMeterX(kSurfaceDotsPerMeter);
     image_.setDotsPerMeterY(kSurfaceDotsPerMeter);
+    image_.setDevicePixelRatio(scale);
     image_.fill(ResolvedQRgb(fill));
 }
 
 RasterSurface::RasterSurface(const QImage& image)
-    : image_(image.convertToFormat(QImage::Format_RGB32)) {
+    : image_(image.convertToFormat(QImage::Format_RGB32)),
+      width_(image_.width()),
+      height_(image_.height()) {
     image_.setDotsPerMeterX(kSurfaceDotsPerMeter);
     image_.setDotsPerMeterY(kSurfaceDotsPerMeter);
+    image_.setDevicePixelRatio(1.0);
 }
 
-std::int32_t RasterSurface::Width() const {
-    return image_.width();
-}
-std::int32_t RasterSurface::Height() const {
-    return image_.height();
-}
 bool RasterSurface::IsNull() const {
     return image_.isNull();
 }
@@ -128,18 +130,39 @@ Rect RasterSurface::Bounds() const {
     return {0, 0, Width(), Height()};
 }
 
+int RasterSurface::Device(std::int32_t v) const {
+    return scale_ == 1.0 ? v : static_cast<int>(std::lround(v * scale_));
+}
+
+void RasterSurface::FillDevice(int left, int top, int right, int bottom, QRgb rgb) {
+    const int deviceLeft = Device(left);
+    const int deviceRight = Device(right);
+    for (int y = Device(top); y < Device(bottom); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        std::fill(line + deviceLeft, line + deviceRight, rgb);
+    }
+}
+
+void RasterSurface::PutPixel(int x, int y, QRgb rgb) {
+    if (scale_ == 1.0) {
+        image_.setPixel(x, y, rgb);
+    } else {
+        FillDevice(x, y, x + 1, y + 1, rgb);
+    }
+}
+
 std::uint32_t RasterSurface::Pixel(std::int32_t x, std::int32_t y) const {
     if (x < 0 || y < 0 || x >= Width() || y >= Height()) {
         return 0;
     }
-    return FromQRgb(image_.pixel(x, y));
+    return FromQRgb(image_.pixel(Device(x), Device(y)));
 }
 
 void RasterSurface::SetPixel(std::int32_t x, std::int32_t y, std::uint32_t color) {
     if (x < 0 || y < 0 || x >= Width() || y >= Height()) {
         return;
     }
-    image_.setPixel(x, y, ResolvedQRgb(color));
+    PutPixel(x, y, ResolvedQRgb(color));
 }
 
 void RasterSurface::Fill(const Rect& rect, std::uint32_t color) {
@@ -150,11 +173,7 @@ void RasterSurface::Fill(const Rect& rect, std::uint32_t color) {
     if (left >= right || top >= bottom) {
         return;
     }
-    const QRgb rgb = ResolvedQRgb(color);
-    for (int y = top; y < bottom; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
-        std::fill(line + left, line + right, rgb);
-    }
+    FillDevice(left, top, right, bottom, ResolvedQRgb(color));
 }
 
 void RasterSurface::Frame(const Rect& rect, std::uint32_t color) {
@@ -192,7 +211,7 @@ void RasterSurface::DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, 
         const bool inside = x >= 0 && y >= 0 && x < Width() && y < Height();
         if (inside) {
             entered = true;
-            image_.setPixel(static_cast<int>(x), static_cast<int>(y), ResolvedQRgb(color));
+            PutPixel(static_cast<int>(x), static_cast<int>(y), ResolvedQRgb(color));
         } else if (entered) {
             return;  // a straight line that has left the surface does not come back
         }
@@ -323,9 +342,8 @@ void RasterSurface::FillPattern(const Rect& rect, const QImage& pattern) {
     for (int y = std::max(rect.top, 0); y < std::min(rect.bottom, Height()); ++y) {
         const auto* source =
             reinterpret_cast<const QRgb*>(tile.constScanLine(PositiveModulo(y, tile.height())));
-        auto* target = reinterpret_cast<QRgb*>(image_.scanLine(y));
         for (int x = std::max(rect.left, 0); x < std::min(rect.right, Width()); ++x) {
-            target[x] = source[PositiveModulo(x, tile.width())];
+            PutPixel(x, y, source[PositiveModulo(x, tile.width())]);
         }
     }
 }
@@ -347,7 +365,7 @@ void RasterSurface::DrawFocusRect(const Rect& rect) {
             y >= Height()) {
             return;
         }
-        image_.setPixel(x, y, image_.pixel(x, y) ^ 0x00FFFFFFu);
+        PutPixel(x, y, image_.pixel(Device(x), Device(y)) ^ 0x00FFFFFFu);
     };
     const int lastX = rect.right - 1;
     const int lastY = rect.bottom - 1;
@@ -384,11 +402,23 @@ void RasterSurface::CopyFrom(const RasterSurface& source, std::int32_t xSrc, std
     if (w <= 0 || h <= 0) {
         return;
     }
-    const QImage block = source.image_.copy(static_cast<int>(sx), static_cast<int>(sy),
-                                            static_cast<int>(w), static_cast<int>(h));
-    for (int row = 0; row < h; ++row) {
-        std::memcpy(image_.scanLine(static_cast<int>(dy) + row) + dx * sizeof(QRgb),
-                    block.constScanLine(row), static_cast<std::size_t>(w) * sizeof(QRgb));
+    // In device pixels; a source of another scale is resized to this one's.
+    const auto at = [](const RasterSurface& surface, std::int64_t x, std::int64_t y,
+                       std::int64_t width, std::int64_t height) {
+        const int left = surface.Device(static_cast<std::int32_t>(x));
+        const int top = surface.Device(static_cast<std::int32_t>(y));
+        return QRect(left, top, surface.Device(static_cast<std::int32_t>(x + width)) - left,
+                     surface.Device(static_cast<std::int32_t>(y + height)) - top);
+    };
+    const QRect from = at(source, sx, sy, w, h);
+    const QRect to = at(*this, dx, dy, w, h);
+    QImage block = source.image_.copy(from);
+    if (block.size() != to.size()) {
+        block = block.scaled(to.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    }
+    for (int row = 0; row < to.height(); ++row) {
+        std::memcpy(image_.scanLine(to.top() + row) + to.left() * sizeof(QRgb),
+                    block.constScanLine(row), static_cast<std::size_t>(to.width()) * sizeof(QRgb));
     }
 }
 

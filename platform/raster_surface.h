@@ -76,24 +76,32 @@ enum class Edge {
 // like the classic desktop, so that text pixels are either text or untouched.
 QFont ControlFont(const QString& family = QStringLiteral("MS Sans Serif"), double pointSize = 8.25);
 
+// On a screen with scale (device pixels per pixel) above 1 every coordinate
+// stays in pixels: a pixel is drawn as the block of device pixels it covers,
+// so shapes keep their pixel rules, while text and pictures are drawn at the
+// screen's own resolution.
 class RasterSurface {
   public:
     // A null surface: zero size, every drawing call does nothing.
     RasterSurface() = default;
     // A width x height surface filled with fill. A size of zero or less gives a null surface.
-    RasterSurface(std::int32_t width, std::int32_t height, std::uint32_t fill = 0xFFFFFF);
+    RasterSurface(std::int32_t width, std::int32_t height, std::uint32_t fill = 0xFFFFFF,
+                  double scale = 1.0);
     // A copy of image's pixels (alpha dropped), for reading a picture pixel by pixel.
     explicit RasterSurface(const QImage& image);
 
-    std::int32_t Width() const;
-    std::int32_t Height() const;
+    std::int32_t Width() const { return width_; }
+    std::int32_t Height() const { return height_; }
     bool IsNull() const;
     Rect Bounds() const;
+    double Scale() const { return scale_; }
 
-    // The pixels, for showing the surface on screen or saving it.
+    // The pixels, for showing the surface on screen or saving it; its device
+    // pixel ratio is the scale.
     const QImage& Image() const { return image_; }
 
-    // The colour at (x, y); 0 outside the surface.
+    // The colour at (x, y), from the top-left device pixel of its block; 0
+    // outside the surface.
     std::uint32_t Pixel(std::int32_t x, std::int32_t y) const;
     void SetPixel(std::int32_t x, std::int32_t y, std::uint32_t color);
 
@@ -145,10 +153,13 @@ class RasterSurface {
     std::uint32_t BackgroundColor() const { return backgroundColor_; }
     void SetBackgroundMode(BackgroundMode mode) { backgroundMode_ = mode; }
     BackgroundMode CurrentBackgroundMode() const { return backgroundMode_; }
+    // Whether "&x" underlines x; hidden, x is drawn plain in the same place.
+    void SetAccessKeysShown(bool shown) { accessKeysShown_ = shown; }
+    bool AccessKeysShown() const { return accessKeysShown_; }
 
     // Text in the current font and text colour; in opaque mode the text's cell is
     // first filled with the background colour. In every text call "&x" draws x
-    // underlined and "&&" draws one "&".
+    // underlined (plain while access keys are hidden) and "&&" draws one "&".
     //
     // One line: its width and height in pixels.
     Size MeasureText(const QString& text) const;
@@ -162,11 +173,21 @@ class RasterSurface {
     void DrawWrappedText(const Rect& rect, const QString& text);
 
   private:
+    // The first device pixel of pixel coordinate v.
+    int Device(std::int32_t v) const;
+    // Every device pixel of the pixels in rect, which lies inside the surface.
+    void FillDevice(int left, int top, int right, int bottom, QRgb rgb);
+    void PutPixel(int x, int y, QRgb rgb);
+
     QImage image_;
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    double scale_ = 1.0;
     QFont font_ = ControlFont();
     std::uint32_t textColor_ = 0x000000;
     std::uint32_t backgroundColor_ = 0xFFFFFF;
     BackgroundMode backgroundMode_ = BackgroundMode::Opaque;
+    bool accessKeysShown_ = true;
 };
 
 }  // namespace platform

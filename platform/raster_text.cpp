@@ -18,6 +18,11 @@ constexpr int kWrappedFlags =
 // Height of the layout box when only the width matters.
 constexpr int kUnboundedHeight = 1 << 20;
 
+// Hidden access keys take no room either: the layout is the same.
+int DrawingFlags(int flags, bool accessKeysShown) {
+    return accessKeysShown ? flags : (flags & ~Qt::TextShowMnemonic) | Qt::TextHideMnemonic;
+}
+
 QColor ResolvedQColor(std::uint32_t color) {
     return ToQColor(ResolveSystemColor(color));
 }
@@ -73,7 +78,7 @@ void RasterSurface::DrawText(const Rect& rect, const QString& text) {
     }
     painter.setFont(font_);
     painter.setPen(ResolvedQColor(textColor_));
-    painter.drawText(ToQRect(rect), kSingleLineFlags, text);
+    painter.drawText(ToQRect(rect), DrawingFlags(kSingleLineFlags, accessKeysShown_), text);
 }
 
 void RasterSurface::DrawWrappedText(const Rect& rect, const QString& text) {
@@ -88,7 +93,7 @@ void RasterSurface::DrawWrappedText(const Rect& rect, const QString& text) {
                          ResolvedQColor(backgroundColor_));
     }
     painter.setPen(ResolvedQColor(textColor_));
-    painter.drawText(ToQRect(rect), kWrappedFlags, text);
+    painter.drawText(ToQRect(rect), DrawingFlags(kWrappedFlags, accessKeysShown_), text);
 }
 
 }  // namespace platform

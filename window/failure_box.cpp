@@ -5,10 +5,14 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/color_value.h"
+#include "window/failure_hints.h"
 #include "window/form1_layout.h"
 #include "window/layout_font.h"
 
@@ -18,6 +22,8 @@ namespace {
 constexpr double kTextPoints = 8.25;
 // Wide enough for a typical FFmpeg error line, tall enough for a dozen lines.
 constexpr QSize kBoxSize(640, 320);
+// The first error line is marked the way a selection would be, faintly.
+constexpr QRgb kErrorLineColor = 0xFFF4D6D6;
 
 }  // namespace
 
@@ -31,6 +37,7 @@ FailureBox::FailureBox(QWidget* parent, const QString& text, const QString& titl
                        const QStringList& lastLines)
     : QDialog(parent),
       message_(new QLabel(text, this)),
+      hint_(new QLabel(this)),
       lines_(new QPlainTextEdit(this)),
       close_(nullptr) {
     setWindowTitle(title);
@@ -50,6 +57,14 @@ FailureBox::FailureBox(QWidget* parent, const QString& text, const QString& titl
     message_->setTextFormat(Qt::PlainText);
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    // What FFmpeg's words mean, before them.
+    hint_->setText(FailureHint(QStringList(lastLines) << text));
+    hint_->setFont(LayoutFont(QStringLiteral("Arial"), kTextPoints, false));
+    hint_->setWordWrap(true);
+    hint_->setTextFormat(Qt::PlainText);
+    hint_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    hint_->setVisible(!hint_->text().isEmpty());
+
     // The converter's lines as it wrote them: no wrapping, so columns and
     // long paths stay as they are, and keyboard selection for Ctrl+A, Ctrl+C.
     lines_->setReadOnly(true);
@@ -58,8 +73,8 @@ FailureBox::FailureBox(QWidget* parent, const QString& text, const QString& titl
     lines_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     lines_->setPlaceholderText(QStringLiteral("The converter wrote nothing."));
     lines_->setPlainText(lastLines.join(u'\n'));
-    // The reason is usually the last line.
-    lines_->moveCursor(QTextCursor::End);
+    firstErrorLine_ = FirstErrorLine(lastLines);
+    MarkFirstErrorLine();
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     close_ = buttons->button(QDialogButtonBox::Close);
@@ -67,9 +82,33 @@ FailureBox::FailureBox(QWidget* parent, const QString& text, const QString& titl
 
     auto* column = new QVBoxLayout(this);
     column->addWidget(message_);
+    column->addWidget(hint_);
     column->addWidget(lines_, 1);
     column->addWidget(buttons);
     lines_->setFocus();
+}
+
+void FailureBox::MarkFirstErrorLine() {
+    if (firstErrorLine_ < 0) {
+        return;
+    }
+    QTextCursor cursor(lines_->document()->findBlockByNumber(int(firstErrorLine_)));
+    lines_->setTextCursor(cursor);
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = cursor;
+    mark.format.setBackground(QColor::fromRgba(kErrorLineColor));
+    mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+    lines_->setExtraSelections({mark});
+}
+
+// FFmpeg's banner comes first and its long lines scroll sideways: the lines
+// open at the first error, from their start. Done once the box has its size,
+// which decides how far the lines can scroll.
+void FailureBox::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    lines_->horizontalScrollBar()->setValue(0);
+    // Without wrapping, the vertical scroll counts lines.
+    lines_->verticalScrollBar()->setValue(int(std::max<qsizetype>(firstErrorLine_, 0)));
 }
 
 }  // namespace window

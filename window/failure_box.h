@@ -28,8 +28,9 @@ class DesktopFailureBoxes : public FailureBoxes {
                      const QStringList& lastLines) override;
 };
 
-// The box itself: the text in the window's heading style, the lines in a
-// read-only monospace area, and a Close button.
+// The box itself: the text in the window's heading style, what it means in
+// plain words when the error is a common one, the lines in a read-only
+// monospace area opened at the first error line, and a Close button.
 class FailureBox : public QDialog {
     Q_OBJECT
   public:
@@ -37,13 +38,23 @@ class FailureBox : public QDialog {
                const QStringList& lastLines);
 
     QLabel* Message() const { return message_; }
+    // Hidden when the lines hold no error the box can explain.
+    QLabel* Hint() const { return hint_; }
     QPlainTextEdit* Lines() const { return lines_; }
     QPushButton* CloseButton() const { return close_; }
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
+    void MarkFirstErrorLine();
+
     QLabel* message_;
+    QLabel* hint_;
     QPlainTextEdit* lines_;
     QPushButton* close_;
+    // -1: no line tells of an error; the lines open at their top.
+    qsizetype firstErrorLine_ = -1;
 };
 
 }  // namespace window

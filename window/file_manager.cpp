@@ -31,7 +31,9 @@ DesktopFileManager::DesktopFileManager(QDBusConnection bus, LinkOpener& folderOp
 void DesktopFileManager::ShowItem(const QString& path) {
     const QString folder = FolderAddress(path);
     if (!bus_.isConnected()) {
-        folderOpener_.OpenLink(folder);
+        if (!folderOpener_.OpenLink(folder)) {
+            emit ShowFailed(path);
+        }
         return;
     }
     const bool isFolder = QFileInfo(path).isDir();
@@ -42,9 +44,9 @@ void DesktopFileManager::ShowItem(const QString& path) {
     call << QStringList{ItemAddress(path)} << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, kAnswerTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, folder](QDBusPendingCallWatcher* answered) {
-                if (answered->isError()) {
-                    folderOpener_.OpenLink(folder);
+            [this, path, folder](QDBusPendingCallWatcher* answered) {
+                if (answered->isError() && !folderOpener_.OpenLink(folder)) {
+                    emit ShowFailed(path);
                 }
                 answered->deleteLater();
             });
@@ -54,6 +56,10 @@ QString FolderAddress(const QString& path) {
     const QFileInfo item(path);
     const QString folder = item.isDir() ? item.absoluteFilePath() : item.absolutePath();
     return QUrl::fromLocalFile(QDir::cleanPath(folder)).toString(QUrl::FullyEncoded);
+}
+
+QString UnshownItemText(const QString& path) {
+    return QStringLiteral("No file manager could show ") + path;
 }
 
 }  // namespace window

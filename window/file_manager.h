@@ -27,6 +27,10 @@ class DesktopFileManager : public QObject, public FileManager {
 
     void ShowItem(const QString& path) override;
 
+  signals:
+    // Neither the file manager nor the link opener could show path.
+    void ShowFailed(const QString& path);
+
   private:
     QDBusConnection bus_;
     LinkOpener& folderOpener_;
@@ -36,5 +40,8 @@ class DesktopFileManager : public QObject, public FileManager {
 // folder the file lies in. Fully encoded, so that "#", "?" and "%" in a name
 // stay part of the path when the address is read back.
 QString FolderAddress(const QString& path);
+
+// What the window says when nothing could show path.
+QString UnshownItemText(const QString& path);
 
 }  // namespace window

@@ -233,7 +233,17 @@ void Form1::ShowMessage(const QString& text, const QString& title, presets::Mess
 }
 
 void Form1::OpenLink(WebLink link) {
-    services_.Links.OpenLink(LinkAddress(webSiteBase_, link));
+    OpenAddress(LinkAddress(webSiteBase_, link));
+}
+
+void Form1::OpenAddress(const QString& address) {
+    if (!services_.Links.OpenLink(address)) {
+        SetStatus(UnopenedLinkText(address));
+    }
+}
+
+void Form1::ShowItemFailed(const QString& path) {
+    SetStatus(UnshownItemText(path));
 }
 
 void Form1::ShowCustomPanels(bool shown) {

@@ -68,6 +68,8 @@ class Form1 : public QWidget, public presets::PresetWindow {
     // Files chosen or dropped: one file alone is loaded as the design has it,
     // several (or more while a queue is shown) go to the queue.
     void AddFiles(const QStringList& files);
+    // The desktop could not show path (a result, its folder): the status line says so.
+    void ShowItemFailed(const QString& path);
 
     QString Text1() const override;
     QString Text2() const override;
@@ -121,6 +123,8 @@ class Form1 : public QWidget, public presets::PresetWindow {
     void UpdateClientSize();
 
     void OpenLink(WebLink link);
+    // Opens address on the desktop; the status line tells when it cannot.
+    void OpenAddress(const QString& address);
     // "Custom Format" widens the window to show the custom panels.
     void ShowCustomPanels(bool shown);
 

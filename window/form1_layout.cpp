@@ -88,6 +88,7 @@ Button* MakeButton(QWidget* parent, const TwipRect& rect, const QString& caption
     auto* button = new Button(parent);
     button->setObjectName(name);
     button->ReadProperties(stored);
+    button->setAccessKeysOnAlt(true);
     return Place(button, rect);
 }
 
@@ -201,10 +202,10 @@ void BuildStep3(QWidget& form, Form1Controls& c) {
     c.Label9->setFont(LayoutFont(kArial, kSmallPoints, true));
     c.Combo1 = MakeList(c.Frame5, kCombo1, presets::Control::Combo1);
     c.Command3 =
-        MakeButton(c.Frame5, kCommand3, QStringLiteral("Cancel"), QStringLiteral("Command3"));
+        MakeButton(c.Frame5, kCommand3, QStringLiteral("C&ancel"), QStringLiteral("Command3"));
     c.Command3->hide();
     c.Command1 =
-        MakeButton(c.Frame5, kCommand1, QStringLiteral("Convert"), QStringLiteral("Command1"));
+        MakeButton(c.Frame5, kCommand1, QStringLiteral("&Convert"), QStringLiteral("Command1"));
 }
 
 // The outline runs around both panels together; what they hold comes later.

@@ -66,7 +66,7 @@ void Form1::ConnectQueue() {
     connect(&queue_, &queue::ConversionQueue::ProgressChanged, this, &Form1::Queue_ProgressChanged);
     connect(&queue_, &queue::ConversionQueue::Finished, this, &Form1::Queue_Finished);
     connect(queuePanel_, &QueuePanel::OpenResult, this, [this](int index) {
-        services_.Links.OpenLink(
+        OpenAddress(
             QUrl::fromLocalFile(queue_.Item(index).destination).toString(QUrl::FullyEncoded));
     });
     connect(queuePanel_, &QueuePanel::OpenFolder, this, &Form1::OpenItemFolder);

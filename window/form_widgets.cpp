@@ -8,6 +8,7 @@
 #include <QStyleOptionFocusRect>
 
 #include "platform/color_value.h"
+#include "window/elided_text.h"
 #include "window/link_accessible.h"
 
 namespace window {
@@ -66,7 +67,7 @@ void CaptionLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setFont(font());
     painter.setPen(color_);
-    const QString shown = fontMetrics().elidedText(text_, Qt::ElideRight, width());
+    const QString shown = ElidePathsFirst(text_, fontMetrics(), width());
     painter.drawText(rect(), static_cast<int>(alignment_) | Qt::TextSingleLine, shown);
 }
 

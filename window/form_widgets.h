@@ -37,11 +37,10 @@ class LineControl : public QWidget {
     QColor color_;
 };
 
-// A transparent label. Text that does not fit its box is shortened with "…"
-// and shown whole in the tooltip, so it is never cut off unseen. The text is
-// measured for the tooltip only while the label is shown: measuring every
-// caption at construction, and again as the window's fonts were set, cost
-// the start more than painting them.
+// A transparent label. Text that does not fit its box is shortened with "…",
+// the folders of a path first, and shown whole in the tooltip, so it is never cut off unseen. The
+// text is measured for the tooltip only while the label is shown: measuring every caption at
+// construction, and again as the window's fonts were set, cost the start more than painting them.
 class CaptionLabel : public QWidget {
     Q_OBJECT
   public:

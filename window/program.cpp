@@ -19,6 +19,7 @@ Program::Program(const QString& applicationDirectory, const QStringList& files)
              .Failures = failures_,
              .Files = files_,
              .Notifications = notifier_}) {
+    QObject::connect(&files_, &DesktopFileManager::ShowFailed, &form_, &Form1::ShowItemFailed);
     form_.AddFiles(files);
 }
 

@@ -5,8 +5,8 @@
 
 namespace window {
 
-void DesktopLinkOpener::OpenLink(const QString& address) {
-    QDesktopServices::openUrl(QUrl(address));
+bool DesktopLinkOpener::OpenLink(const QString& address) {
+    return QDesktopServices::openUrl(QUrl(address));
 }
 
 QString WebSiteBase() {
@@ -46,6 +46,14 @@ QString LinkCaption(const QString& base, WebLink link) {
             return QStringLiteral("Register");
     }
     return {};
+}
+
+QString UnopenedLinkText(const QString& address) {
+    const QUrl url(address);
+    if (url.isLocalFile()) {
+        return QStringLiteral("No program could open ") + url.toLocalFile();
+    }
+    return QStringLiteral("No web browser could open ") + address;
 }
 
 }  // namespace window

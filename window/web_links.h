@@ -11,13 +11,14 @@ enum class WebLink { Label19, Label20, Label21, Label22, Label23 };
 class LinkOpener {
   public:
     virtual ~LinkOpener() = default;
-    virtual void OpenLink(const QString& address) = 0;
+    // False when the desktop has nothing to open it with.
+    virtual bool OpenLink(const QString& address) = 0;
 };
 
-// Hands the address to the desktop; a failure is not reported.
+// Hands the address to the desktop, without waiting for the browser.
 class DesktopLinkOpener : public LinkOpener {
   public:
-    void OpenLink(const QString& address) override;
+    bool OpenLink(const QString& address) override;
 };
 
 // The maker's web site, ending with "/", fixed when the program is built.
@@ -31,5 +32,9 @@ QString LinkAddress(const QString& base, WebLink link);
 
 // The caption the label shows.
 QString LinkCaption(const QString& base, WebLink link);
+
+// What the window says when address could not be opened: a file's address
+// names the file, since no browser is involved.
+QString UnopenedLinkText(const QString& address);
 
 }  // namespace window

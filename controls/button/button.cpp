@@ -22,6 +22,10 @@ void Button::paintEvent(QPaintEvent* /*event*/) {
     if (captureLock_) {
         return;
     }
+    // Moved to a screen of another scale: drawn again at its resolution.
+    if (surface_.Scale() != devicePixelRatioF() && !surface_.IsNull()) {
+        PaintButton(lastState_, true);
+    }
     QPainter painter(this);
     painter.drawImage(0, 0, surface_.Image());
 }

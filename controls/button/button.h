@@ -144,6 +144,11 @@ class Button : public QWidget {
     void setDisplayAsDefault(bool isDefault);
     // The host's colours changed: derive them again and repaint.
     void AmbientChanged();
+    // The host shows keyboard cues only while Alt is held in the control's
+    // window: the access key is underlined then, and drawn plain otherwise.
+    // Off by default: the access key is always underlined.
+    bool AccessKeysOnAlt() const { return accessKeysOnAlt_; }
+    void setAccessKeysOnAlt(bool onAlt);
 
     // What an access key does: a completed click if the control is enabled (the
     // check type changes Value first). Assistive technology presses it this way.
@@ -196,6 +201,7 @@ class Button : public QWidget {
 
   protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -233,6 +239,7 @@ class Button : public QWidget {
 
     // Input.
     void UpdateAccessKey();
+    void SetAltHeld(bool held);
     bool IsPointerOver(const QPointF& localPos) const;
     void HandleMouseDown(int button, int shift, float x, float y);
     void ApplyHoverRules(int button, const QPointF& localPos);
@@ -300,6 +307,8 @@ class Button : public QWidget {
     int captionMode_ = 0;
     QChar accessKey_;
     int accessKeyShortcut_ = 0;
+    bool accessKeysOnAlt_ = false;
+    bool altHeld_ = false;
 
     bool designTime_ = false;
     bool displayAsDefault_ = false;

@@ -15,6 +15,7 @@ constexpr int kLeftButton = 1;
 constexpr int kRightButton = 2;
 constexpr int kMiddleButton = 4;
 // The host's key codes.
+constexpr int kKeyReturn = 13;
 constexpr int kKeySpace = 32;
 constexpr int kKeyLeft = 37;
 constexpr int kKeyUp = 38;
@@ -67,7 +68,7 @@ int KeyCode(int qtKey) {
             return 9;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            return 13;
+            return kKeyReturn;
         case Qt::Key_Shift:
             return 16;
         case Qt::Key_Control:
@@ -236,6 +237,13 @@ void Button::keyPressEvent(QKeyEvent* event) {
         case kKeySpace:
             PaintButton(StateDown, false);
             break;
+        case kKeyReturn:
+            // Enter presses the focused button at once, as it does a push
+            // button of the desktop; held down, it does not repeat the click.
+            if (!event->isAutoRepeat()) {
+                Activate();
+            }
+            break;
         case kKeyLeft:
         case kKeyUp:
             focusNextPrevChild(false);
@@ -287,6 +295,53 @@ void Button::UpdateAccessKey() {
     if (!accessKey_.isNull()) {
         accessKeyShortcut_ = grabShortcut(QKeySequence(QKeyCombination(
             Qt::AltModifier, static_cast<Qt::Key>(accessKey_.toUpper().unicode()))));
+    }
+}
+
+void Button::setAccessKeysOnAlt(bool onAlt) {
+    if (onAlt == accessKeysOnAlt_) {
+        return;
+    }
+    accessKeysOnAlt_ = onAlt;
+    // Alt goes to whichever widget has the focus: it is watched for the
+    // whole application, and taken only when it is meant for this window.
+    if (onAlt) {
+        QApplication::instance()->installEventFilter(this);
+    } else {
+        QApplication::instance()->removeEventFilter(this);
+        altHeld_ = false;
+    }
+    PaintButton(lastState_, true);
+}
+
+bool Button::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt && watched->isWidgetType() &&
+                static_cast<QWidget*>(watched)->window() == window()) {
+                SetAltHeld(event->type() == QEvent::KeyPress);
+            }
+            break;
+        case QEvent::WindowDeactivate:
+            // The release may go to another window (Alt+Tab).
+            if (watched == window()) {
+                SetAltHeld(false);
+            }
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
+void Button::SetAltHeld(bool held) {
+    if (held == altHeld_) {
+        return;
+    }
+    altHeld_ = held;
+    if (!accessKey_.isNull()) {
+        PaintButton(lastState_, true);
     }
 }
 

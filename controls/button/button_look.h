@@ -30,6 +30,8 @@ struct ButtonLook {
     bool displayAsDefault = false;
 
     QString caption;
+    // Whether the caption's access key is underlined.
+    bool showAccessKey = true;
     QFont font;
     // The caption's place in the up state; pressed it moves by (1, 1).
     platform::Rect captionRect;

@@ -91,6 +91,7 @@ void ButtonPainter::DrawCaptionText(const platform::Rect& rect, std::uint32_t co
     surface_.SetFont(font);
     surface_.SetTextColor(color);
     surface_.SetBackgroundMode(platform::BackgroundMode::Transparent);
+    surface_.SetAccessKeysShown(look_.showAccessKey);
     surface_.DrawWrappedText(rect, look_.caption);
 }
 

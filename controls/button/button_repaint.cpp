@@ -13,7 +13,8 @@ void Button::PaintButton(std::uint8_t state, bool force) {
     const bool pressedChanged = lastState_ != state;
     lastState_ = state;
     lastCaption_ = caption_;
-    surface_ = platform::RasterSurface(width_, height_, 0);
+    // At the screen's resolution, so that the caption is as sharp as the labels'.
+    surface_ = platform::RasterSurface(width_, height_, 0, devicePixelRatioF());
     update();
 
     const ButtonLook look = Look(state);
@@ -55,6 +56,7 @@ ButtonLook Button::Look(std::uint8_t state) const {
     look.showFocusRect = showFocusRect_;
     look.displayAsDefault = displayAsDefault_;
     look.caption = caption_;
+    look.showAccessKey = !accessKeysOnAlt_ || altHeld_;
     look.font = font_;
     look.captionRect = captionRect_;
     look.focusRect = focusRect_;

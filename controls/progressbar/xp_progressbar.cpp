@@ -81,10 +81,14 @@ BarStatus XP_ProgressBar::Repaint() {
     return BarStatus::Ok;
 }
 
-void XP_ProgressBar::paintEvent(QPaintEvent* event) {
+void XP_ProgressBar::paintEvent(QPaintEvent* /*event*/) {
+    // Moved to a screen of another scale: surfaces at its resolution.
+    if (windowSurface_.Scale() != devicePixelRatioF()) {
+        sethdc(0);
+    }
     Repaint();
     QPainter painter(this);
-    painter.drawImage(event->rect(), windowSurface_.Image(), event->rect());
+    painter.drawImage(QPoint(0, 0), windowSurface_.Image());
 }
 
 void XP_ProgressBar::resizeEvent(QResizeEvent* event) {
@@ -231,10 +235,11 @@ void XP_ProgressBar::WriteProperties(platform::PropertyStore& store) const {
 // --- surfaces and the off-screen buffer --------------------------------------
 
 void XP_ProgressBar::SyncWindowSurface() {
-    if (windowSurface_.Width() == width() && windowSurface_.Height() == height()) {
+    if (windowSurface_.Width() == width() && windowSurface_.Height() == height() &&
+        windowSurface_.Scale() == devicePixelRatioF()) {
         return;
     }
-    platform::RasterSurface resized(width(), height(), kWhite);
+    platform::RasterSurface resized(width(), height(), kWhite, devicePixelRatioF());
     resized.CopyFrom(windowSurface_, 0, 0, windowSurface_.Width(), windowSurface_.Height(), 0, 0);
     windowSurface_ = std::move(resized);
 }
@@ -246,13 +251,15 @@ platform::RasterSurface* XP_ProgressBar::EnsureBuffer(std::int32_t w, std::int32
         }
     } else if (h > bufferHeight_ || w > bufferWidth_) {
         CreateBuffer(w, h);
+    } else if (buffer_->Scale() != devicePixelRatioF()) {
+        CreateBuffer(bufferWidth_, bufferHeight_);
     }
     return buffer_.get();
 }
 
 void XP_ProgressBar::CreateBuffer(std::int32_t w, std::int32_t h) {
     FreeBuffer();
-    auto buffer = std::make_unique<platform::RasterSurface>(w, h, 0);
+    auto buffer = std::make_unique<platform::RasterSurface>(w, h, 0, devicePixelRatioF());
     if (buffer->IsNull()) {
         return;
     }

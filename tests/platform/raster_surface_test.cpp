@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <cmath>
 #include <set>
 #include <utility>
 #include <vector>
@@ -273,3 +275,89 @@ TEST(RasterSurface, NullSurfaceIgnoresDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+// image drawn at scale 1, each pixel a scale x scale block.
+QImage Upscaled(const QImage& image, int scale) {
+    return image.scaled(image.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+// Whether a block of image's device pixels holds more than one colour.
+bool BlockIsMixed(const QImage& image, int x, int y, int scale) {
+    for (int dy = 0; dy < scale; ++dy) {
+        for (int dx = 0; dx < scale; ++dx) {
+            if (image.pixel(x * scale + dx, y * scale + dy) != image.pixel(x * scale, y * scale)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void DrawSample(RasterSurface& surface) {
+    surface.Frame({0, 0, 60, 24}, kInk);
+    surface.DrawLine(2, 2, 30, 9, kInk);
+    surface.DrawFocusRect({3, 3, 57, 21});
+    surface.SetBackgroundMode(platform::BackgroundMode::Transparent);
+    surface.DrawWrappedText({4, 6, 56, 22}, QStringLiteral("&Convert"));
+}
+
+}  // namespace
+
+// At any scale the shapes keep their pixels, each drawn as its block of
+// device pixels; the text is drawn at the device resolution.
+TEST(RasterSurface, AtAScaleShapesKeepTheirPixelsAndTextIsDrawnFiner) {
+    RasterSurface single(60, 24, kWhite);
+    DrawSample(single);
+    for (const double scale : {1.25, 1.5, 2.0}) {
+        RasterSurface scaled(60, 24, kWhite, scale);
+        ASSERT_EQ(scaled.Width(), 60);
+        EXPECT_EQ(scaled.Image().width(), std::lround(60 * scale));
+        EXPECT_EQ(scaled.Image().devicePixelRatio(), scale);
+        DrawSample(scaled);
+        // Pixel reads the block's first device pixel: the frame, line and
+        // focus mark are where they are at scale 1.
+        for (int y = 0; y < 24; ++y) {
+            for (int x = 0; x < 60; ++x) {
+                if (y < 6 || y >= 22 || x < 4 || x >= 56) {
+                    ASSERT_EQ(scaled.Pixel(x, y), single.Pixel(x, y))
+                        << scale << " " << x << "," << y;
+                }
+            }
+        }
+    }
+    RasterSurface doubled(60, 24, kWhite, 2.0);
+    DrawSample(doubled);
+    const QImage image = doubled.Image();
+    const QImage blocks = Upscaled(single.Image(), 2);
+    // Outside the caption the drawing is the pixel-doubled one, device pixel
+    // for device pixel; inside it the glyph edges are not 2 x 2 blocks.
+    int mixedBlocks = 0;
+    for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            const bool inCaption = y >= 6 && y < 22 && x >= 4 && x < 56;
+            if (!inCaption) {
+                for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
+                    ASSERT_EQ(image.pixel(2 * x + dx, 2 * y + dy),
+                              blocks.pixel(2 * x + dx, 2 * y + dy))
+                        << x << "," << y;
+                }
+            } else if (BlockIsMixed(image, x, y, 2)) {
+                ++mixedBlocks;
+            }
+        }
+    }
+    EXPECT_GT(mixedBlocks, 10);
+}
+
+TEST(RasterSurface, CopiesBetweenScalesResizeTheBlock) {
+    RasterSurface source(10, 10, kWhite);
+    source.Fill({2, 2, 5, 5}, kInk);
+    RasterSurface target(10, 10, kWhite, 2.0);
+    target.CopyFrom(source, 0, 0, 10, 10, 1, 0);
+    EXPECT_EQ(target.Pixel(3, 2), kInk);
+    EXPECT_EQ(target.Pixel(5, 4), kInk);
+    EXPECT_EQ(target.Pixel(6, 4), kWhite);
+    EXPECT_EQ(target.Pixel(2, 2), kWhite);
+}

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -43,6 +44,55 @@ TEST(FailureBox, TheUserCanSelectAndCopyButNotEditTheLines) {
     QTest::keyClick(lines, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(lines, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), kLastLines.join('\n'));
+}
+
+// FFmpeg's banner, with its long configuration line, the errors, and more
+// lines than the box shows after them.
+QStringList BannerThenError() {
+    QStringList lines{
+        QStringLiteral("ffmpeg version 5.1.6 Copyright (c) 2000-2024 the FFmpeg "
+                       "developers"),
+        QStringLiteral("configuration:") + QStringLiteral(" --enable-feature").repeated(60)};
+    for (int i = 0; i < 20; ++i) {
+        lines << QStringLiteral("  libav%1    59. 27.100 / 59. 27.100").arg(i);
+    }
+    lines << QStringLiteral("moov atom not found")
+          << QStringLiteral("file:/v/clip.mp4: Invalid data found when processing input");
+    for (int i = 0; i < 20; ++i) {
+        lines << QStringLiteral("  Stream #0:%1: Audio: pcm_s16le, 44100 Hz").arg(i);
+    }
+    return lines;
+}
+
+TEST(FailureBox, OpensWithThePlainReasonAboveTheLinesAtTheFirstError) {
+    const QStringList lines = BannerThenError();
+    window::FailureBox box(nullptr,
+                           QStringLiteral("Conversion Failed: file:/v/clip.mp4: Invalid data "
+                                          "found when processing input"),
+                           QStringLiteral("Quorvane"), lines);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    EXPECT_TRUE(box.Hint()->isVisible());
+    EXPECT_TRUE(box.Hint()->text().startsWith("The input file is incomplete"));
+    EXPECT_LT(box.Message()->geometry().bottom(), box.Hint()->geometry().top());
+    EXPECT_LT(box.Hint()->geometry().bottom(), box.Lines()->geometry().top());
+
+    QPlainTextEdit* shown = box.Lines();
+    EXPECT_EQ(shown->horizontalScrollBar()->value(), 0);
+    const int firstError = int(lines.indexOf(QStringLiteral("moov atom not found")));
+    EXPECT_EQ(shown->cursorForPosition(QPoint(1, 1)).blockNumber(), firstError);
+    EXPECT_EQ(shown->textCursor().blockNumber(), firstError);
+    EXPECT_EQ(shown->toPlainText(), lines.join('\n'));
+}
+
+TEST(FailureBox, AnUnknownReasonShowsNoHintAndTheLinesFromTheirTop) {
+    window::FailureBox box(nullptr, QStringLiteral("Conversion Failed"), QString(),
+                           {QStringLiteral("Input #0, wav, from 'a.wav':"),
+                            QStringLiteral("  Duration: 00:00:10.00")});
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    EXPECT_FALSE(box.Hint()->isVisible());
+    EXPECT_EQ(box.Lines()->verticalScrollBar()->value(), 0);
 }
 
 TEST(FailureBox, TheDesktopBoxIsModalAndReturnsOnClose) {

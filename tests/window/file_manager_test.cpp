@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 
@@ -16,8 +17,12 @@ const QString kFileManagerPath = QStringLiteral("/org/freedesktop/FileManager1")
 
 class RecordingOpener : public window::LinkOpener {
   public:
-    void OpenLink(const QString& address) override { Opened << address; }
+    bool OpenLink(const QString& address) override {
+        Opened << address;
+        return Opens;
+    }
     QStringList Opened;
+    bool Opens = true;
 };
 
 QStringList LocalPaths(const QStringList& addresses) {
@@ -104,6 +109,34 @@ TEST_P(WithoutFileManager, TheContainingFolderIsOpened) {
     shower.ShowItem(result);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !opener.Opened.isEmpty(); }));
     EXPECT_EQ(LocalPaths(opener.Opened), QStringList{QFileInfo(result).absolutePath()});
+}
+
+TEST_P(WithoutFileManager, AFolderThatCannotOpenEitherIsReported) {
+    if (GetParam() == Missing::FailsTheCall) {
+        fileManager_.Fails = true;
+        StartFileManager();
+    }
+    RecordingOpener opener;
+    opener.Opens = false;
+    window::DesktopFileManager shower(GetParam() == Missing::NoBusAtAll ? NoBus() : client_,
+                                      opener);
+    QSignalSpy failed(&shower, &window::DesktopFileManager::ShowFailed);
+    const QString result = MakeResult(QStringLiteral("clip.mp3"));
+    shower.ShowItem(result);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !failed.isEmpty(); }));
+    EXPECT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.front().front().toString(), result);
+}
+
+TEST_F(FileManagerTest, AShownItemIsNotReportedAsFailed) {
+    StartFileManager();
+    opener_.Opens = false;
+    QSignalSpy failed(&shower_, &window::DesktopFileManager::ShowFailed);
+    shower_.ShowItem(MakeResult(QStringLiteral("clip.mp3")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Calls() > 0; }));
+    PrivateBus::Flush(service_);
+    QTest::qWait(0);
+    EXPECT_TRUE(failed.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, WithoutFileManager,

@@ -126,6 +126,35 @@ TEST_F(KeyboardTest, ARunHandsTheFocusToCancelAndBackToConvert) {
     EXPECT_TRUE(Controls().Text1->selectedText().isEmpty());
 }
 
+TEST_F(KeyboardTest, AltKeysConvertAndCancel) {
+    InstallConverter({"waitfor " + InApp("never")});
+    Start();
+    Form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form()));
+    Controls().Combo1->setCurrentText("MP3 Sound (MP3)");
+    ChooseInput(MakeInputFile("clip.avi"));
+    Controls().Combo1->setFocus();
+    QTest::keyClick(&Form(), Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(WaitForState(WindowState::Converting));
+    QTest::keyClick(&Form(), Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(Form().State(), WindowState::Cancelling);
+    ASSERT_TRUE(WaitForState(WindowState::Ready));
+}
+
+TEST_F(KeyboardTest, EnterPressesTheFocusedButton) {
+    InstallConverter({"waitfor " + InApp("never")});
+    Start();
+    Controls().Combo1->setCurrentText("MP3 Sound (MP3)");
+    ChooseInput(MakeInputFile("clip.avi"));
+    Controls().Command1->setFocus();
+    QTest::keyClick(Controls().Command1, Qt::Key_Return);
+    ASSERT_TRUE(WaitForState(WindowState::Converting));
+    EXPECT_EQ(Focused(), "Command3");
+    QTest::keyClick(Controls().Command3, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(Form().State(), WindowState::Cancelling);
+    ASSERT_TRUE(WaitForState(WindowState::Ready));
+}
+
 TEST_F(KeyboardTest, CancelHandsTheFocusToTheListAndThenToConvert) {
     InstallConverter({"waitfor " + InApp("never")});
     Start();

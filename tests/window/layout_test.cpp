@@ -79,8 +79,8 @@ TEST_F(WindowTest, ButtonsCarryTheirStoredSettings) {
         EXPECT_EQ(button->MaskColor(), 0xC0C0C0u);
         EXPECT_TRUE(button->FontBold());
     }
-    EXPECT_EQ(Controls().Command1->Caption(), "Convert");
-    EXPECT_EQ(Controls().Command3->Caption(), "Cancel");
+    EXPECT_EQ(Controls().Command1->Caption(), "&Convert");
+    EXPECT_EQ(Controls().Command3->Caption(), "C&ancel");
     EXPECT_EQ(Controls().Button1->Caption(), ".....");
     EXPECT_EQ(Controls().pb1->Color(), 11034163u);
 }

@@ -40,6 +40,21 @@ INSTANTIATE_TEST_SUITE_P(
         return "Label" + std::to_string(19 + int(info.index));
     });
 
+// Without a browser the window says so instead of nothing happening.
+TEST_F(WindowTest, ALinkThatCannotOpenSaysSoInTheStatusLine) {
+    desktop_.LinksOpen = false;
+    Start();
+    QTest::mouseClick(Controls().Label21, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(Controls().Label9->text(),
+              "No web browser could open " + window::WebSiteBase() + "?q=node/8");
+    EXPECT_EQ(Form().State(), window::WindowState::Ready);
+}
+
+TEST(WebLinks, AFileThatCannotOpenIsNamedByItsPath) {
+    EXPECT_EQ(window::UnopenedLinkText("file:///music/out/a%20b.mp3"),
+              "No program could open /music/out/a b.mp3");
+}
+
 TEST(WebLinks, TheSiteNameIsTheHostOfTheBase) {
     EXPECT_EQ(window::WebSiteName("https://vantrel.test/"), "vantrel.test");
     EXPECT_EQ(window::LinkAddress("https://example.org/q/", WebLink::Label21),

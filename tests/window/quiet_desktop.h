@@ -23,7 +23,7 @@ class QuietDesktop : public window::FileDialogs,
     }
     QString ChooseDirectory(QWidget*, const QString&, const QString&) override { return {}; }
     void ShowExclamation(QWidget*, const QString&, const QString&) override {}
-    void OpenLink(const QString&) override {}
+    bool OpenLink(const QString&) override { return true; }
     void ShowFailure(QWidget*, const QString&, const QString&, const QStringList&) override {}
     void ShowItem(const QString&) override {}
     void Notify(const QString&, const QString&, const QString&) override {}

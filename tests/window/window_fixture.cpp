@@ -26,8 +26,9 @@ void ScriptedDesktop::ShowExclamation(QWidget*, const QString& text, const QStri
     Messages << title + QStringLiteral(": ") + text;
 }
 
-void ScriptedDesktop::OpenLink(const QString& address) {
+bool ScriptedDesktop::OpenLink(const QString& address) {
     OpenedLinks << address;
+    return LinksOpen;
 }
 
 void ScriptedDesktop::ShowFailure(QWidget*, const QString& text, const QString& title,

@@ -31,7 +31,7 @@ class ScriptedDesktop : public window::FileDialogs,
     QString ChooseDirectory(QWidget* parent, const QString& title,
                             const QString& startDirectory) override;
     void ShowExclamation(QWidget* parent, const QString& text, const QString& title) override;
-    void OpenLink(const QString& address) override;
+    bool OpenLink(const QString& address) override;
     void ShowFailure(QWidget* parent, const QString& text, const QString& title,
                      const QStringList& lastLines) override;
     void ShowItem(const QString& path) override;
@@ -50,6 +50,8 @@ class ScriptedDesktop : public window::FileDialogs,
     int DirectoryDialogs = 0;
     QStringList Messages;  // "title: text"
     QStringList OpenedLinks;
+    // Whether the desktop has a program for the links it is asked to open.
+    bool LinksOpen = true;
     QStringList Failures;  // "title: text", then the lines one a line
     QStringList ShownItems;
     QStringList Notifications;  // "summary | body | result"

@@ -1,6 +1,8 @@
 // The look state machine and the click rules, driven by real mouse and key
 // events through the button's window.
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -308,6 +310,49 @@ TEST_F(ButtonInput, AccessKeyClicks) {
     button_->setCaption("Convert");
     QTest::keyClick(window_.get(), Qt::Key_C, Qt::AltModifier);
     EXPECT_EQ(clicks_, 1);
+}
+
+// Enter and Space press a focused button; a held key clicks once.
+TEST_F(ButtonInput, EnterAndSpacePressTheFocusedButton) {
+    button_->setFocus();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        const int before = clicks_;
+        QTest::keyPress(button_, key);
+        QKeyEvent repeated(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(button_, &repeated);
+        QTest::keyRelease(button_, key);
+        EXPECT_EQ(clicks_, before + 1) << key;
+        EXPECT_EQ(button_->LastState(), Button::StateUp) << key;
+    }
+    button_->setEnabled(false);
+    QTest::keyClick(button_, Qt::Key_Return);
+    EXPECT_EQ(clicks_, 3);
+}
+
+// A host that shows keyboard cues only with Alt held gets the plain caption
+// otherwise, pixel for pixel.
+TEST_F(ButtonInput, TheAccessKeyIsUnderlinedOnlyWhileAltIsHeld) {
+    const QImage plain = button_->SurfaceImage();
+    button_->setAccessKeysOnAlt(true);
+    button_->setCaption("&Convert");
+    const QImage withoutAlt = button_->SurfaceImage();
+    EXPECT_EQ(withoutAlt, plain);
+    QTest::keyPress(button_, Qt::Key_Alt);
+    const QImage withAlt = button_->SurfaceImage();
+    EXPECT_NE(withAlt, plain);
+    QTest::keyRelease(button_, Qt::Key_Alt);
+    EXPECT_EQ(button_->SurfaceImage(), plain);
+
+    // Alt in another window shows nothing here.
+    QWidget other;
+    other.show();
+    QTest::keyPress(&other, Qt::Key_Alt);
+    EXPECT_EQ(button_->SurfaceImage(), plain);
+    QTest::keyRelease(&other, Qt::Key_Alt);
+
+    // Without the host's setting the key is always underlined.
+    button_->setAccessKeysOnAlt(false);
+    EXPECT_EQ(button_->SurfaceImage(), withAlt);
 }
 
 TEST(ButtonAccessKey, DerivedFromTheCaption) {

@@ -287,3 +287,36 @@ TEST_F(ButtonLooksWidget, CaptionReliefEffects) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a screen of scale 2 the frame is the pixel rule's, each pixel a 2 x 2
+// block, and the caption is drawn at the screen's resolution.
+TEST(ButtonLooks, AtScaleTwoTheFrameIsDoubledAndTheCaptionSharp) {
+    for (const int style : {Button::TypeEtched, Button::TypeStandard, Button::TypeGradientFramed}) {
+        const ButtonLook look = FixtureLook(style);
+        const QImage single = Rendered(look);
+        platform::RasterSurface surface(look.width, look.height, 0, 2.0);
+        RenderButton(surface, look);
+        const QImage doubled = surface.Image();
+        ASSERT_EQ(doubled.size(), single.size() * 2);
+        const QImage blocks =
+            single.scaled(single.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const QRect caption(look.captionRect.left - 1, look.captionRect.top - 1,
+                            look.captionRect.Width() + 2, look.captionRect.Height() + 2);
+        int captionDiffers = 0;
+        for (int y = 0; y < doubled.height(); ++y) {
+            for (int x = 0; x < doubled.width(); ++x) {
+                if (!caption.contains(x / 2, y / 2)) {
+                    ASSERT_EQ(doubled.pixel(x, y), blocks.pixel(x, y))
+                        << "style " << style << " at " << x << "," << y;
+                } else if (doubled.pixel(x, y) != blocks.pixel(x, y)) {
+                    ++captionDiffers;
+                }
+            }
+        }
+        EXPECT_GT(captionDiffers, 20) << "style " << style;
+    }
+}
+
+}  // namespace
