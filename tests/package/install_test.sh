@@ -33,6 +33,10 @@ in_root() {
     chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
         DEBIAN_FRONTEND=noninteractive "$@"
 }
+# A root thrown away after the test needs no syncing of each unpacked file.
+apt_in_root() {
+    in_root apt-get -y -qq -o Dpkg::Options::=--force-unsafe-io "$@"
+}
 as_user() {
     chroot --userspec=65534:65534 "$root" env -i PATH=/usr/bin:/bin HOME=/tmp/home \
         LANG=C.UTF-8 "$@"
@@ -75,7 +79,7 @@ check_window() {
 check_purge() {
     local files path left=()
     files=$(in_root dpkg -L quorvane)
-    in_root apt-get purge -y -qq quorvane >>"$log" 2>&1 || fail "apt-get purge failed"
+    apt_in_root purge quorvane >>"$log" 2>&1 || fail "apt-get purge failed"
     ! in_root dpkg -L quorvane >/dev/null 2>&1 || fail "dpkg still lists the package's files"
     while IFS= read -r path; do
         # Shared directories such as /usr/share stay; the package's own go.
@@ -109,7 +113,7 @@ if [ "${1:-}" = --in-namespace ]; then
     in_root apt-get update -qq >"$log" 2>&1 ||
         skip "the clean root cannot reach the package mirror (see $log)"
     cp "$deb" "$root/tmp/"
-    in_root apt-get install -y -qq "/tmp/${deb##*/}" >>"$log" 2>&1 || fail "apt-get install failed"
+    apt_in_root install "/tmp/${deb##*/}" >>"$log" 2>&1 || fail "apt-get install failed"
     install -d -o 65534 -g 65534 "$root/tmp/home" "$root/tmp/home/out"
     install -d -m 700 -o 65534 -g 65534 "$root/tmp/home/run"
 
