@@ -9,10 +9,16 @@ QUORVANE_PACKAGES=(
     appstream desktop-file-utils groff-base
 )
 
-# Installs only what is missing, so a second run prints nothing.
+# Only scripts/package and the package test need these.
+QUORVANE_PACKAGING_PACKAGES=(debhelper dpkg-dev lintian)
+QUORVANE_PACKAGE_TEST_PACKAGES=(mmdebstrap xvfb xauth x11-apps x11-utils)
+
+# ensure_packages [PACKAGE...]: installs only what is missing of the given
+# packages (default: the project's), so a second run prints nothing.
 ensure_packages() {
     local missing=() pkg
-    for pkg in "${QUORVANE_PACKAGES[@]}"; do
+    [ $# -gt 0 ] || set -- "${QUORVANE_PACKAGES[@]}"
+    for pkg in "$@"; do
         dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' ||
             missing+=("$pkg")
     done
