@@ -150,7 +150,6 @@ class RasterSurface {
     void SetTextColor(std::uint32_t color) { textColor_ = color; }
     std::uint32_t TextColor() const { return textColor_; }
     void SetBackgroundColor(std::uint32_t color) { backgroundColor_ = color; }
-    std::uint32_t BackgroundColor() const { return backgroundColor_; }
     void SetBackgroundMode(BackgroundMode mode) { backgroundMode_ = mode; }
     BackgroundMode CurrentBackgroundMode() const { return backgroundMode_; }
     // Whether "&x" underlines x; hidden, x is drawn plain in the same place.

@@ -21,7 +21,6 @@ class ButtonPicture {
     static ButtonPicture FromIcon(const QImage& imageWithAlpha);
 
     bool IsNull() const { return kind_ == Kind::None; }
-    Kind PictureKind() const { return kind_; }
     const QImage& Image() const { return image_; }
     // Width and height in HIMETRIC units (0.01 mm).
     QSize HimetricSize() const { return himetric_; }

@@ -22,11 +22,6 @@ void Button::PaintButton(std::uint8_t state, bool force) {
     if (buttonType_ == TypeGradientFramed && enabled_ && state == StateUp && displayAsDefault_) {
         LayoutAfterBoldCaption(look);
     }
-    // A hovered custom button was drawn from BackOver; the colours are derived
-    // from BackColor again, as they would be after any derivation.
-    if (hovering_ && colorScheme_ == buttoncolors::SchemeCustom) {
-        ComputeColors();
-    }
     if (pressedChanged) {
         QAccessible::State changed;
         changed.pressed = true;
