@@ -1,6 +1,8 @@
 #include "converter/converter_tool.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,19 +18,23 @@
 #include "converter/result_check.h"
 #include "converter/termination.h"
 #include "platform/posix/child_process.h"
+#include "platform/posix/descriptor.h"
 #include "platform/posix/file_identity.h"
+#include "protocol/tool_records.h"
 
 namespace converter {
 namespace {
 
-constexpr std::string_view kToolName = "avformat.dll";
 constexpr std::string_view kEncodableQuery = "--encodable";
 // FFmpeg's encoder listing is some 50 kB; a stand-in that never stops talking
 // must not make the tool grow.
 constexpr std::size_t kMaxEncoderListing = 1 << 20;
 
+// For people on standard error, and as the run's reason on standard output,
+// where no text of FFmpeg's can stand in for it.
 void Report(std::ostream& messages, const std::string& text) {
-    messages << kToolName << ": " << text << std::endl;
+    messages << protocol::kToolName << ": " << text << std::endl;
+    WriteText(STDOUT_FILENO, protocol::MessageRecord(text));
 }
 
 // What argv wrote to standard output, or nothing when it could not be run,
@@ -170,15 +176,91 @@ std::optional<int> Refusal(const Invocation& invocation, std::ostream& messages)
     if (!invocation.overwrite && Exists(invocation.destination)) {
         Report(messages, "the destination " + invocation.destination +
                              " exists and replacing it was not asked for");
-        return kExitRefused;
+        return kExitDestinationKept;
     }
     return std::nullopt;
 }
 
 // Whatever phase a request comes in, the tool ends with its status; the
-// temporary file goes with the objects that hold it.
+// temporary file is removed on the way out.
 int AfterRequest(const TerminationWatch& watch) {
     return kExitAfterSignal + watch.Request();
+}
+
+// FFmpeg into the temporary file, the result's check and the move onto the
+// destination; the exit status.
+int ConvertInto(TemporaryOutput& output, const Invocation& invocation, const std::string& source,
+                const std::string& ffmpeg, TerminationWatch& watch, std::ostream& messages) {
+    const auto stopRequested = [&watch] { return watch.Requested(); };
+    const ModernOptions options =
+        TranslateOptions(invocation.outputOptions, invocation.destination);
+    ResultFacts facts;
+    facts.expected = ExpectedStreams(options, invocation.destination, invocation.inputOptions);
+    std::optional<posix::Result<DemuxerLibrary>> demuxers;
+    const auto probe = [&](const std::string& path) {
+        if (!demuxers) {
+            demuxers.emplace(DemuxerLibrary::Load());
+        }
+        MediaFacts facts;
+        if (*demuxers) {
+            facts = ProbeMedia(**demuxers, path, stopRequested);
+        } else {
+            facts.error = demuxers->Error();
+        }
+        return facts;
+    };
+    const auto learnInputLength = [&]() {
+        facts.input = probe(source);
+        return facts.input.seconds;
+    };
+    if (stopRequested()) {
+        return AfterRequest(watch);
+    }
+
+    const posix::Result<FfmpegEnd> end =
+        RunFfmpeg(FfmpegArguments(ffmpeg, invocation, source, options, output.Path()),
+                  learnInputLength, watch);
+    if (!end) {
+        Report(messages, end.Error());
+        return kExitCannotStart;
+    }
+    if (end->request != 0) {
+        return AfterRequest(watch);
+    }
+    if (const int status = end->status.ShellCode(); status != 0) {
+        ReportMissingEncoders(ffmpeg, invocation, options, messages);
+        return status;
+    }
+
+    // The one check before the result replaces anything.
+    if (const posix::Status unmoved = output.FolderUnmoved(); !unmoved) {
+        Report(messages, unmoved.Error());
+        return kExitOutputFailed;
+    }
+    facts.writeError = end->writeError;
+    if (facts.writeError.empty()) {
+        if (const posix::Status flushed = output.Flush(); !flushed) {
+            Report(messages, flushed.Error());
+            return kExitOutputFailed;
+        }
+    }
+    struct stat written {};
+    facts.resultBytes = stat(output.Path().c_str(), &written) == 0 ? written.st_size : 0;
+    facts.result = probe(output.Path());
+    if (stopRequested()) {
+        return AfterRequest(watch);
+    }
+    if (const std::optional<std::string> failure = CheckResult(facts)) {
+        Report(messages, *failure);
+        return kExitOutputFailed;
+    }
+    const auto replace =
+        invocation.overwrite ? TemporaryOutput::Replace::Yes : TemporaryOutput::Replace::No;
+    if (const posix::Status committed = output.Commit(replace); !committed) {
+        Report(messages, committed.Error());
+        return output.DestinationKept() ? kExitDestinationKept : kExitOutputFailed;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -189,7 +271,6 @@ int RunConverter(const std::vector<std::string>& arguments, const ToolSettings& 
         return AnswerEncodable({arguments.begin() + 1, arguments.end()}, settings, messages);
     }
     TerminationWatch watch;
-    const auto stopRequested = [&watch] { return watch.Requested(); };
     const std::optional<Invocation> invocation = ParseInvocation(arguments);
     if (!invocation) {
         Report(messages, "usage: avformat.dll -i SOURCE [OPTIONS] DESTINATION");
@@ -207,81 +288,26 @@ int RunConverter(const std::vector<std::string>& arguments, const ToolSettings& 
     if (const int* status = std::get_if<int>(&found)) {
         return *status;
     }
-    const std::string* ffmpeg = std::get_if<std::string>(&found);
-
-    const ModernOptions options =
-        TranslateOptions(invocation->outputOptions, invocation->destination);
-    posix::Result<TemporaryOutput> output = TemporaryOutput::Create(invocation->destination);
+    // Another run's sweep never takes the input for a leftover of its own.
+    const posix::Descriptor input(open(source->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (input.IsOpen()) {
+        flock(input.Get(), LOCK_SH | LOCK_NB);
+    }
+    posix::Result<TemporaryOutput> output = TemporaryOutput::Create(
+        invocation->destination, *source, TemporaryRegistry(settings.temporaryRegistry));
     if (!output) {
         Report(messages, output.Error());
         return kExitOutputFailed;
     }
-    WriteText(STDOUT_FILENO, TemporaryAnnouncement(output->Path()));
-    ResultFacts facts;
-    facts.expected = ExpectedStreams(options, invocation->destination, invocation->inputOptions);
-    std::optional<posix::Result<DemuxerLibrary>> demuxers;
-    const auto probe = [&](const std::string& path) {
-        if (!demuxers) {
-            demuxers.emplace(DemuxerLibrary::Load());
-        }
-        MediaFacts facts;
-        if (*demuxers) {
-            facts = ProbeMedia(**demuxers, path, stopRequested);
-        } else {
-            facts.error = demuxers->Error();
-        }
-        return facts;
-    };
-    const auto learnInputLength = [&]() {
-        facts.input = probe(*source);
-        return facts.input.seconds;
-    };
-    if (stopRequested()) {
-        return AfterRequest(watch);
+    const std::string temporary = output->Path();
+    WriteText(STDOUT_FILENO, protocol::TemporaryRecord(temporary));
+    const int status =
+        ConvertInto(*output, *invocation, *source, std::get<std::string>(found), watch, messages);
+    if (const posix::Status discarded = output->Discard(); !discarded) {
+        Report(messages, discarded.Error());
+        WriteText(STDOUT_FILENO, protocol::LeftoverRecord(temporary));
     }
-
-    const posix::Result<FfmpegEnd> end =
-        RunFfmpeg(FfmpegArguments(*ffmpeg, *invocation, *source, options, output->Path()),
-                  learnInputLength, watch);
-    if (!end) {
-        Report(messages, end.Error());
-        return kExitCannotStart;
-    }
-    if (end->request != 0) {
-        return AfterRequest(watch);
-    }
-    if (const int status = end->status.ShellCode(); status != 0) {
-        ReportMissingEncoders(*ffmpeg, *invocation, options, messages);
-        return status;
-    }
-
-    // The one check before the result replaces anything.
-    if (const posix::Status unmoved = output->FolderUnmoved(); !unmoved) {
-        Report(messages, unmoved.Error());
-        return kExitOutputFailed;
-    }
-    facts.writeError = end->writeError;
-    if (facts.writeError.empty()) {
-        if (const posix::Status flushed = output->Flush(); !flushed) {
-            Report(messages, flushed.Error());
-            return kExitOutputFailed;
-        }
-    }
-    struct stat written {};
-    facts.resultBytes = stat(output->Path().c_str(), &written) == 0 ? written.st_size : 0;
-    facts.result = probe(output->Path());
-    if (stopRequested()) {
-        return AfterRequest(watch);
-    }
-    if (const std::optional<std::string> failure = CheckResult(facts)) {
-        Report(messages, *failure);
-        return kExitOutputFailed;
-    }
-    if (const posix::Status committed = output->Commit(); !committed) {
-        Report(messages, committed.Error());
-        return kExitOutputFailed;
-    }
-    return 0;
+    return status;
 }
 
 }  // namespace converter
