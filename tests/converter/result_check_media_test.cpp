@@ -14,8 +14,8 @@
 #include "converter/converter_tool.h"
 #include "converter/legacy_options.h"
 #include "converter/media_probe.h"
-#include "protocol/progress_records.h"
 #include "converter/result_check.h"
+#include "protocol/progress_records.h"
 #include "tests/support/process_support.h"
 
 namespace {
