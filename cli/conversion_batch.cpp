@@ -90,12 +90,16 @@ void ConversionBatch::AddInputs(const BatchRequest& request) {
             }
             continue;
         }
-        const int item = queue_.Add({input, request.preset, request.outputDirectory, {}});
+        // Checked here and again by the converter at its very last step, so
+        // that a file that appears meanwhile is kept too.
+        const engine::ExistingDestination existing = request.noClobber
+                                                         ? engine::ExistingDestination::Keep
+                                                         : engine::ExistingDestination::Replace;
+        const int item = queue_.Add({input, request.preset, request.outputDirectory, {}, existing});
         const QFileInfo destination(queue_.Item(item).destination);
         // A link to nowhere would be written through: it counts as there.
         if (request.noClobber && (destination.exists() || destination.isSymLink())) {
-            WriteLine(out_, QStringLiteral("skipped ") + EscapedText(input) + QStringLiteral(": ") +
-                                EscapedText(destination.filePath()) + QStringLiteral(" exists"));
+            WriteSkipped(queue_.Item(item));
             queue_.Remove(item);
             leftOut.push_back(input);
         }
@@ -155,8 +159,16 @@ void ConversionBatch::OnChanged(int item) {
     Redraw(false);
 }
 
+void ConversionBatch::WriteSkipped(const queue::QueueItem& entry) {
+    WriteLine(out_, QStringLiteral("skipped ") + EscapedText(entry.input) + QStringLiteral(": ") +
+                        EscapedText(entry.destination) + QStringLiteral(" exists"));
+}
+
 void ConversionBatch::OnEnded(int item) {
     const queue::QueueItem& entry = queue_.Item(item);
+    if (!entry.leftoverNotice.isEmpty()) {
+        WriteLine(err_, kErrorPrefix + EscapedText(entry.leftoverNotice));
+    }
     switch (entry.state) {
         case queue::ItemState::Done:
             WriteAbout(
@@ -177,6 +189,9 @@ void ConversionBatch::OnEnded(int item) {
             if (entry.ran) {
                 WriteAbout(err_, item, QStringLiteral("cancelled"));
             }
+            break;
+        case queue::ItemState::Skipped:
+            WriteSkipped(entry);
             break;
         case queue::ItemState::Refused:
             // The reason names both files.

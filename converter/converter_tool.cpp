@@ -1,5 +1,7 @@
 #include "converter/converter_tool.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,17 +18,21 @@
 #include "converter/result_check.h"
 #include "converter/termination.h"
 #include "platform/posix/child_process.h"
+#include "platform/posix/descriptor.h"
 #include "platform/posix/file_identity.h"
 #include "platform/posix/signal_name.h"
+#include "protocol/tool_records.h"
 
 namespace converter {
 namespace {
 
-constexpr std::string_view kToolName = "avformat.dll";
 constexpr std::string_view kEncodableQuery = "--encodable";
 
+// For people on standard error, and as the run's reason on standard output,
+// where no text of FFmpeg's can stand in for it.
 void Report(std::ostream& messages, const std::string& text) {
-    messages << kToolName << ": " << text << std::endl;
+    messages << protocol::kToolName << ": " << text << std::endl;
+    WriteText(STDOUT_FILENO, protocol::MessageRecord(text));
 }
 
 bool Exists(const std::string& path) {
@@ -131,57 +137,28 @@ std::optional<int> Refusal(const Invocation& invocation, std::ostream& messages)
     if (!invocation.overwrite && Exists(invocation.destination)) {
         Report(messages, "the destination " + invocation.destination +
                              " exists and replacing it was not asked for");
-        return kExitRefused;
+        return kExitDestinationKept;
     }
     return std::nullopt;
 }
 
 // Whatever phase a request comes in, the tool ends with its status and says
-// why, for whoever did not ask for it; the temporary file goes with the
-// objects that hold it.
+// why, for whoever did not ask for it; the temporary file is removed on the
+// way out.
 int AfterRequest(const TerminationWatch& watch, std::ostream& messages) {
     Report(messages, "the converter was stopped by " + posix::SignalDescription(watch.Request()));
     return kExitAfterSignal + watch.Request();
 }
 
-}  // namespace
-
-int RunConverter(const std::vector<std::string>& arguments, const ToolSettings& settings,
-                 std::ostream& messages) {
-    if (!arguments.empty() && arguments.front() == kEncodableQuery) {
-        return AnswerEncodable({arguments.begin() + 1, arguments.end()}, settings, messages);
-    }
-    TerminationWatch watch;
+// FFmpeg into the temporary file, the result's check and the move onto the
+// destination; the exit status.
+int ConvertInto(TemporaryOutput& output, const Invocation& invocation, const std::string& source,
+                const std::string& ffmpeg, TerminationWatch& watch, std::ostream& messages) {
     const auto stopRequested = [&watch] { return watch.Requested(); };
-    const std::optional<Invocation> invocation = ParseInvocation(arguments);
-    if (!invocation) {
-        Report(messages, "usage: avformat.dll -i SOURCE [OPTIONS] DESTINATION");
-        return kExitUsage;
-    }
-    if (const std::optional<int> refused = Refusal(*invocation, messages)) {
-        return *refused;
-    }
-    const posix::Result<std::string> source = LocalInput(invocation->source);
-    if (!source) {
-        Report(messages, source.Error());
-        return kExitRefused;
-    }
-    const std::variant<std::string, int> found = FfmpegOrExit(settings, messages);
-    if (const int* status = std::get_if<int>(&found)) {
-        return *status;
-    }
-    const std::string* ffmpeg = std::get_if<std::string>(&found);
-
     const ModernOptions options =
-        TranslateOptions(invocation->outputOptions, invocation->destination);
-    posix::Result<TemporaryOutput> output = TemporaryOutput::Create(invocation->destination);
-    if (!output) {
-        Report(messages, output.Error());
-        return kExitOutputFailed;
-    }
-    WriteText(STDOUT_FILENO, TemporaryAnnouncement(output->Path()));
+        TranslateOptions(invocation.outputOptions, invocation.destination);
     ResultFacts facts;
-    facts.expected = ExpectedStreams(options, invocation->destination, invocation->inputOptions);
+    facts.expected = ExpectedStreams(options, invocation.destination, invocation.inputOptions);
     std::optional<posix::Result<DemuxerLibrary>> demuxers;
     const auto probe = [&](const std::string& path) {
         if (!demuxers) {
@@ -196,7 +173,7 @@ int RunConverter(const std::vector<std::string>& arguments, const ToolSettings& 
         return facts;
     };
     const auto learnInputLength = [&]() {
-        facts.input = probe(*source);
+        facts.input = probe(source);
         return facts.input.seconds;
     };
     if (stopRequested()) {
@@ -204,7 +181,7 @@ int RunConverter(const std::vector<std::string>& arguments, const ToolSettings& 
     }
 
     const posix::Result<FfmpegEnd> end =
-        RunFfmpeg(FfmpegArguments(*ffmpeg, *invocation, *source, options, output->Path()),
+        RunFfmpeg(FfmpegArguments(ffmpeg, invocation, source, options, output.Path()),
                   learnInputLength, watch);
     if (!end) {
         Report(messages, end.Error());
@@ -222,26 +199,26 @@ int RunConverter(const std::vector<std::string>& arguments, const ToolSettings& 
         if (const auto missing = MissingInputStreams(facts.expected, facts.input)) {
             Report(messages, *missing);
         } else {
-            ReportMissingEncoders(*ffmpeg, *invocation, options, messages);
+            ReportMissingEncoders(ffmpeg, invocation, options, messages);
         }
         return status;
     }
 
     // The one check before the result replaces anything.
-    if (const posix::Status unmoved = output->FolderUnmoved(); !unmoved) {
+    if (const posix::Status unmoved = output.FolderUnmoved(); !unmoved) {
         Report(messages, unmoved.Error());
         return kExitOutputFailed;
     }
     facts.writeError = end->writeError;
     if (facts.writeError.empty()) {
-        if (const posix::Status flushed = output->Flush(); !flushed) {
+        if (const posix::Status flushed = output.Flush(); !flushed) {
             Report(messages, flushed.Error());
             return kExitOutputFailed;
         }
     }
     struct stat written {};
-    facts.resultBytes = stat(output->Path().c_str(), &written) == 0 ? written.st_size : 0;
-    facts.result = probe(output->Path());
+    facts.resultBytes = stat(output.Path().c_str(), &written) == 0 ? written.st_size : 0;
+    facts.result = probe(output.Path());
     if (stopRequested()) {
         return AfterRequest(watch, messages);
     }
@@ -249,11 +226,60 @@ int RunConverter(const std::vector<std::string>& arguments, const ToolSettings& 
         Report(messages, *failure);
         return kExitOutputFailed;
     }
-    if (const posix::Status committed = output->Commit(); !committed) {
+    const auto replace =
+        invocation.overwrite ? TemporaryOutput::Replace::Yes : TemporaryOutput::Replace::No;
+    if (const posix::Status committed = output.Commit(replace); !committed) {
         Report(messages, committed.Error());
-        return kExitOutputFailed;
+        return output.DestinationKept() ? kExitDestinationKept : kExitOutputFailed;
     }
     return 0;
+}
+
+}  // namespace
+
+int RunConverter(const std::vector<std::string>& arguments, const ToolSettings& settings,
+                 std::ostream& messages) {
+    if (!arguments.empty() && arguments.front() == kEncodableQuery) {
+        return AnswerEncodable({arguments.begin() + 1, arguments.end()}, settings, messages);
+    }
+    TerminationWatch watch;
+    const std::optional<Invocation> invocation = ParseInvocation(arguments);
+    if (!invocation) {
+        Report(messages, "usage: avformat.dll -i SOURCE [OPTIONS] DESTINATION");
+        return kExitUsage;
+    }
+    if (const std::optional<int> refused = Refusal(*invocation, messages)) {
+        return *refused;
+    }
+    const posix::Result<std::string> source = LocalInput(invocation->source);
+    if (!source) {
+        Report(messages, source.Error());
+        return kExitRefused;
+    }
+    const std::variant<std::string, int> found = FfmpegOrExit(settings, messages);
+    if (const int* status = std::get_if<int>(&found)) {
+        return *status;
+    }
+    // Another run's sweep never takes the input for a leftover of its own.
+    const posix::Descriptor input(open(source->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (input.IsOpen()) {
+        flock(input.Get(), LOCK_SH | LOCK_NB);
+    }
+    posix::Result<TemporaryOutput> output = TemporaryOutput::Create(
+        invocation->destination, *source, TemporaryRegistry(settings.temporaryRegistry));
+    if (!output) {
+        Report(messages, output.Error());
+        return kExitOutputFailed;
+    }
+    const std::string temporary = output->Path();
+    WriteText(STDOUT_FILENO, protocol::TemporaryRecord(temporary));
+    const int status =
+        ConvertInto(*output, *invocation, *source, std::get<std::string>(found), watch, messages);
+    if (const posix::Status discarded = output->Discard(); !discarded) {
+        Report(messages, discarded.Error());
+        WriteText(STDOUT_FILENO, protocol::LeftoverRecord(temporary));
+    }
+    return status;
 }
 
 }  // namespace converter

@@ -4,32 +4,37 @@
 #include <string>
 #include <vector>
 
+#include "protocol/tool_records.h"
+
 // The converter tool "avformat.dll": takes the program's command line in the
 // old FFmpeg dialect and runs today's FFmpeg with the equivalent options.
 //
-// What the tool writes, line by line:
+// What the tool writes (the records are those of protocol/tool_records.h,
+// written and read through that library):
 //
-// - Standard output, first, before FFmpeg starts:
-//       quorvane-temporary <path>
-//   the full path of the hidden file FFmpeg writes into, every byte outside
-//   0x21..0x7E and '%' written as %XX ("/media/my%20clips/.a.quorvane-x1Y2z3.mp3").
-//   After a forced end of the tool, the program may remove that file.
-// - Standard output, while FFmpeg runs: progress records, one a line,
-//       quorvane-progress 1 out_us=12345 total_us=20000000 speed=1.520 end=0
-//   (fields as in converter/records/progress_records.h; total_us is the
-//   input's duration or "unknown"; the last record of a run that FFmpeg
-//   finished has end=1).
-// - Standard error: FFmpeg's log, unchanged, each line tagged with its level
-//   ("[error] ", after FFmpeg's "[component @ 0x...] " where it has one), and
-//   the tool's own messages as "avformat.dll: <text>".
-//
-// Every line is written with one write, so a record never splits a log line
-// on a shared pipe.
+// - Standard output carries the tool's records and nothing else, one a line,
+//   every path and text in them escaped (bytes outside 0x21..0x7E and '%' as
+//   %XX), so no file name can make or break a record:
+//   - first, before FFmpeg starts:
+//         quorvane-temporary /media/my%20clips/.a.quorvane-x1Y2z3Ab4C5d6E7f.mp3
+//     the hidden file FFmpeg writes into; after a forced end of the tool the
+//     program may remove it, and only it;
+//   - while FFmpeg runs, progress records (protocol/progress_records.h):
+//         quorvane-progress 1 out_us=12345 total_us=20000000 speed=1.520 end=0
+//     total_us is the input's duration or "unknown"; the last record of a run
+//     that FFmpeg finished has end=1;
+//   - for each of the tool's own messages, "quorvane-message <text>": the
+//     last one is the reason a failed run gives;
+//   - "quorvane-leftover <path>" when the temporary file could not be removed.
+// - Standard error: FFmpeg's log and whatever FFmpeg writes on its standard
+//   output, unchanged, each log line tagged with its level ("[error] ", after
+//   FFmpeg's "[component @ 0x...] " where it has one), and the tool's own
+//   messages again for people as "avformat.dll: <text>". Nothing here is a
+//   record, whatever it looks like.
 //
 // Asked "avformat.dll --encodable NAME..." instead, the tool converts nothing:
 // it tells, for each of the program's codec names, whether this FFmpeg can
-// encode it, one line a name on standard output (see EncodableLine in
-// converter/encodable.h):
+// encode it, one record a name on standard output:
 //       quorvane-encodable wmv3 no wmv3
 //       quorvane-encodable xvid yes libxvid
 // and exits 0; without FFmpeg, or when FFmpeg lists nothing, it says why on
@@ -38,9 +43,10 @@ namespace converter {
 
 // Exit codes of the tool's own; otherwise it exits with FFmpeg's status.
 enum ToolExitCode : int {
-    kExitUsage = 64,         // no "-i SOURCE ... DESTINATION", or a stray word
-    kExitRefused = 65,       // not a local input, destination is the source, a directory,
-                             // or exists without "-y"
+    kExitUsage = 64,    // no "-i SOURCE ... DESTINATION", or a stray word
+    kExitRefused = 65,  // not a local input, the destination is the source or a directory
+    // without "-y" the destination exists, at the start or at the move
+    kExitDestinationKept = protocol::kExitDestinationKept,
     kExitOutputFailed = 73,  // no temporary file, a result that failed its check, or no move
     kExitCannotStart = 126,  // no process for FFmpeg, or a fixed FFmpeg that cannot run
     kExitFfmpegMissing = 127,
@@ -52,6 +58,9 @@ struct ToolSettings {
     std::string fixedFfmpegPath;
     // The PATH value, or null when it is not set.
     const char* searchPath = nullptr;
+    // The folder of the registry of temporary files (see TemporaryRegistry);
+    // empty: none, so no leftover is ever swept.
+    std::string temporaryRegistry;
 };
 
 // Runs one conversion; `arguments` exclude the program name. The tool's

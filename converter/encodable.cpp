@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "converter/ffmpeg_lookup.h"
-#include "converter/output_file.h"
 
 namespace converter {
 namespace {
@@ -18,25 +17,9 @@ constexpr std::string_view kEncodersClause = "(encoders: ";
 // The capability flags: "DEV.LS", the second one is encoding.
 constexpr std::size_t kEncodingFlag = 1;
 
-constexpr std::string_view kLinePrefix = "quorvane-encodable ";
-
 template <typename Names>
 bool Contains(const Names& names, std::string_view name) {
     return std::find(std::begin(names), std::end(names), name) != std::end(names);
-}
-
-std::string_view VerdictWord(Encodability encodability) {
-    switch (encodability) {
-        case Encodability::Encodes:
-            return "yes";
-        case Encodability::NeedsExtraPackage:
-            return "extra";
-        case Encodability::NoEncoder:
-            return "no";
-        case Encodability::Unknown:
-            return "unknown";
-    }
-    return "unknown";
 }
 
 std::string Quoted(std::string_view name) {
@@ -75,8 +58,7 @@ bool ProvidedByExtraPackage(std::string_view encoder) {
 
 std::string EncodableLine(std::string_view codec, std::string_view encoder,
                           Encodability encodability) {
-    return std::string(kLinePrefix) + EscapedWord(codec) + " " +
-           std::string(VerdictWord(encodability)) + " " + EscapedWord(encoder) + "\n";
+    return protocol::EncodableRecord({std::string(codec), encodability, std::string(encoder)});
 }
 
 std::string CodecFailureMessage(std::string_view codec, std::string_view encoder,

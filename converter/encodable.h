@@ -4,20 +4,14 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/tool_records.h"
+
 // Whether this FFmpeg can encode a codec the program names, and the words for
 // a codec it cannot. The program's codec names are those of the old dialect
 // ("xvid", "amr_nb"); ModernEncoderName gives the encoder each one asks for.
 namespace converter {
 
-enum class Encodability {
-    Encodes,
-    // The encoder is missing, and Debian's libavcodec-extra provides it.
-    NeedsExtraPackage,
-    // FFmpeg knows the codec (or the name has a rule) but has no encoder for it.
-    NoEncoder,
-    // FFmpeg knows no codec of that name.
-    Unknown,
-};
+using protocol::Encodability;
 
 // What the FFmpeg at hand can encode, from its "-encoders" and "-codecs" listings.
 struct FfmpegCodecs {
@@ -37,11 +31,8 @@ Encodability Judge(std::string_view codec, std::string_view encoder, const Ffmpe
 // True for the encoders that Debian builds only into libavcodec-extra.
 bool ProvidedByExtraPackage(std::string_view encoder);
 
-// The answer line of "avformat.dll --encodable NAME...", line feed included:
-//     quorvane-encodable NAME VERDICT ENCODER
-// VERDICT is "yes", "extra" (install libavcodec-extra), "no" (no encoder) or
-// "unknown" (no such codec); NAME and ENCODER are written as in the
-// temporary-file announcement (bytes outside 0x21..0x7E and '%' as %XX).
+// The answer record of "avformat.dll --encodable NAME...", line feed
+// included (see protocol::EncodableRecord).
 std::string EncodableLine(std::string_view codec, std::string_view encoder,
                           Encodability encodability);
 

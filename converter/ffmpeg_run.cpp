@@ -11,14 +11,19 @@
 #include <functional>
 
 #include "converter/invocation.h"
-#include "converter/records/progress_records.h"
 #include "converter/result_check.h"
 #include "platform/posix/descriptor.h"
+#include "protocol/progress_records.h"
 
 namespace converter {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using protocol::FfmpegProgressBlock;
+using protocol::FfmpegProgressReader;
+using protocol::FormatProgressRecord;
+using protocol::ProgressRecord;
+using protocol::RecordFromBlock;
 
 // FFmpeg blocked in open() on a FIFO no one writes never sees a request.
 constexpr std::chrono::milliseconds kGraceBeforeKill{2000};
@@ -58,8 +63,8 @@ bool Drain(posix::Descriptor& fd, const std::function<void(std::string_view)>& s
     }
 }
 
-// FFmpeg's log, passed on whole lines at a time so that it never mixes with
-// our records on a shared pipe.
+// FFmpeg's log, passed on whole lines at a time, so that lines stay whole
+// where our own messages share standard error.
 class LogRelay {
   public:
     void Feed(std::string_view chunk) {
@@ -170,7 +175,10 @@ posix::Result<FfmpegEnd> RunFfmpeg(const std::vector<std::string>& argv,
     options.output = posix::ChildOutput::Inherited;
     options.group = posix::ChildGroup::Inherited;
     options.endsWithUs = true;
-    options.passed = {{log->writeEnd.Get(), STDERR_FILENO},
+    // Our standard output carries only our records: what FFmpeg writes on its
+    // own goes with its log.
+    options.passed = {{log->writeEnd.Get(), STDOUT_FILENO},
+                      {log->writeEnd.Get(), STDERR_FILENO},
                       {progress->writeEnd.Get(), kFfmpegProgressDescriptor}};
     posix::ChildProcess child;
     if (const posix::Status started = child.Start(argv, options); !started) {

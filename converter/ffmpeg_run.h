@@ -21,7 +21,8 @@ struct FfmpegEnd {
 };
 
 // Runs FFmpeg (argv as FfmpegArguments makes it) in one poll loop: its log
-// goes line by line, unchanged, to our standard error and is scanned for
+// and its standard output go line by line, unchanged, to our standard error
+// and are scanned for
 // write errors; its "-progress" output becomes our progress records on
 // standard output, the last one marked as the end. A termination request is
 // passed on (SIGINT as it is, the others as SIGTERM); FFmpeg is killed should

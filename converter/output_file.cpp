@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -17,80 +16,44 @@
 
 #include "converter/durable_file.h"
 #include "converter/invocation.h"
+#include "protocol/temporary_name.h"
 
 namespace converter {
 namespace {
 
-constexpr std::string_view kMarker = ".quorvane-";
-constexpr std::size_t kUniqueLength = 6;
-constexpr std::string_view kUniqueAlphabet =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kCreateAttempts = 100;
 // The umask applies, as it would to a file FFmpeg made itself.
 constexpr mode_t kNewFileMode = 0666;
-constexpr std::string_view kAnnouncementPrefix = "quorvane-temporary ";
-
-bool IsUtf8Continuation(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-struct NameParts {
-    std::string prefix;  // ".<stem>.quorvane-"
-    std::string extension;
-};
-
-// The stem is shortened so that the name stays within the file system's limit.
-NameParts TemporaryNameParts(const std::string& destinationName) {
-    const std::size_t dot = destinationName.find_last_of('.');
-    const std::string extension = dot == std::string::npos ? "" : destinationName.substr(dot);
-    std::string stem = destinationName.substr(0, destinationName.size() - extension.size());
-    const std::size_t fixedLength = 1 + kMarker.size() + kUniqueLength + extension.size();
-    if (fixedLength < NAME_MAX && stem.size() > NAME_MAX - fixedLength) {
-        std::size_t cut = NAME_MAX - fixedLength;
-        while (cut > 0 && IsUtf8Continuation(stem[cut])) {
-            --cut;
-        }
-        stem.resize(cut);
-    }
-    return {"." + stem + std::string(kMarker), extension};
-}
 
 std::string UniquePart() {
-    unsigned char noise[kUniqueLength] = {};
+    unsigned char noise[protocol::kTemporaryUniqueLength] = {};
     if (getrandom(noise, sizeof noise, 0) != sizeof noise) {
         const auto seed =
             static_cast<unsigned long>(getpid()) ^ static_cast<unsigned long>(clock());
-        for (std::size_t i = 0; i < kUniqueLength; ++i) {
+        for (std::size_t i = 0; i < sizeof noise; ++i) {
             noise[i] = static_cast<unsigned char>(seed >> (i * 5));
         }
     }
     std::string unique;
     for (const unsigned char byte : noise) {
-        unique += kUniqueAlphabet[byte % kUniqueAlphabet.size()];
+        unique +=
+            protocol::kTemporaryUniqueAlphabet[byte % protocol::kTemporaryUniqueAlphabet.size()];
     }
     return unique;
 }
 
-// A name this tool gives its temporary files, whoever made it.
-bool IsTemporaryName(std::string_view name) {
-    const std::size_t marker = name.rfind(kMarker);
-    if (name.empty() || name.front() != '.' || marker == std::string_view::npos || marker == 0) {
-        return false;
-    }
-    const std::string_view rest = name.substr(marker + kMarker.size());
-    if (rest.size() < kUniqueLength ||
-        rest.substr(0, kUniqueLength).find_first_not_of(kUniqueAlphabet) !=
-            std::string_view::npos) {
-        return false;
-    }
-    return rest.size() == kUniqueLength || rest[kUniqueLength] == '.';
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// A leftover of a run whose owner is gone: ours, a plain file, not locked.
-void RemoveIfStale(int folderFd, const char* name) {
+// A leftover of a run whose owner is gone: ours by name, by registry entry
+// and by owner, a plain file, not the input, not locked by anyone.
+void RemoveIfStale(int folderFd, const char* name, const struct stat* source,
+                   const TemporaryRegistry& registry) {
     struct stat status {};
     if (fstatat(folderFd, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_uid != geteuid()) {
+        status.st_uid != geteuid() || (source != nullptr && SameFile(status, *source)) ||
+        !registry.Holds(status, name)) {
         return;
     }
     const posix::Descriptor file(
@@ -101,13 +64,14 @@ void RemoveIfStale(int folderFd, const char* name) {
     struct stat locked {};
     // The name must still be the file that was locked.
     if (fstat(file.Get(), &locked) == 0 &&
-        fstatat(folderFd, name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-        locked.st_dev == status.st_dev && locked.st_ino == status.st_ino) {
-        unlinkat(folderFd, name, 0);
+        fstatat(folderFd, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(locked, status) &&
+        unlinkat(folderFd, name, 0) == 0) {
+        registry.Leave(locked);
     }
 }
 
-void RemoveStaleTemporaries(int folderFd) {
+void RemoveStaleTemporaries(int folderFd, const struct stat* source,
+                            const TemporaryRegistry& registry) {
     const int listFd = fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
     DIR* const list = listFd < 0 ? nullptr : fdopendir(listFd);
     if (list == nullptr) {
@@ -118,8 +82,8 @@ void RemoveStaleTemporaries(int folderFd) {
     }
     const std::unique_ptr<DIR, int (*)(DIR*)> closer(list, closedir);
     while (const dirent* entry = readdir(list)) {
-        if (IsTemporaryName(entry->d_name)) {
-            RemoveIfStale(folderFd, entry->d_name);
+        if (protocol::HasTemporaryNaming(entry->d_name)) {
+            RemoveIfStale(folderFd, entry->d_name, source, registry);
         }
     }
 }
@@ -137,13 +101,11 @@ posix::Failure FolderFailure(const std::string& folder) {
                           std::strerror(error)};
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 }  // namespace
 
-posix::Result<TemporaryOutput> TemporaryOutput::Create(const std::string& destination) {
+posix::Result<TemporaryOutput> TemporaryOutput::Create(const std::string& destination,
+                                                       const std::string& source,
+                                                       TemporaryRegistry registry) {
     const std::filesystem::path absolute(AbsolutePath(destination));
     const std::string folder = absolute.parent_path().string();
     const std::string destinationName = absolute.filename().string();
@@ -151,9 +113,11 @@ posix::Result<TemporaryOutput> TemporaryOutput::Create(const std::string& destin
     if (!folderFd.IsOpen()) {
         return FolderFailure(folder);
     }
-    RemoveStaleTemporaries(folderFd.Get());
+    struct stat sourceStatus {};
+    const bool sourceKnown = stat(source.c_str(), &sourceStatus) == 0;
+    RemoveStaleTemporaries(folderFd.Get(), sourceKnown ? &sourceStatus : nullptr, registry);
 
-    const NameParts parts = TemporaryNameParts(destinationName);
+    const protocol::TemporaryNameParts parts = protocol::TemporaryNamePartsFor(destinationName);
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
         const std::string name = parts.prefix + UniquePart() + parts.extension;
         posix::Descriptor file(openat(folderFd.Get(), name.c_str(),
@@ -173,22 +137,28 @@ posix::Result<TemporaryOutput> TemporaryOutput::Create(const std::string& destin
             status.st_nlink == 0) {
             continue;
         }
-        return TemporaryOutput(folder, std::move(folderFd), name, std::move(file), destinationName);
+        // Without an entry the file is still safe, only never swept should
+        // the run be killed.
+        (void)registry.Enter(status, name);
+        return TemporaryOutput(folder, std::move(folderFd), name, std::move(file), destinationName,
+                               std::move(registry));
     }
     return posix::Failure{"cannot create a temporary file in " + folder + ": " +
                           std::strerror(EEXIST)};
 }
 
 TemporaryOutput::TemporaryOutput(std::string folder, posix::Descriptor folderFd, std::string name,
-                                 posix::Descriptor file, std::string destinationName)
+                                 posix::Descriptor file, std::string destinationName,
+                                 TemporaryRegistry registry)
     : folder_(std::move(folder)),
       folderFd_(std::move(folderFd)),
       name_(std::move(name)),
       file_(std::move(file)),
-      destinationName_(std::move(destinationName)) {}
+      destinationName_(std::move(destinationName)),
+      registry_(std::move(registry)) {}
 
 TemporaryOutput::~TemporaryOutput() {
-    Remove();
+    (void)Discard();
 }
 
 posix::Status TemporaryOutput::Flush() const {
@@ -210,55 +180,71 @@ posix::Status TemporaryOutput::FolderUnmoved() const {
     return posix::Done{};
 }
 
-posix::Status TemporaryOutput::Commit() {
+posix::Status TemporaryOutput::Commit(Replace replace) {
     if (posix::Status unmoved = FolderUnmoved(); !unmoved) {
-        Remove();
         return unmoved;
     }
     const std::string destination = folder_ + "/" + destinationName_;
     std::string error;
     if (!TakeOverMode(Path(), destination, error)) {
-        Remove();
         return posix::Failure{error};
     }
-    if (renameat(folderFd_.Get(), name_.c_str(), folderFd_.Get(), destinationName_.c_str()) != 0) {
-        posix::Failure failure{"cannot move the result onto " + destination + ": " +
-                               std::strerror(errno)};
-        Remove();
-        return failure;
+    struct stat moved {};
+    fstat(file_.Get(), &moved);
+    if (posix::Status done = MoveOnto(destination, replace); !done) {
+        return done;
     }
     name_.clear();
+    registry_.Leave(moved);
     if (!FlushFolderOf(destination, error)) {
         return posix::Failure{error};
     }
     return posix::Done{};
 }
 
-void TemporaryOutput::Remove() {
-    if (!name_.empty() && folderFd_.IsOpen()) {
-        unlinkat(folderFd_.Get(), name_.c_str(), 0);
-    }
-    name_.clear();
-}
-
-std::string TemporaryAnnouncement(const std::string& path) {
-    return std::string(kAnnouncementPrefix) + EscapedWord(path) + "\n";
-}
-
-std::string EscapedWord(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string word;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x21 || byte > 0x7E || byte == '%') {
-            word += '%';
-            word += kHex[byte >> 4];
-            word += kHex[byte & 0xF];
-        } else {
-            word += c;
+posix::Status TemporaryOutput::MoveOnto(const std::string& destination, Replace replace) {
+    const int folder = folderFd_.Get();
+    if (replace == Replace::Yes) {
+        if (renameat(folder, name_.c_str(), folder, destinationName_.c_str()) == 0) {
+            return posix::Done{};
+        }
+    } else if (renameat2(folder, name_.c_str(), folder, destinationName_.c_str(),
+                         RENAME_NOREPLACE) == 0) {
+        return posix::Done{};
+    } else if (errno == EINVAL || errno == ENOSYS) {
+        // A file system without the flag: a link, too, never replaces.
+        if (linkat(folder, name_.c_str(), folder, destinationName_.c_str(), 0) == 0) {
+            unlinkat(folder, name_.c_str(), 0);
+            return posix::Done{};
         }
     }
-    return word;
+    if (errno == EEXIST && replace == Replace::No) {
+        destinationKept_ = true;
+        return posix::Failure{"the destination " + destination +
+                              " appeared during the conversion and replacing it was not asked "
+                              "for; it was kept"};
+    }
+    return posix::Failure{"cannot move the result onto " + destination + ": " +
+                          std::strerror(errno)};
+}
+
+posix::Status TemporaryOutput::Discard() {
+    if (name_.empty() || !folderFd_.IsOpen()) {
+        name_.clear();
+        return posix::Done{};
+    }
+    struct stat discarded {};
+    fstat(file_.Get(), &discarded);
+    const std::string path = Path();
+    const int removed = unlinkat(folderFd_.Get(), name_.c_str(), 0);
+    const int error = errno;
+    name_.clear();
+    if (removed != 0 && error != ENOENT) {
+        return posix::Failure{"cannot remove the temporary file " + path + ": " +
+                              std::strerror(error) + "; remove it yourself"};
+    }
+    registry_.Leave(discarded);
+    return posix::Done{};
 }
 
 }  // namespace converter

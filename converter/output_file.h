@@ -1,32 +1,40 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
+#include "converter/temporary_registry.h"
 #include "platform/posix/descriptor.h"
 #include "platform/posix/result.h"
 
 namespace converter {
 
 // A hidden file with the destination's extension in the destination's folder,
-// named ".<stem>.quorvane-XXXXXX<ext>". FFmpeg writes into it; only a checked
-// result is moved onto the destination, so a failed or cancelled run leaves
-// an existing file as it was.
+// named as protocol/temporary_name.h says. FFmpeg writes into it; only a
+// checked result is moved onto the destination, so a failed or cancelled run
+// leaves an existing file as it was.
 //
-// The tool holds an flock on the file while it lives. A file of this naming
-// whose lock can be taken has no living owner: it is what a killed run left,
-// and the next run into the folder removes it. The folder is held open from
-// the start, so the file is removed even after the folder was renamed.
+// The tool holds an flock on the file while it lives, and enters it in the
+// user's registry before FFmpeg starts. A file is what a killed run left only
+// when it has the naming, is entered in the registry as that very file and
+// name, and its lock can be taken; the next run into the folder then removes
+// it. The input of the run is never removed, nor any file another tool holds
+// locked (each tool holds a shared lock on its input). The folder is held
+// open from the start, so the file is removed even after the folder was
+// renamed.
 class TemporaryOutput {
   public:
-    // Fails when the folder takes no new file.
-    static posix::Result<TemporaryOutput> Create(const std::string& destination);
+    enum class Replace { Yes, No };
+
+    // Fails when the folder takes no new file. `source` is the run's input.
+    static posix::Result<TemporaryOutput> Create(const std::string& destination,
+                                                 const std::string& source,
+                                                 TemporaryRegistry registry);
 
     TemporaryOutput(TemporaryOutput&& other) noexcept = default;
     TemporaryOutput& operator=(TemporaryOutput&&) = delete;
     TemporaryOutput(const TemporaryOutput&) = delete;
     TemporaryOutput& operator=(const TemporaryOutput&) = delete;
-    // Removes the file unless it was committed.
+    // Removes the file unless it was committed (see Discard).
     ~TemporaryOutput();
 
     // Absolute.
@@ -40,30 +48,29 @@ class TemporaryOutput {
     posix::Status Flush() const;
 
     // Gives the file the replaced destination's mode (or a new file's), moves
-    // it onto the destination and puts the rename on the disk. Fails, and
-    // removes the file, when the folder is no longer the one the destination
-    // names.
-    posix::Status Commit();
+    // it onto the destination and puts the rename on the disk. Fails, leaving
+    // the file to Discard, when the folder is no longer the one the
+    // destination names, or, with Replace::No, when the destination exists by
+    // then (DestinationKept tells).
+    posix::Status Commit(Replace replace);
+    bool DestinationKept() const { return destinationKept_; }
+
+    // Removes the file; fails, naming it, when it cannot be removed.
+    posix::Status Discard();
 
   private:
     TemporaryOutput(std::string folder, posix::Descriptor folderFd, std::string name,
-                    posix::Descriptor file, std::string destinationName);
-    void Remove();
+                    posix::Descriptor file, std::string destinationName,
+                    TemporaryRegistry registry);
+    posix::Status MoveOnto(const std::string& destination, Replace replace);
 
     std::string folder_;
     posix::Descriptor folderFd_;
     std::string name_;  // empty once committed or removed
     posix::Descriptor file_;
     std::string destinationName_;
+    TemporaryRegistry registry_;
+    bool destinationKept_ = false;
 };
-
-// The line that tells the program the temporary file's path before FFmpeg
-// starts: "quorvane-temporary <path>", line feed included; see
-// converter_tool.h.
-std::string TemporaryAnnouncement(const std::string& path);
-
-// `text` as one word of the tool's lines: every byte outside 0x21..0x7E and
-// '%' written as %XX.
-std::string EscapedWord(std::string_view text);
 
 }  // namespace converter

@@ -24,6 +24,8 @@ AVC::Outcome OutcomeOf(ConverterRun::Result result) {
             return AVC::Outcome::Succeeded;
         case ConverterRun::Result::Cancelled:
             return AVC::Outcome::Cancelled;
+        case ConverterRun::Result::Skipped:
+            return AVC::Outcome::Skipped;
         case ConverterRun::Result::Failed:
             break;
     }
@@ -219,6 +221,7 @@ void AVC::FinishRun() {
     std::unique_ptr<ConverterRun> run = std::move(run_);
     lastOutcome_ = OutcomeOf(run->Finish());
     lastMessage_ = run->Reason();
+    lastLeftoverNotice_ = run->LeftoverNotice();
     lastLines_ = run->LastLines();
     lastProgress_ = run->Progress();
     if (lastOutcome_ == Outcome::Succeeded && lastProgress_.totalKnown) {
@@ -246,6 +249,9 @@ AVC::Outcome AVC::LastOutcome() const {
 }
 QString AVC::LastMessage() const {
     return lastMessage_;
+}
+QString AVC::LastLeftoverNotice() const {
+    return lastLeftoverNotice_;
 }
 QStringList AVC::LastLines() const {
     return lastLines_;

@@ -20,7 +20,9 @@ class ConverterRun;
 class AVC : public QObject, public ConversionJob {
     Q_OBJECT
   public:
-    enum class Outcome { None, Succeeded, Failed, Cancelled };
+    // Skipped: replacing was not asked for and the destination appeared
+    // while the converter ran; it was kept.
+    enum class Outcome { None, Succeeded, Failed, Cancelled, Skipped };
 
     // Takes over the owner's timer (the window's Timer1) for its polling; the
     // converter is "avformat.dll" in applicationDirectory (default: the directory
@@ -69,6 +71,9 @@ class AVC : public QObject, public ConversionJob {
     // naming the destination, never the hidden temporary file; safe to show
     // (control bytes escaped).
     QString LastMessage() const;
+    // Names the hidden temporary file that run left behind because it could
+    // not be removed (whatever the outcome), or is empty.
+    QString LastLeftoverNotice() const;
     // The last lines of that run's log, cleaned the same way, for a failure box.
     QStringList LastLines() const;
     // How far the running run has come; after Complete, how far the last one
@@ -100,6 +105,7 @@ class AVC : public QObject, public ConversionJob {
     QStringList arguments_;
     Outcome lastOutcome_ = Outcome::None;
     QString lastMessage_;
+    QString lastLeftoverNotice_;
     QStringList lastLines_;
     ConversionProgress lastProgress_;
     bool stopWithOwner_ = false;

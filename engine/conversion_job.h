@@ -4,6 +4,10 @@
 
 namespace engine {
 
+// Per job: whether an existing destination is replaced (ConvertMedia's
+// OverWrite) or kept, the job then being skipped.
+enum class ExistingDestination { Replace, Keep };
+
 // What a preset needs from the conversion engine: the job's write-only
 // settings and the start. `AVC` implements it; tests may record through it.
 class ConversionJob {

@@ -3,14 +3,10 @@
 #include <QRegularExpression>
 #include <string_view>
 
-#include "engine/temporary_file.h"
 #include "platform/posix/signal_name.h"
 
 namespace engine {
 namespace {
-
-// The tool's own messages start with its name.
-constexpr std::string_view kToolPrefix = "avformat.dll: ";
 
 bool IsErrorLevel(const QString& level) {
     return level == QLatin1String("error") || level == QLatin1String("fatal") ||
@@ -102,10 +98,6 @@ void ConverterLog::EndedBySignal(int signal) {
 }
 
 void ConverterLog::TakeLine(const std::string& line) {
-    if (auto announced = ParseTemporaryAnnouncement(line)) {
-        temporary_ = std::move(announced);
-        return;
-    }
     QString level;
     const QString text = CleanLogLine(line, &level);
     if (text.isEmpty()) {
@@ -117,10 +109,6 @@ void ConverterLog::TakeLine(const std::string& line) {
     }
     if (IsErrorLevel(level) && !IsSummary(text)) {
         lastError_ = text;
-        toolSpokeLast_ = false;
-    } else if (level.isEmpty() && std::string_view(line).starts_with(kToolPrefix)) {
-        lastToolMessage_ = text;
-        toolSpokeLast_ = true;
     }
     if (!IsStatsLine(text)) {
         lastPlain_ = text;
@@ -128,19 +116,16 @@ void ConverterLog::TakeLine(const std::string& line) {
 }
 
 QString ConverterLog::LastMessage() const {
-    if (toolSpokeLast_) {
-        return lastToolMessage_;
-    }
     return lastError_.isEmpty() ? lastPlain_ : lastError_;
 }
 
-QString FailureReason(const ConverterLog& log, const QString& destination) {
-    QString reason = log.LastMessage();
-    const QLatin1String toolPrefix(kToolPrefix.data(), qsizetype(kToolPrefix.size()));
-    if (reason.startsWith(toolPrefix)) {
-        reason.remove(0, toolPrefix.size());
-    }
-    if (const std::optional<std::string>& temporary = log.AnnouncedTemporary()) {
+// The tool speaks only when it gives up, always after FFmpeg: its message is
+// the more telling one.
+QString FailureReason(const ConverterLog& log, const std::optional<std::string>& toolMessage,
+                      const std::optional<std::string>& temporary, const QString& destination) {
+    QString reason = toolMessage ? EscapeControlBytes(QString::fromUtf8(*toolMessage).trimmed())
+                                 : log.LastMessage();
+    if (temporary) {
         // Shown the way the log's lines show it; FFmpeg names it whole, a
         // summary may name the file alone.
         const QString shownTemporary = EscapeControlBytes(QString::fromUtf8(*temporary));

@@ -9,11 +9,11 @@
 
 namespace engine {
 
-// What a converter wrote besides its progress records, read line by line:
-// the most telling line for a failure, the last lines for a failure box, and
-// the temporary file the tool announced. Lines end with a line feed or a
-// carriage return (FFmpeg's stats lines); memory stays bounded however much
-// is written.
+// What a converter wrote for people (FFmpeg's log, the tool's messages on
+// its standard error), read line by line: the most telling line for a
+// failure and the last lines for a failure box. Nothing in it is obeyed.
+// Lines end with a line feed or a carriage return (FFmpeg's stats lines);
+// memory stays bounded however much is written.
 class ConverterLog {
   public:
     static constexpr std::size_t kMaxLineBytes = 4096;
@@ -26,31 +26,25 @@ class ConverterLog {
     // reason, whatever it wrote before.
     void EndedBySignal(int signal);
 
-    // The last line FFmpeg tagged as an error, but not its closing summary,
-    // or the tool's own later message; without either, the last line that
-    // is not a stats line. Cleaned for display.
+    // The last line FFmpeg tagged as an error, but not its closing summary;
+    // without one, the last line that is not a stats line. Cleaned for display.
     QString LastMessage() const;
     QStringList LastLines() const { return {lines_.begin(), lines_.end()}; }
-    // The raw path from the tool's announcement, when one came.
-    const std::optional<std::string>& AnnouncedTemporary() const { return temporary_; }
 
   private:
     void TakeLine(const std::string& line);
 
     std::string partial_;
     std::deque<QString> lines_;
-    std::optional<std::string> temporary_;
     QString lastError_;
     QString lastPlain_;
-    // Whether the tool spoke after FFmpeg's last error.
-    bool toolSpokeLast_ = false;
-    QString lastToolMessage_;
 };
 
-// The reason a user reads for a failed run: the log's last message without
-// the tool's name in front, naming destination wherever it names the hidden
-// temporary file the tool announced, which the user never sees.
-QString FailureReason(const ConverterLog& log, const QString& destination);
+// The reason a user reads for a failed run: the tool's last message record,
+// else the log's last message, naming destination wherever it names the
+// hidden temporary file the tool announced, which the user never sees.
+QString FailureReason(const ConverterLog& log, const std::optional<std::string>& toolMessage,
+                      const std::optional<std::string>& temporary, const QString& destination);
 
 // Escapes control bytes other than tab (as \x1b), so that the text is safe on
 // a terminal or in a label.

@@ -6,6 +6,15 @@
 #include "engine/temporary_file.h"
 #include "platform/posix/process_group.h"
 
+namespace {
+
+QString LeftoverText(const std::string& path) {
+    return QStringLiteral("the temporary file %1 could not be removed; remove it yourself")
+        .arg(engine::EscapeControlBytes(QString::fromUtf8(path)));
+}
+
+}  // namespace
+
 namespace engine {
 
 ConverterRun::ConverterRun(Options options)
@@ -18,6 +27,7 @@ posix::Result<std::unique_ptr<ConverterRun>> ConverterRun::Start(const QStringLi
         argv.push_back(QFile::encodeName(argument).toStdString());
     }
     posix::ChildOptions childOptions;
+    childOptions.output = posix::ChildOutput::SeparatePipes;
     // SIGTERM rather than SIGKILL: the tool then still stops FFmpeg and
     // removes its temporary file.
     childOptions.endsWithUs = options.stopWithOwner;
@@ -31,6 +41,10 @@ posix::Result<std::unique_ptr<ConverterRun>> ConverterRun::Start(const QStringLi
         std::make_unique<QSocketNotifier>(run->process_.OutputDescriptor(), QSocketNotifier::Read);
     QObject::connect(run->outputNotifier_.get(), &QSocketNotifier::activated,
                      run->outputNotifier_.get(), [raw] { raw->Drain(); });
+    run->errorNotifier_ =
+        std::make_unique<QSocketNotifier>(run->process_.ErrorDescriptor(), QSocketNotifier::Read);
+    QObject::connect(run->errorNotifier_.get(), &QSocketNotifier::activated,
+                     run->errorNotifier_.get(), [raw] { raw->Drain(); });
     // Without an exit descriptor the polling tick still finds the end.
     if (const int exitWatch = run->process_.ExitDescriptor(); exitWatch >= 0) {
         run->exitNotifier_ = std::make_unique<QSocketNotifier>(exitWatch, QSocketNotifier::Read);
@@ -42,35 +56,60 @@ posix::Result<std::unique_ptr<ConverterRun>> ConverterRun::Start(const QStringLi
 
 ConverterRun::~ConverterRun() {
     outputNotifier_.reset();
+    errorNotifier_.reset();
     exitNotifier_.reset();
     process_.Abandon();
 }
 
 void ConverterRun::Drain() {
+    // The log first: a record read after it may end the run.
+    DrainLog();
     // The pipe may have closed before the converter's exit was seen; the exit
     // watcher then comes here only to report the end.
-    if (pipeClosed_) {
-        ReportIfEnded();
-        return;
-    }
-    const auto state = process_.ReadAvailable(
-        [this](const char* data, std::size_t size) { Take(parser_.Feed(data, size)); });
-    if (state == posix::ChildProcess::Pipe::Closed) {
-        pipeClosed_ = true;
-        Take(parser_.Finish());
-        log_.Finish();
-        // A closed pipe reads as ready for ever; stop watching it.
-        outputNotifier_->setEnabled(false);
+    if (!pipeClosed_) {
+        const auto state = process_.ReadAvailable([this](const char* data, std::size_t size) {
+            Take(records_.Feed(std::string_view(data, size)));
+        });
+        if (state == posix::ChildProcess::Pipe::Closed) {
+            pipeClosed_ = true;
+            Take(records_.Finish());
+            // A closed pipe reads as ready for ever; stop watching it.
+            outputNotifier_->setEnabled(false);
+        }
     }
     ReportIfEnded();
 }
 
-void ConverterRun::Take(ProgressParser::Parsed parsed) {
+void ConverterRun::DrainLog() {
+    if (errorPipeClosed_) {
+        return;
+    }
+    const auto state = process_.ReadErrorAvailable(
+        [this](const char* data, std::size_t size) { log_.Append(data, size); });
+    if (state == posix::ChildProcess::Pipe::Closed) {
+        errorPipeClosed_ = true;
+        log_.Finish();
+        errorNotifier_->setEnabled(false);
+    }
+}
+
+void ConverterRun::Take(protocol::ToolRecords records) {
+    const std::string destination = QFile::encodeName(options_.destination).toStdString();
+    // Only a file the tool can have made for this destination is ever removed.
+    if (records.temporary && IsTemporaryFileFor(*records.temporary, destination)) {
+        temporary_ = std::move(records.temporary);
+    }
     const auto now = ProgressEstimate::Clock::now();
-    for (const converter::ProgressRecord& record : parsed.records) {
+    for (const protocol::ProgressRecord& record : records.progress) {
         estimate_.Add(record, now);
     }
-    log_.Append(parsed.text.data(), parsed.text.size());
+    if (!records.messages.empty()) {
+        toolMessage_ = std::move(records.messages.back());
+    }
+    if (!records.leftovers.empty()) {
+        leftoverNotice_ = LeftoverText(records.leftovers.back());
+    }
+    // What is no record on this channel is not ours: neither obeyed nor shown.
 }
 
 void ConverterRun::ConverterExited() {
@@ -89,23 +128,30 @@ void ConverterRun::ReportIfEnded() {
 }
 
 bool ConverterRun::HasEnded() const {
-    return pipeClosed_ && process_.HasExited();
+    return pipeClosed_ && errorPipeClosed_ && process_.HasExited();
 }
 
 ConverterRun::Result ConverterRun::Finish() {
     outputNotifier_.reset();
+    errorNotifier_.reset();
     exitNotifier_.reset();
     const posix::ChildStatus status = process_.Reap();
     // A converter that could stop in its own time has removed its file itself.
-    if ((forced_ || !status.exited) && log_.AnnouncedTemporary()) {
-        RemoveLeftTemporary(*log_.AnnouncedTemporary(),
-                            QFile::encodeName(options_.destination).toStdString());
+    if ((forced_ || !status.exited) && temporary_) {
+        const posix::Result<bool> removed =
+            RemoveLeftTemporary(*temporary_, QFile::encodeName(options_.destination).toStdString());
+        if (!removed) {
+            leftoverNotice_ = EscapeControlBytes(QString::fromUtf8(removed.Error()));
+        }
     }
     if (cancelled_) {
         return Result::Cancelled;
     }
     if (!status.exited) {
         log_.EndedBySignal(status.code);
+    }
+    if (status.exited && status.code == protocol::kExitDestinationKept) {
+        return Result::Skipped;
     }
     return status.exited && status.code == 0 ? Result::Succeeded : Result::Failed;
 }

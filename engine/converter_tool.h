@@ -2,10 +2,13 @@
 
 #include <QString>
 
+#include "protocol/tool_records.h"
+
 namespace engine {
 
 // The converter tool: a separate program in the application directory.
-inline constexpr char kToolName[] = "avformat.dll";
+inline constexpr QLatin1StringView kToolName(protocol::kToolName.data(),
+                                             qsizetype(protocol::kToolName.size()));
 
 // The tool's path in applicationDirectory, kept as it is (no clean-up).
 QString ToolPath(const QString& applicationDirectory);

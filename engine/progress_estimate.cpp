@@ -26,7 +26,7 @@ double Rate(const auto& from, const auto& to) {
 
 }  // namespace
 
-void ProgressEstimate::Add(const converter::ProgressRecord& record, Clock::time_point now) {
+void ProgressEstimate::Add(const protocol::ProgressRecord& record, Clock::time_point now) {
     if (ended_) {
         return;
     }

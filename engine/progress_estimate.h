@@ -3,8 +3,8 @@
 #include <chrono>
 #include <deque>
 
-#include "converter/records/progress_records.h"
 #include "engine/conversion_progress.h"
+#include "protocol/progress_records.h"
 
 namespace engine {
 
@@ -19,7 +19,7 @@ class ProgressEstimate {
     explicit ProgressEstimate(Clock::time_point runStart) : runStart_(runStart) {}
 
     // A record that arrived at `now`; records after the last one are ignored.
-    void Add(const converter::ProgressRecord& record, Clock::time_point now);
+    void Add(const protocol::ProgressRecord& record, Clock::time_point now);
     const ConversionProgress& Progress() const { return progress_; }
 
   private:

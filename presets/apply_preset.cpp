@@ -91,7 +91,8 @@ std::optional<QString> PresetDestination(const QString& name, const PresetWindow
     return DestinationFile(window.Text2(), OutputFileName(window.FileTitle(), extension));
 }
 
-void ApplyPresetAndConvert(const QString& name, PresetWindow& window, ConversionJob& job) {
+void ApplyPresetAndConvert(const QString& name, PresetWindow& window, ConversionJob& job,
+                           engine::ExistingDestination existing) {
     const Preset* preset = FindPreset(name);
     if (preset == nullptr) {
         window.ShowMessage(QStringLiteral("Error: ") + name + QStringLiteral(" is not defined."),
@@ -105,7 +106,7 @@ void ApplyPresetAndConvert(const QString& name, PresetWindow& window, Conversion
     }
     job.setSourceFile(window.Text1());
     job.setDestFile(*PresetDestination(name, window));
-    bool overWrite = true;
+    bool overWrite = existing == engine::ExistingDestination::Replace;
     job.ConvertMedia(overWrite);
 }
 

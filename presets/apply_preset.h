@@ -10,8 +10,11 @@ namespace presets {
 
 // Applies the named preset (or, for "Custom Format", the custom controls) to
 // the job, sets source and destination from the window and starts the job with
-// OverWrite true. A name outside the catalogue only shows "Not Supported".
-void ApplyPresetAndConvert(const QString& name, PresetWindow& window, engine::ConversionJob& job);
+// OverWrite true, or false when the existing destination is to be kept. A
+// name outside the catalogue only shows "Not Supported".
+void ApplyPresetAndConvert(
+    const QString& name, PresetWindow& window, engine::ConversionJob& job,
+    engine::ExistingDestination existing = engine::ExistingDestination::Replace);
 
 // The destination the routine gives the job for the named preset and the
 // window's input and output directory; none for a name outside the catalogue.

@@ -31,6 +31,7 @@ ShareKind ShareOf(const QueueItem& item) {
             return ShareKind::Done;
         case ItemState::Failed:
         case ItemState::Cancelled:
+        case ItemState::Skipped:
             return item.ran ? ShareKind::Stopped : ShareKind::Excluded;
         case ItemState::Refused:
             break;
@@ -166,6 +167,9 @@ QueueProgress ConversionQueue::Progress() const {
             case ItemState::Refused:
                 ++progress.refused;
                 break;
+            case ItemState::Skipped:
+                ++progress.skipped;
+                break;
         }
         shares.push_back({ShareOf(item), item.progress, entry->timed});
     }
@@ -251,7 +255,7 @@ void ConversionQueue::StartEntry(Entry& entry) {
     connect(&engine, &engine::AVC::Complete, this, [this, started] { OnComplete(*started); });
 
     ItemWindow window(entry.item);
-    presets::ApplyPresetAndConvert(entry.item.preset, window, engine);
+    presets::ApplyPresetAndConvert(entry.item.preset, window, engine, entry.item.existing);
     if (window.MessageShown()) {
         End(entry, ItemState::Failed, window.Message());
         return;
@@ -283,12 +287,16 @@ void ConversionQueue::OnComplete(Entry& entry) {
     const engine::AVC& engine = run->Engine();
     entry.item.progress = ItemProgress(engine);
     entry.item.converterOutput = ItemOutput(engine);
+    entry.item.leftoverNotice = engine.LastLeftoverNotice();
     switch (engine.LastOutcome()) {
         case engine::AVC::Outcome::Succeeded:
             End(entry, ItemState::Done, QString());
             break;
         case engine::AVC::Outcome::Cancelled:
             End(entry, ItemState::Cancelled, QString());
+            break;
+        case engine::AVC::Outcome::Skipped:
+            End(entry, ItemState::Skipped, engine.LastMessage());
             break;
         case engine::AVC::Outcome::Failed:
         case engine::AVC::Outcome::None: {

@@ -2,12 +2,15 @@
 
 #include <QString>
 
+#include "engine/conversion_job.h"
 #include "engine/conversion_progress.h"
 #include "presets/preset_window.h"
 
 namespace queue {
 
-enum class ItemState { Waiting, Converting, Done, Failed, Cancelled, Refused };
+// Skipped: replacing was not asked for and the destination appeared while
+// the item converted; it was kept.
+enum class ItemState { Waiting, Converting, Done, Failed, Cancelled, Refused, Skipped };
 
 // What the user asked for: one input file, converted with a preset into a folder.
 struct ItemRequest {
@@ -17,6 +20,7 @@ struct ItemRequest {
     // Read for "Custom Format" only: the custom controls as they stood when
     // the file was added.
     presets::CustomControlValues customControls;
+    engine::ExistingDestination existing = engine::ExistingDestination::Replace;
 };
 
 struct QueueItem : ItemRequest {
@@ -27,6 +31,8 @@ struct QueueItem : ItemRequest {
     QString reason;
     // The converter's last lines, for a box that shows a failure.
     QString converterOutput;
+    // Names the hidden temporary file the run could not remove, or is empty.
+    QString leftoverNotice;
     engine::ConversionProgress progress;
     // Its converter was started (a failure at the start leaves it false).
     bool ran = false;

@@ -45,6 +45,7 @@ struct QueueProgress {
     int failed = 0;
     int cancelled = 0;
     int refused = 0;
+    int skipped = 0;
     double fraction = 0;
     std::optional<double> secondsLeft;
 };

@@ -5,26 +5,21 @@
 #include <QTimer>
 
 #include "presets/format_lists.h"
+#include "protocol/tool_records.h"
 
 namespace window {
 namespace {
 
-constexpr QByteArrayView kLinePrefix = "quorvane-encodable";
-constexpr qsizetype kLineWords = 4;
 // Some 120 short lines are expected; a tool that talks on is cut short.
 constexpr qsizetype kMaxAnswer = 64 * 1024;
 
-QString Word(const QByteArray& escaped) {
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(escaped));
-}
-
-QString Reason(const QByteArray& verdict, const QString& codec, const QString& encoder) {
+QString Reason(protocol::Encodability verdict, const QString& codec, const QString& encoder) {
     const QString cannot = QStringLiteral("This FFmpeg cannot encode %1").arg(codec);
-    if (verdict == "extra") {
+    if (verdict == protocol::Encodability::NeedsExtraPackage) {
         return cannot + QStringLiteral(": its encoder %1 comes with the package libavcodec-extra")
                             .arg(encoder);
     }
-    if (verdict == "unknown") {
+    if (verdict == protocol::Encodability::Unknown) {
         return QStringLiteral("This FFmpeg does not know the codec %1").arg(codec);
     }
     return encoder == codec ? cannot
@@ -36,12 +31,14 @@ QString Reason(const QByteArray& verdict, const QString& codec, const QString& e
 UnavailableCodecs ParseEncodableAnswer(const QByteArray& answer) {
     UnavailableCodecs unavailable;
     for (const QByteArray& line : answer.split('\n')) {
-        const QList<QByteArray> words = line.split(' ');
-        if (words.size() != kLineWords || words[0] != kLinePrefix || words[2] == "yes") {
+        const std::optional<protocol::EncodableAnswer> record =
+            protocol::ParseEncodableRecord(std::string_view(line.data(), std::size_t(line.size())));
+        if (!record || record->verdict == protocol::Encodability::Encodes) {
             continue;
         }
-        const QString codec = Word(words[1]);
-        unavailable.insert(codec, Reason(words[2], codec, Word(words[3])));
+        const QString codec = QString::fromStdString(record->codec);
+        unavailable.insert(codec,
+                           Reason(record->verdict, codec, QString::fromStdString(record->encoder)));
     }
     return unavailable;
 }

@@ -152,6 +152,7 @@ void Form1::AVC1_Complete() {
                       runDestination_);
             break;
         case engine::AVC::Outcome::Cancelled:
+        case engine::AVC::Outcome::Skipped:
             SetStatus(status);
             break;
         case engine::AVC::Outcome::None:

@@ -149,6 +149,8 @@ QString StateText(queue::ItemState state) {
             return QStringLiteral("Failed");
         case queue::ItemState::Cancelled:
             return QStringLiteral("Cancelled");
+        case queue::ItemState::Skipped:
+            return QStringLiteral("Skipped");
         case queue::ItemState::Refused:
             break;
     }

@@ -52,6 +52,8 @@ QString CompletionStatus(engine::AVC::Outcome outcome, const QString& lastMessag
             return QStringLiteral("Conversion Complete");
         case engine::AVC::Outcome::Cancelled:
             return QStringLiteral("Conversion Cancelled");
+        case engine::AVC::Outcome::Skipped:
+            return QStringLiteral("Conversion Skipped: ") + lastMessage;
         case engine::AVC::Outcome::None:
         case engine::AVC::Outcome::Failed:
             break;

@@ -92,7 +92,8 @@ struct ExecPlan {
     char* const* envp;
     const ChildOptions& options;
     pid_t parent;
-    int pipeWriteEnd;  // -1 without a pipe
+    int pipeWriteEnd;       // -1 without a pipe
+    int errorPipeWriteEnd;  // -1 without a second pipe
     int errorWriteEnd;
     // Room for the passed descriptors while they are moved out of the way.
     int* passedCopies;
@@ -113,6 +114,10 @@ void ConnectStreams(const ExecPlan& plan) {
         case ChildOutput::SharedPipe:
             ::dup2(plan.pipeWriteEnd, STDOUT_FILENO);
             ::dup2(plan.pipeWriteEnd, STDERR_FILENO);
+            break;
+        case ChildOutput::SeparatePipes:
+            ::dup2(plan.pipeWriteEnd, STDOUT_FILENO);
+            ::dup2(plan.errorPipeWriteEnd, STDERR_FILENO);
             break;
         case ChildOutput::OutputPipe:
             ::dup2(plan.pipeWriteEnd, STDOUT_FILENO);
@@ -207,6 +212,59 @@ int ExecError(int errorReadEnd) {
     return count == sizeof error ? error : 0;
 }
 
+// What fd holds right now, bounded by the pipe's capacity.
+ChildProcess::Pipe ReadPipe(int fd, bool& closed,
+                            const std::function<void(const char*, std::size_t)>& sink) {
+    if (fd < 0 || closed) {
+        return ChildProcess::Pipe::Closed;
+    }
+    const int capacity = ::fcntl(fd, F_GETPIPE_SZ);
+    const std::size_t budget = capacity > 0 ? std::size_t(capacity) : kReadPiece;
+    char piece[kReadPiece];
+    std::size_t total = 0;
+    while (total < budget) {
+        const ssize_t count = ::read(fd, piece, sizeof piece);
+        if (count > 0) {
+            sink(piece, std::size_t(count));
+            total += std::size_t(count);
+        } else if (count < 0 && errno == EINTR) {
+            continue;
+        } else if (count < 0 && errno == EAGAIN) {
+            break;
+        } else {
+            closed = true;
+            return ChildProcess::Pipe::Closed;
+        }
+    }
+    return ChildProcess::Pipe::Open;
+}
+
+// Reads and drops what the pipes bring until every writer is gone.
+void DrainUntilClosed(int output, int error) {
+    int fds[2] = {output, error};
+    char piece[kReadPiece];
+    while (fds[0] >= 0 || fds[1] >= 0) {
+        pollfd ready[2] = {{fds[0], POLLIN, 0}, {fds[1], POLLIN, 0}};
+        if (::poll(ready, 2, -1) < 0 && errno != EINTR) {
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i] >= 0 && ready[i].revents != 0) {
+                const ssize_t count = ::read(fds[i], piece, sizeof piece);
+                if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) {
+                    ::close(fds[i]);
+                    fds[i] = -1;
+                }
+            }
+        }
+    }
+    for (const int fd : fds) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+}
+
 }  // namespace
 
 ChildProcess::~ChildProcess() {
@@ -222,14 +280,21 @@ Status ChildProcess::Start(const std::vector<std::string>& argv, const ChildOpti
     const std::vector<char*> argumentPointers = Pointers(arguments);
     const std::vector<char*> environmentPointers = Pointers(environment);
 
-    const bool piped =
-        options.output == ChildOutput::SharedPipe || options.output == ChildOutput::OutputPipe;
+    const bool separate = options.output == ChildOutput::SeparatePipes;
+    const bool piped = separate || options.output == ChildOutput::SharedPipe ||
+                       options.output == ChildOutput::OutputPipe;
     int ends[2] = {-1, -1};
     if (piped && ::pipe2(ends, O_CLOEXEC) != 0) {
         return SystemFailure(errno);
     }
     Descriptor readEnd(ends[0]);
     Descriptor writeEnd(ends[1]);
+    int errorPipeEnds[2] = {-1, -1};
+    if (separate && ::pipe2(errorPipeEnds, O_CLOEXEC) != 0) {
+        return SystemFailure(errno);
+    }
+    Descriptor errorPipeReadEnd(errorPipeEnds[0]);
+    Descriptor errorPipeWriteEnd(errorPipeEnds[1]);
     int errorEnds[2];
     if (::pipe2(errorEnds, O_CLOEXEC) != 0) {
         return SystemFailure(errno);
@@ -238,9 +303,14 @@ Status ChildProcess::Start(const std::vector<std::string>& argv, const ChildOpti
     Descriptor errorWriteEnd(errorEnds[1]);
 
     std::vector<int> passedCopies(options.passed.size());
-    const ExecPlan plan{
-        argumentPointers.data(), environmentPointers.data(), options, ::getpid(), writeEnd.Get(),
-        errorWriteEnd.Get(),     passedCopies.data()};
+    const ExecPlan plan{argumentPointers.data(),
+                        environmentPointers.data(),
+                        options,
+                        ::getpid(),
+                        writeEnd.Get(),
+                        errorPipeWriteEnd.Get(),
+                        errorWriteEnd.Get(),
+                        passedCopies.data()};
     // No handler of ours may run in the child before exec replaces it.
     sigset_t all;
     sigfillset(&all);
@@ -256,6 +326,7 @@ Status ChildProcess::Start(const std::vector<std::string>& argv, const ChildOpti
         return SystemFailure(forkError);
     }
     writeEnd.Reset();
+    errorPipeWriteEnd.Reset();
     errorWriteEnd.Reset();
     if (const int error = ExecError(errorReadEnd.Get()); error != 0) {
         WaitFor(pid, nullptr, 0);
@@ -271,33 +342,22 @@ Status ChildProcess::Start(const std::vector<std::string>& argv, const ChildOpti
         output_ = readEnd.Release();
         closed_ = false;
     }
+    if (separate) {
+        ::fcntl(errorPipeReadEnd.Get(), F_SETFL, O_NONBLOCK);
+        error_ = errorPipeReadEnd.Release();
+        errorClosed_ = false;
+    }
     return Done{};
 }
 
 ChildProcess::Pipe ChildProcess::ReadAvailable(
     const std::function<void(const char*, std::size_t)>& sink) {
-    if (output_ < 0 || closed_) {
-        return Pipe::Closed;
-    }
-    const int capacity = ::fcntl(output_, F_GETPIPE_SZ);
-    const std::size_t budget = capacity > 0 ? std::size_t(capacity) : kReadPiece;
-    char piece[kReadPiece];
-    std::size_t total = 0;
-    while (total < budget) {
-        const ssize_t count = ::read(output_, piece, sizeof piece);
-        if (count > 0) {
-            sink(piece, std::size_t(count));
-            total += std::size_t(count);
-        } else if (count < 0 && errno == EINTR) {
-            continue;
-        } else if (count < 0 && errno == EAGAIN) {
-            break;
-        } else {
-            closed_ = true;
-            return Pipe::Closed;
-        }
-    }
-    return Pipe::Open;
+    return ReadPipe(output_, closed_, sink);
+}
+
+ChildProcess::Pipe ChildProcess::ReadErrorAvailable(
+    const std::function<void(const char*, std::size_t)>& sink) {
+    return ReadPipe(error_, errorClosed_, sink);
 }
 
 ChildProcess::Pipe ChildProcess::ReadWaiting(
@@ -383,21 +443,14 @@ bool ChildProcess::Signal(int signal) const {
 void ChildProcess::Abandon() {
     CloseExitWatch();
     const pid_t pid = std::exchange(pid_, -1);
-    if (pid > 0 && !closed_) {
+    if (pid > 0 && (!closed_ || !errorClosed_)) {
         // Keep reading, so the child can go on writing to its output as before;
         // once every writer is gone, collect the child.
-        const int output = std::exchange(output_, -1);
-        closed_ = true;
-        ::fcntl(output, F_SETFL, 0);
-        std::thread([pid, output] {
-            char piece[kReadPiece];
-            for (;;) {
-                const ssize_t count = ::read(output, piece, sizeof piece);
-                if (count == 0 || (count < 0 && errno != EINTR)) {
-                    break;
-                }
-            }
-            ::close(output);
+        const int output = closed_ ? -1 : std::exchange(output_, -1);
+        const int error = errorClosed_ ? -1 : std::exchange(error_, -1);
+        CloseOutput();
+        std::thread([pid, output, error] {
+            DrainUntilClosed(output, error);
             WaitFor(pid, nullptr, 0);
         }).detach();
         return;
@@ -416,11 +469,14 @@ void ChildProcess::CloseExitWatch() {
 }
 
 void ChildProcess::CloseOutput() {
-    if (output_ >= 0) {
-        ::close(output_);
-        output_ = -1;
+    for (int* fd : {&output_, &error_}) {
+        if (*fd >= 0) {
+            ::close(*fd);
+            *fd = -1;
+        }
     }
     closed_ = true;
+    errorClosed_ = true;
 }
 
 }  // namespace posix

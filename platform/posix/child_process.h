@@ -31,6 +31,9 @@ struct ChildStatus {
 // input is always /dev/null.
 enum class ChildOutput {
     SharedPipe,  // both into one pipe that we read
+    // Standard output into the pipe, standard error into a second one, so
+    // that what the child writes on the one can never pass for the other.
+    SeparatePipes,
     OutputPipe,  // standard output into the pipe, standard error dropped
     Inherited,   // both are ours
     File,        // both into ChildOptions::outputFile, created or emptied
@@ -88,6 +91,8 @@ class ChildProcess {
     pid_t ProcessGroup() const { return pid_; }
     // The read end of the output pipe, or -1 when there is none (any more).
     int OutputDescriptor() const { return output_; }
+    // The read end of the standard error pipe of SeparatePipes, or -1.
+    int ErrorDescriptor() const { return error_; }
     // Becomes readable once the child has ended, whoever still holds its
     // pipe; -1 when the system offers no such descriptor, or after Reap.
     int ExitDescriptor() const { return exitWatch_; }
@@ -96,6 +101,8 @@ class ChildProcess {
     // pipe's capacity, so a writer that never pauses cannot keep us here),
     // handing each piece to sink. Closed once every writer has closed it.
     Pipe ReadAvailable(const std::function<void(const char*, std::size_t)>& sink);
+    // ReadAvailable for the standard error pipe of SeparatePipes.
+    Pipe ReadErrorAvailable(const std::function<void(const char*, std::size_t)>& sink);
     // ReadAvailable, after waiting until there is something to read.
     Pipe ReadWaiting(const std::function<void(const char*, std::size_t)>& sink);
     // The same, but waiting at most `limit`: Open with nothing read when it passed.
@@ -109,7 +116,7 @@ class ChildProcess {
     bool HasExited() const;
     // Waits at most `limit` for the child's end; whether it has ended.
     bool WaitForExit(std::chrono::milliseconds limit) const;
-    // Closes the pipe and collects the child's status, waiting for its end.
+    // Closes the pipes and collects the child's status, waiting for its end.
     ChildStatus Reap();
     // The status when the child has ended (and is then collected), else empty.
     std::optional<ChildStatus> ReapIfEnded();
@@ -118,7 +125,7 @@ class ChildProcess {
     bool Signal(int signal) const;
 
     // Lets a running child go on by itself: its output is still read (and
-    // dropped) in the background until the pipe closes, then the child is
+    // dropped) in the background until the pipes close, then the child is
     // collected, so neither a descriptor nor a zombie stays behind.
     void Abandon();
 
@@ -129,9 +136,11 @@ class ChildProcess {
     pid_t pid_ = -1;
     int output_ = -1;
     int exitWatch_ = -1;
+    int error_ = -1;
     // The writers are gone; the descriptor stays open until Reap, so that its
     // number is not reused while a watcher may still hold it.
     bool closed_ = true;
+    bool errorClosed_ = true;
 };
 
 }  // namespace posix

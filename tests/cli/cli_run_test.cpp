@@ -33,6 +33,10 @@ slow) sleep 1; printf 'converted\n' > "$destination" ;;
     echo "end $source" >> "$here/spans"; printf 'converted\n' > "$destination" ;;
 fail) echo "$source: Invalid data found when processing input" >&2; exit 1 ;;
 killed) echo "encoder         : Lavc59.37.100 mp2" >&2; kill -9 $$ ;;
+appears)
+    printf 'made meanwhile\n' > "$destination"
+    echo 'quorvane-message the%20destination%20appeared'; exit 66 ;;
+leftover) echo 'quorvane-leftover /out/.a.quorvane-Ab12Cd34Ef56Gh78.wma'; exit 1 ;;
 "link "*)
     set -- $(head -n 1 -- "$source")
     ln "$here/$2" "$here/$3"; printf 'converted\n' > "$destination" ;;
@@ -270,6 +274,35 @@ TEST_F(CliRunTest, NoClobberStillFailsForAFailure) {
 
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.out.startsWith("skipped a.avi: out/a.wma exists\n"));
+}
+
+// The converter is not told to replace, and keeps a destination that appears
+// after the batch was checked: the cli reports it skipped, like one that was there.
+TEST_F(CliRunTest, NoClobberKeepsADestinationThatAppearsDuringTheRun) {
+    WriteFile("a.avi", "appears\n");
+
+    const CliResult result = Run({"-p", "WMA", "-n", "-o", "out", "a.avi"});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "a.avi -> out/a.wma\nskipped a.avi: out/a.wma exists\n");
+    EXPECT_EQ(ReadFile("out/a.wma"), "made meanwhile\n");
+    EXPECT_FALSE(ReadFile("arguments").split('\n').contains("-y"));
+    WriteFile("b.avi", "ok\n");
+    ASSERT_EQ(Run({"-p", "WMA", "-o", "out", "b.avi"}).exitCode, 0);
+    EXPECT_TRUE(ReadFile("arguments").split('\n').contains("-y"));
+}
+
+TEST_F(CliRunTest, ATemporaryFileLeftBehindIsNamed) {
+    WriteFile("a.avi", "leftover\n");
+
+    const CliResult result = Run({"-p", "WMA", "-o", "out", "a.avi"});
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.startsWith(
+        "quorvane-cli: the temporary file /out/.a.quorvane-Ab12Cd34Ef56Gh78.wma could not be "
+        "removed; remove it yourself\n"))
+        << result.err.toStdString();
 }
 
 TEST_F(CliRunTest, EverythingSkippedStartsNoConverterAndSucceeds) {

@@ -11,8 +11,10 @@
 #include <fstream>
 
 #include "converter/converter_tool.h"
-#include "converter/records/progress_records.h"
+#include "converter/temporary_registry.h"
 #include "platform/posix/descriptor.h"
+#include "protocol/temporary_name.h"
+#include "protocol/tool_records.h"
 #include "tests/support/process_support.h"
 
 namespace {
@@ -54,11 +56,11 @@ void WriteWav(const fs::path& path, double seconds) {
     out << std::string(samples * 2, '\0');
 }
 
-std::vector<converter::ProgressRecord> RecordsIn(const std::string& output) {
-    std::vector<converter::ProgressRecord> records;
+std::vector<protocol::ProgressRecord> RecordsIn(const std::string& output) {
+    std::vector<protocol::ProgressRecord> records;
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
-        if (const auto record = converter::ParseProgressRecord(line)) {
+        if (const auto record = protocol::ParseProgressRecord(line)) {
             records.push_back(*record);
         }
     }
@@ -86,6 +88,7 @@ class ConverterTool : public ::testing::Test {
     Words Environment(const std::string& mode, const std::string& encoders = "",
                       const Words& more = {}) const {
         Words entries = {"PATH=" + (dir_.Path() / "bin").string(), "FAKE_FFMPEG_MODE=" + mode,
+                         "XDG_STATE_HOME=" + (dir_.Path() / "state").string(),
                          "FAKE_FFMPEG_LOG=" + (dir_.Path() / "log").string(),
                          "FAKE_FFMPEG_ENCODERS=" + encoders};
         entries.insert(entries.end(), more.begin(), more.end());
@@ -105,6 +108,45 @@ class ConverterTool : public ::testing::Test {
             words.push_back(line);
         }
         return words;
+    }
+
+    // Standard output (the records) and standard error (the log) apart.
+    struct SplitResult {
+        int status = -1;
+        std::string records;
+        std::string log;
+    };
+    SplitResult RunSplit(const Words& arguments, const std::string& mode,
+                         const Words& more = {}) const {
+        Words argv = {AVFORMAT_TOOL};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        posix::ChildOptions options;
+        options.output = posix::ChildOutput::File;
+        options.outputFile = Log("records");
+        options.group = posix::ChildGroup::Inherited;
+        options.environment = Environment(mode, "", more);
+        const posix::Descriptor log(
+            open(Log("log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        options.passed = {{log.Get(), STDERR_FILENO}};
+        posix::ChildProcess child;
+        SplitResult result;
+        if (child.Start(argv, options)) {
+            result.status = child.Reap().ShellCode();
+        }
+        result.records = ReadFile(Log("records"));
+        result.log = ReadFile(Log("log"));
+        return result;
+    }
+
+    fs::path Registry() const { return dir_.Path() / "state/quorvane/temporaries"; }
+
+    // A leftover of a run killed outright: the file and its registry entry.
+    void LeaveBehind(const fs::path& path) const {
+        WriteFile(path, kPrecious);
+        struct stat status {};
+        ASSERT_EQ(stat(path.c_str(), &status), 0);
+        ASSERT_TRUE(
+            converter::TemporaryRegistry(Registry()).Enter(status, path.filename().string()));
     }
 
     bool FfmpegRan() const { return fs::exists(Log("arguments")); }
@@ -265,7 +307,7 @@ TEST_F(ConverterTool, RefusesADestinationThatIsTheSourceUnderAnyName) {
 TEST_F(ConverterTool, KeepsAnExistingDestinationWhenReplacingWasNotAskedFor) {
     WriteFile(Out("clip.avi"), kPrecious);
     const ProcessResult result = Run({"-i", Source(), Out("clip.avi")}, "succeed");
-    EXPECT_EQ(result.status, converter::kExitRefused);
+    EXPECT_EQ(result.status, converter::kExitDestinationKept);
     EXPECT_EQ(ReadFile(Out("clip.avi")), kPrecious);
     EXPECT_FALSE(FfmpegRan());
 }
@@ -275,9 +317,9 @@ TEST_F(ConverterTool, WithoutFfmpegItSaysWhatToInstallInOneLine) {
         test_support::RunProgram(AVFORMAT_TOOL, {"-i", Source(), "-y", Out("clip.mp3")},
                                  {"PATH=" + (dir_.Path() / "empty").string()}, Log("tool-output"));
     EXPECT_EQ(result.status, converter::kExitFfmpegMissing);
-    EXPECT_EQ(result.output,
-              "avformat.dll: FFmpeg was not found; install the Debian packages \"ffmpeg\" and "
-              "\"libavcodec-extra\"\n");
+    const std::string message =
+        "FFmpeg was not found; install the Debian packages \"ffmpeg\" and \"libavcodec-extra\"";
+    EXPECT_EQ(result.output, "avformat.dll: " + message + "\n" + protocol::MessageRecord(message));
     EXPECT_EQ(DirectoryEntries(dir_.Path() / "out"), Words{});
 }
 
@@ -371,17 +413,15 @@ TEST_F(ConverterTool, AnnouncesItsTemporaryFileThenReportsProgressToTheEnd) {
     fs::create_directory(dir_.Path() / "out/my dir%");
     const fs::path destination = dir_.Path() / "out/my dir%/clip.wav";
     WriteWav(Source(), 2.0);
-    const ProcessResult result =
-        Run({"-i", Source(), "-y", destination}, "garbage", "", {"FAKE_FFMPEG_SECONDS=2"});
-    ASSERT_EQ(result.status, 0) << result.output;
+    const SplitResult result =
+        RunSplit({"-i", Source(), "-y", destination}, "garbage", {"FAKE_FFMPEG_SECONDS=2"});
+    ASSERT_EQ(result.status, 0) << result.log;
 
     const std::string announcement =
         "quorvane-temporary " + (dir_.Path() / "out").string() + "/my%20dir%25/.clip.quorvane-";
-    const std::size_t announced = result.output.find(announcement);
-    ASSERT_NE(announced, std::string::npos) << result.output;
-    EXPECT_EQ(result.output.find(std::string(converter::kProgressRecordPrefix)) < announced, false);
-    const std::vector<converter::ProgressRecord> records = RecordsIn(result.output);
-    ASSERT_EQ(records.size(), 4u) << result.output;
+    EXPECT_TRUE(StartsWith(result.records, announcement)) << result.records;
+    const std::vector<protocol::ProgressRecord> records = RecordsIn(result.records);
+    ASSERT_EQ(records.size(), 4u) << result.records;
     for (std::size_t i = 0; i < records.size(); ++i) {
         EXPECT_EQ(records[i].totalUs, 2000000);
         EXPECT_EQ(records[i].end, i + 1 == records.size());
@@ -393,7 +433,8 @@ TEST_F(ConverterTool, AnnouncesItsTemporaryFileThenReportsProgressToTheEnd) {
     for (int byte = 0; byte < 256; ++byte) {
         noise += static_cast<char>(byte);
     }
-    EXPECT_NE(result.output.find(noise), std::string::npos);
+    EXPECT_NE(result.log.find(noise), std::string::npos);
+    EXPECT_EQ(protocol::RecordReader().Feed(result.records).otherText, "");
 }
 
 TEST_F(ConverterTool, AReplacedDestinationKeepsItsModeAndANewOneGetsTheUmasks) {
@@ -466,19 +507,83 @@ INSTANTIATE_TEST_SUITE_P(
                     converter::kExitOutputFailed, "The output directory is a file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Only what a killed run of ours left goes: not a file of the same naming the
+// registry does not know, not one whose owner still runs, never the input.
 TEST_F(ConverterTool, RemovesOnlyTheTemporaryFilesWhoseOwnerIsGone) {
-    // What a tool killed outright left, one that still runs, and the user's own.
-    const Words names = {".clip.quorvane-Ab3xY9.wav", ".clip.quorvane-Zz0000.wav", ".clip.backup",
-                         ".other.quorvane-abc.wav"};
-    for (const std::string& name : names) {
-        WriteFile(Out(name), kPrecious);
-    }
-    const posix::Descriptor running(open(Out(names[1]).c_str(), O_RDONLY | O_CLOEXEC));
-    ASSERT_EQ(flock(running.Get(), LOCK_EX), 0);
-    ASSERT_EQ(Run({"-i", Source(), "-y", Out("clip.wav")}, "succeed").status, 0);
+    const std::string unique = "Ab3xY9Zz0000QqWw";
+    const std::string leftover = ".clip.quorvane-" + unique + ".wav";
+    const std::string running = ".clip.quorvane-Zz0000Ab3xY9QqWw.wav";
+    const std::string copied = ".take.quorvane-" + unique + ".wav";
+    const std::string usersOwn = ".thesis.quorvane-Backup.odt";
+    const std::string input = ".take1.quorvane-Studio00000000.wav";
+    LeaveBehind(Out(leftover));
+    LeaveBehind(Out(running));
+    WriteFile(Out(copied), kPrecious);
+    WriteFile(Out(usersOwn), kPrecious);
+    // An input in the output folder that a killed run's entry even names.
+    LeaveBehind(Out(input));
+    const posix::Descriptor holder(open(Out(running).c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(flock(holder.Get(), LOCK_EX), 0);
+    const ProcessResult result = Run({"-i", Out(input), "-y", Out("clip.wav")}, "succeed");
+    ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(DirectoryEntries(dir_.Path() / "out"),
-              (Words{".clip.backup", ".clip.quorvane-Zz0000.wav", ".other.quorvane-abc.wav",
-                     "clip.wav"}));
+              (Words{running, copied, input, usersOwn, "clip.wav"}));
+    EXPECT_EQ(ReadFile(Out(input)), kPrecious);
+    // The leftover's entry went with it, the finished run's own too.
+    EXPECT_EQ(DirectoryEntries(Registry()).size(), 2u);
+}
+
+// A name can hold a line end and the look of any record: FFmpeg prints it,
+// but only on standard error, where nothing is a record.
+TEST_F(ConverterTool, AFileNameCannotMakeARecord) {
+    WriteFile(Out(".victim.wav"), kPrecious);
+    // Its slashes spelled %2F, as the tool's words may spell any byte.
+    std::string victim;
+    for (const char c : protocol::EscapedWord(Out(".victim.wav").string())) {
+        victim += c == '/' ? std::string("%2F") : std::string(1, c);
+    }
+    const std::string name = "a\rquorvane-temporary " + victim +
+                             "\r\nquorvane-progress 1 out_us=9 total_us=9 speed=1.000 end=1\n"
+                             "quorvane-message fake\navformat.dll: fake\r.wav";
+    const fs::path source = dir_.Path() / "in" / name;
+    WriteFile(source, kSourceContent);
+    const SplitResult result = RunSplit({"-i", source, "-y", Out("clip.wav")}, "succeed");
+    ASSERT_EQ(result.status, 0) << result.log;
+
+    protocol::RecordReader reader;
+    protocol::ToolRecords records = reader.Feed(result.records);
+    ASSERT_TRUE(records.temporary) << result.records;
+    EXPECT_TRUE(
+        protocol::IsTemporaryNameFor(fs::path(*records.temporary).filename().string(), "clip.wav"))
+        << *records.temporary;
+    EXPECT_EQ(records.otherText, "");
+    EXPECT_EQ(records.messages, Words{});
+    for (const protocol::ProgressRecord& record : records.progress) {
+        EXPECT_NE(record.processedUs, 9);
+    }
+    // FFmpeg's own words, its standard output too, are in the log.
+    EXPECT_NE(result.log.find(name), std::string::npos);
+    EXPECT_NE(result.log.find("stdout of FFmpeg"), std::string::npos);
+    EXPECT_EQ(result.records.find("stdout of FFmpeg"), std::string::npos);
+    EXPECT_EQ(ReadFile(Out(".victim.wav")), kPrecious);
+}
+
+// Without "-y" a destination that appears while FFmpeg works is kept: the
+// move at the end refuses to replace it.
+TEST_F(ConverterTool, ADestinationThatAppearsDuringTheRunIsKeptWithoutReplace) {
+    const fs::path go = Log("go");
+    ChildProgram tool(AVFORMAT_TOOL, {"-i", Source(), Out("clip.wav")},
+                      Environment("succeed", "", {"FAKE_FFMPEG_WAIT_FOR=" + go.string()}),
+                      Log("tool-output"));
+    ASSERT_TRUE(WaitFor([&] { return FfmpegRan(); }));
+    WriteFile(Out("clip.wav"), kPrecious);
+    WriteFile(go, "");
+    const ProcessResult result = tool.Wait();
+    EXPECT_EQ(result.status, converter::kExitDestinationKept) << result.output;
+    EXPECT_NE(result.output.find("appeared during the conversion"), std::string::npos)
+        << result.output;
+    EXPECT_EQ(ReadFile(Out("clip.wav")), kPrecious);
+    EXPECT_EQ(DirectoryEntries(dir_.Path() / "out"), Words{"clip.wav"});
 }
 
 TEST_F(ConverterTool, AnOutputFolderMovedDuringTheRunIsNotWrittenInto) {

@@ -1,5 +1,6 @@
 // Stands in for FFmpeg in the converter tool's tests: records how it was
-// called and behaves as FAKE_FFMPEG_MODE says:
+// called, names its input on standard error and standard output as FFmpeg
+// may, and behaves as FAKE_FFMPEG_MODE says:
 //   succeed      writes a short WAV file (FAKE_FFMPEG_SECONDS long, 0.2 by
 //                default) with progress blocks on descriptor 3, exits 0
 //   write-error  the same, but logs a full disk and still exits 0
@@ -148,6 +149,13 @@ int main(int argc, char** argv) {
         std::ofstream arguments(log + "/arguments");
         for (int i = 1; i < argc; ++i) {
             arguments << argv[i] << "\n";
+        }
+    }
+    // FFmpeg names its input in its log, and may write on its standard output.
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string(argv[i]) == "-i") {
+            std::cerr << "[info] Input #0, wav, from '" << argv[i + 1] << "':\n" << std::flush;
+            std::cout << "stdout of FFmpeg, reading " << argv[i + 1] << "\n" << std::flush;
         }
     }
     const std::string output = OutputPath(argv[argc - 1]);

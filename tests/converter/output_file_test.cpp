@@ -1,5 +1,6 @@
 #include "converter/output_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,21 +8,27 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/posix/descriptor.h"
 #include "tests/support/process_support.h"
 
 namespace {
 
 using converter::TemporaryOutput;
+using Replace = converter::TemporaryOutput::Replace;
 using test_support::DirectoryEntries;
 using test_support::ReadFile;
 using test_support::TemporaryDirectory;
 using test_support::WriteFile;
 namespace fs = std::filesystem;
 
+posix::Result<TemporaryOutput> Create(const fs::path& destination) {
+    return TemporaryOutput::Create(destination, "", converter::TemporaryRegistry(""));
+}
+
 TEST(TemporaryOutput, IsAHiddenFileBesideTheDestinationWithItsExtension) {
     TemporaryDirectory dir;
     const fs::path destination = dir.Path() / "My Clip.MP4";
-    posix::Result<TemporaryOutput> output = TemporaryOutput::Create(destination);
+    posix::Result<TemporaryOutput> output = Create(destination);
     ASSERT_TRUE(output) << output.Error();
     const fs::path path = output->Path();
     EXPECT_EQ(path.parent_path(), dir.Path());
@@ -35,13 +42,57 @@ TEST(TemporaryOutput, CommitReplacesTheDestination) {
     TemporaryDirectory dir;
     const fs::path destination = dir.Path() / "clip.avi";
     WriteFile(destination, "old");
-    posix::Result<TemporaryOutput> output = TemporaryOutput::Create(destination);
+    posix::Result<TemporaryOutput> output = Create(destination);
     ASSERT_TRUE(output);
     WriteFile(output->Path(), "new");
-    const posix::Status committed = output->Commit();
+    const posix::Status committed = output->Commit(Replace::Yes);
     ASSERT_TRUE(committed) << committed.Error();
     EXPECT_EQ(ReadFile(destination), "new");
     EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"clip.avi"});
+}
+
+// The cheapest stand-in for a file made between the check and the move.
+TEST(TemporaryOutput, WithoutReplaceCommitKeepsADestinationThatAppeared) {
+    TemporaryDirectory dir;
+    const fs::path destination = dir.Path() / "clip.avi";
+    posix::Result<TemporaryOutput> output = Create(destination);
+    ASSERT_TRUE(output);
+    WriteFile(output->Path(), "new");
+    WriteFile(destination, "the user's");
+    const posix::Status committed = output->Commit(Replace::No);
+    EXPECT_FALSE(committed);
+    EXPECT_TRUE(output->DestinationKept());
+    EXPECT_NE(committed.Error().find(destination.string()), std::string::npos) << committed.Error();
+    EXPECT_EQ(ReadFile(destination), "the user's");
+    ASSERT_TRUE(output->Discard());
+    EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"clip.avi"});
+}
+
+TEST(TemporaryOutput, WithoutReplaceCommitStillMovesOntoNoFile) {
+    TemporaryDirectory dir;
+    const fs::path destination = dir.Path() / "clip.avi";
+    posix::Result<TemporaryOutput> output = Create(destination);
+    ASSERT_TRUE(output);
+    WriteFile(output->Path(), "new");
+    ASSERT_TRUE(output->Commit(Replace::No));
+    EXPECT_EQ(ReadFile(destination), "new");
+    EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"clip.avi"});
+}
+
+TEST(TemporaryOutput, AFileThatCannotBeRemovedIsNamed) {
+    TemporaryDirectory dir;
+    fs::create_directory(dir.Path() / "out");
+    posix::Result<TemporaryOutput> output = Create(dir.Path() / "out/clip.avi");
+    ASSERT_TRUE(output);
+    const std::string path = output->Path();
+    if (!test_support::MakeFolderUnwritable(dir.Path() / "out")) {
+        GTEST_SKIP() << "no way to make a folder unwritable here";
+    }
+    const posix::Status discarded = output->Discard();
+    test_support::MakeFolderWritable(dir.Path() / "out");
+    EXPECT_FALSE(discarded);
+    EXPECT_NE(discarded.Error().find(path), std::string::npos) << discarded.Error();
+    EXPECT_NE(discarded.Error().find("remove it yourself"), std::string::npos);
 }
 
 TEST(TemporaryOutput, WithoutCommitItGoesAndTheDestinationStays) {
@@ -49,7 +100,7 @@ TEST(TemporaryOutput, WithoutCommitItGoesAndTheDestinationStays) {
     const fs::path destination = dir.Path() / "clip.avi";
     WriteFile(destination, "old");
     {
-        posix::Result<TemporaryOutput> output = TemporaryOutput::Create(destination);
+        posix::Result<TemporaryOutput> output = Create(destination);
         ASSERT_TRUE(output);
         WriteFile(output->Path(), "half");
     }
@@ -60,7 +111,7 @@ TEST(TemporaryOutput, WithoutCommitItGoesAndTheDestinationStays) {
 TEST(TemporaryOutput, GetsTheUsualModeForNewFiles) {
     TemporaryDirectory dir;
     const mode_t previous = umask(022);
-    posix::Result<TemporaryOutput> output = TemporaryOutput::Create(dir.Path() / "a.wav");
+    posix::Result<TemporaryOutput> output = Create(dir.Path() / "a.wav");
     umask(previous);
     ASSERT_TRUE(output);
     struct stat status {};
@@ -71,7 +122,7 @@ TEST(TemporaryOutput, GetsTheUsualModeForNewFiles) {
 TEST(TemporaryOutput, ALongNameIsShortenedToFitTheFileSystem) {
     TemporaryDirectory dir;
     const std::string name = std::string(NAME_MAX - 4, 'x') + ".avi";
-    posix::Result<TemporaryOutput> output = TemporaryOutput::Create(dir.Path() / name);
+    posix::Result<TemporaryOutput> output = Create(dir.Path() / name);
     ASSERT_TRUE(output) << output.Error();
     EXPECT_EQ(fs::path(output->Path()).extension(), ".avi");
     EXPECT_LE(fs::path(output->Path()).filename().string().size(), std::size_t{NAME_MAX});
@@ -79,8 +130,7 @@ TEST(TemporaryOutput, ALongNameIsShortenedToFitTheFileSystem) {
 
 TEST(TemporaryOutput, AMissingFolderIsReported) {
     TemporaryDirectory dir;
-    const posix::Result<TemporaryOutput> output =
-        TemporaryOutput::Create(dir.Path() / "gone/clip.avi");
+    const posix::Result<TemporaryOutput> output = Create(dir.Path() / "gone/clip.avi");
     EXPECT_FALSE(output);
     EXPECT_NE(output.Error().find("gone"), std::string::npos) << output.Error();
 }

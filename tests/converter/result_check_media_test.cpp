@@ -14,8 +14,8 @@
 #include "converter/converter_tool.h"
 #include "converter/legacy_options.h"
 #include "converter/media_probe.h"
-#include "converter/records/progress_records.h"
 #include "converter/result_check.h"
+#include "protocol/progress_records.h"
 #include "tests/support/process_support.h"
 
 namespace {
@@ -331,10 +331,10 @@ TEST_F(ResultCheck, TheToolAcceptsAVariableRateMp3WithoutHeader) {
 TEST_F(ResultCheck, TheToolsProgressNeverFallsBackAndEndsAtTheWholeLength) {
     const ProcessResult run = Tool(Media("clip.mp4"), kMp3Preset, Out("clip.mp3"));
     ASSERT_EQ(run.status, 0) << run.output;
-    std::vector<converter::ProgressRecord> records;
+    std::vector<protocol::ProgressRecord> records;
     std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);) {
-        if (const auto record = converter::ParseProgressRecord(line)) {
+        if (const auto record = protocol::ParseProgressRecord(line)) {
             records.push_back(*record);
         }
     }

@@ -14,7 +14,7 @@ class CancelTest : public EngineTest {
   protected:
     // Starts a converter that works until it is stopped.
     void StartEndlessRun(const QStringList& before = {}) {
-        InstallConverter(before + QStringList{"pid " + Path("pid"), "out working\\n",
+        InstallConverter(before + QStringList{"pid " + Path("pid"), "err working\\n",
                                               "waitfor " + Path("never")});
         SetFiles();
         avc_->setForceFormat("mp4");

@@ -1,5 +1,5 @@
 // The converter's log: the line that tells why a run failed, the last lines,
-// and the temporary file the tool announced.
+// and what a run's end may remove.
 #include "engine/converter_log.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "engine/temporary_file.h"
+#include "tests/support/process_support.h"
 
 namespace engine {
 namespace {
@@ -64,10 +66,11 @@ const MessageCase kMessageCases[] = {
      "Invalid sample rate"},
     {"OnlyTheSummary", "[info] Stream mapping:\n[error] Conversion failed!\n",
      "Conversion failed!"},
-    {"ToolMessageAfterTheError",
+    // The tool's reason comes as a record; in the log a name can fake its look.
+    {"ALookAlikeToolLineIsNoReason",
      "[error] Error while decoding stream #0:0\n"
      "avformat.dll: the result is 0:08 long, the input 0:20: the input may be damaged\n",
-     "avformat.dll: the result is 0:08 long, the input 0:20: the input may be damaged"},
+     "Error while decoding stream #0:0"},
     {"ErrorAfterTheToolMessage",
      "avformat.dll: running ffmpeg\n[error] out.mp3: Permission denied\n",
      "out.mp3: Permission denied"},
@@ -93,11 +96,15 @@ const MessageCase kMessageCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, LastMessageTest, ::testing::ValuesIn(kMessageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The reason the user reads, for a run that wrote to /out/.clip.Ab12Cd.mp3
-// on its way to /out/clip.mp3.
+// The reason the user reads, for a run that wrote to the temporary file on
+// its way to /out/clip.mp3.
+const std::string kTemporary = "/out/.clip.quorvane-Ab12Cd34Ef56Gh78.mp3";
+
 struct ReasonCase {
     const char* name;
     std::string output;
+    std::optional<std::string> toolMessage;
+    std::optional<std::string> temporary;
     const char* reason;
 };
 
@@ -108,39 +115,39 @@ void PrintTo(const ReasonCase& c, std::ostream* out) {
 class FailureReasonTest : public ::testing::TestWithParam<ReasonCase> {};
 
 TEST_P(FailureReasonTest, SpeaksOfWhatTheUserKnows) {
-    EXPECT_EQ(FailureReason(LogOf(GetParam().output), "/out/clip.mp3"),
+    EXPECT_EQ(FailureReason(LogOf(GetParam().output), GetParam().toolMessage, GetParam().temporary,
+                            "/out/clip.mp3"),
               QString::fromUtf8(GetParam().reason));
 }
 
-const std::string kAnnounced = "quorvane-temporary /out/.clip.Ab12Cd.mp3\n";
-
 const ReasonCase kReasonCases[] = {
-    {"Nothing", "", ""},
-    {"ToolNameDropped", "avformat.dll: the input clip.avi cannot be read: Permission denied\n",
+    {"Nothing", "", std::nullopt, std::nullopt, ""},
+    {"ToolMessageOverFfmpegsError", "[error] Conversion failed!\n",
+     "the input clip.avi cannot be read: Permission denied", std::nullopt,
      "the input clip.avi cannot be read: Permission denied"},
-    {"ToolNameOnlyAtTheStart", "[error] cannot load avformat.dll: bad ELF\n",
-     "cannot load avformat.dll: bad ELF"},
+    {"ToolMessageEscaped", "", "bad \x1b[2J name\n", std::nullopt, "bad \\x1b[2J name"},
     {"FfmpegLineAsItIs", "[error] clip.avi: Invalid data found when processing input\n",
-     "clip.avi: Invalid data found when processing input"},
+     std::nullopt, std::nullopt, "clip.avi: Invalid data found when processing input"},
     {"TemporaryPathBecomesTheDestination",
-     kAnnounced +
-         "[error] Error writing trailer of /out/.clip.Ab12Cd.mp3: No space left on device\n",
-     "Error writing trailer of /out/clip.mp3: No space left on device"},
+     "[error] Error writing trailer of " + kTemporary + ": No space left on device\n", std::nullopt,
+     kTemporary, "Error writing trailer of /out/clip.mp3: No space left on device"},
     {"TemporaryNameBecomesTheDestinationName",
-     kAnnounced + "[error] .clip.Ab12Cd.mp3: Disk quota exceeded\n",
+     "[error] .clip.quorvane-Ab12Cd34Ef56Gh78.mp3: Disk quota exceeded\n", std::nullopt, kTemporary,
      "clip.mp3: Disk quota exceeded"},
-    {"ToolMessageAboutTheTemporary",
-     kAnnounced + "avformat.dll: cannot write /out/.clip.Ab12Cd.mp3 to the disk\n",
+    {"ToolMessageAboutTheTemporary", "", "cannot write " + kTemporary + " to the disk", kTemporary,
      "cannot write /out/clip.mp3 to the disk"},
-    {"EveryMentionReplaced",
-     kAnnounced + "[error] /out/.clip.Ab12Cd.mp3 -> /out/.clip.Ab12Cd.mp3: busy\n",
-     "/out/clip.mp3 -> /out/clip.mp3: busy"},
+    {"EveryMentionReplaced", "[error] " + kTemporary + " -> " + kTemporary + ": busy\n",
+     std::nullopt, kTemporary, "/out/clip.mp3 -> /out/clip.mp3: busy"},
     {"WithoutAnAnnouncementNothingIsReplaced",
-     "[error] Error writing trailer of /out/.clip.Ab12Cd.mp3: No space left on device\n",
-     "Error writing trailer of /out/.clip.Ab12Cd.mp3: No space left on device"},
-    {"EncodedTemporaryMatchesTheEscapedLine",
-     "quorvane-temporary /out/.a%1Bb.Ab12Cd.mp3\n[error] /out/.a\x1b"
-     "b.Ab12Cd.mp3: Broken pipe\n",
+     "[error] Error writing trailer of " + kTemporary + ": No space left on device\n", std::nullopt,
+     std::nullopt,
+     "Error writing trailer of /out/.clip.quorvane-Ab12Cd34Ef56Gh78.mp3: No space left on device"},
+    {"EscapedTemporaryMatchesTheEscapedLine",
+     "[error] /out/.a\x1b"
+     "b.quorvane-Ab12Cd34Ef56Gh78.mp3: Broken pipe\n",
+     std::nullopt,
+     "/out/.a\x1b"
+     "b.quorvane-Ab12Cd34Ef56Gh78.mp3",
      "/out/clip.mp3: Broken pipe"},
 };
 
@@ -148,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailureReasonTest, ::testing::ValuesIn(kReasonCa
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FailureReasonTest, ADestinationsControlBytesAreEscapedToo) {
-    EXPECT_EQ(FailureReason(LogOf(kAnnounced + "[error] /out/.clip.Ab12Cd.mp3: busy\n"),
+    EXPECT_EQ(FailureReason(LogOf("[error] " + kTemporary + ": busy\n"), std::nullopt, kTemporary,
                             "/out/a\x1b[2Jb.mp3"),
               "/out/a\\x1b[2Jb.mp3: busy");
 }
@@ -178,50 +185,11 @@ TEST(ConverterLogTest, StaysBoundedAndFindsTheReasonAfterAFlood) {
     EXPECT_EQ(lines.front().size(), qsizetype(ConverterLog::kMaxLineBytes));
 }
 
-TEST(ConverterLogTest, TheAnnouncementIsRememberedButNeverShown) {
-    const ConverterLog log =
-        LogOf("avformat.dll: starting\nquorvane-temporary /out/.clip.Ab12Cd%20x%25.mp3\n");
-    ASSERT_TRUE(log.AnnouncedTemporary());
-    EXPECT_EQ(*log.AnnouncedTemporary(), "/out/.clip.Ab12Cd x%.mp3");
-    EXPECT_EQ(log.LastMessage(), "avformat.dll: starting");
-    EXPECT_EQ(log.LastLines(), QStringList{"avformat.dll: starting"});
-}
-
-struct AnnouncementCase {
-    const char* name;
-    std::string line;
-    std::optional<std::string> path;
-};
-
-void PrintTo(const AnnouncementCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class AnnouncementTest : public ::testing::TestWithParam<AnnouncementCase> {};
-
-TEST_P(AnnouncementTest, IsDecodedOrRefused) {
-    EXPECT_EQ(ParseTemporaryAnnouncement(GetParam().line), GetParam().path);
-}
-
-const AnnouncementCase kAnnouncementCases[] = {
-    {"Plain", "quorvane-temporary /out/.a.XXXXXX.mp3", "/out/.a.XXXXXX.mp3"},
-    {"EncodedBytes", "quorvane-temporary /o%C3%BCt/.caf%e9%0A.mp3", "/oüt/.caf\xe9\n.mp3"},
-    {"OtherLine", "quorvane-progress 1 out_us=0 total_us=unknown speed=unknown end=0",
-     std::nullopt},
-    {"Empty", "quorvane-temporary ", std::nullopt},
-    {"RawBlank", "quorvane-temporary /out/.a b.mp3", std::nullopt},
-    {"RawHighByte", "quorvane-temporary /out/.caf\xc3\xa9.mp3", std::nullopt},
-    {"BrokenEscape", "quorvane-temporary /out/.a%2", std::nullopt},
-    {"NotHex", "quorvane-temporary /out/.a%zz.mp3", std::nullopt},
-    {"NotAtTheStart", "x quorvane-temporary /out/.a.mp3", std::nullopt},
-};
-
-INSTANTIATE_TEST_SUITE_P(Cases, AnnouncementTest, ::testing::ValuesIn(kAnnouncementCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 // What a run's end may remove: only what the tool's temporary file can be.
 class LeftTemporaryTest : public ::testing::Test {
   protected:
+    const QString kOurs = ".clip.quorvane-Ab12Cd34Ef56Gh78.mp3";
+
     std::string Path(const QString& name) const {
         return QFile::encodeName(dir_.filePath(name)).toStdString();
     }
@@ -237,32 +205,53 @@ class LeftTemporaryTest : public ::testing::Test {
     QTemporaryDir dir_;
 };
 
-TEST_F(LeftTemporaryTest, RemovesAHiddenFileBesideTheDestination) {
-    Make(".clip.Ab12Cd.mp3");
-    EXPECT_TRUE(RemoveLeftTemporary(Path(".clip.Ab12Cd.mp3"), Path("clip.mp3")));
-    EXPECT_FALSE(Exists(".clip.Ab12Cd.mp3"));
+TEST_F(LeftTemporaryTest, RemovesTheDestinationsTemporaryBesideIt) {
+    Make(kOurs);
+    EXPECT_TRUE(*RemoveLeftTemporary(Path(kOurs), Path("clip.mp3")));
+    EXPECT_FALSE(Exists(kOurs));
     // The folder spelled another way is still the destination's folder.
-    Make(".other.mp3");
-    EXPECT_TRUE(RemoveLeftTemporary(Path("./.other.mp3"), Path("clip.mp3")));
+    Make(kOurs);
+    EXPECT_TRUE(*RemoveLeftTemporary(Path("./" + kOurs), Path("clip.mp3")));
 }
 
 TEST_F(LeftTemporaryTest, LeavesEverythingElseAlone) {
     ASSERT_TRUE(QDir(dir_.path()).mkdir("sub"));
+    const QString other = ".other.quorvane-Ab12Cd34Ef56Gh78.mp3";
+    const QString link = ".clip.quorvane-LinkLinkLinkLink.mp3";
+    const QString folder = ".clip.quorvane-DirDirDirDirDirD.mp3";
     Make("clip.mp3");
-    Make("sub/.clip.Ab12Cd.mp3");
+    Make(".clip.backup.mp3");
+    Make(other);
+    Make("sub/" + kOurs);
     Make("target");
-    ASSERT_TRUE(QDir(dir_.path()).mkdir(".hidden-folder"));
-    ASSERT_EQ(::symlink(Path("target").c_str(), Path(".link.mp3").c_str()), 0);
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(folder));
+    ASSERT_EQ(::symlink(Path("target").c_str(), Path(link).c_str()), 0);
 
-    EXPECT_FALSE(RemoveLeftTemporary(Path("clip.mp3"), Path("clip.mp3")));
-    EXPECT_FALSE(RemoveLeftTemporary(Path("sub/.clip.Ab12Cd.mp3"), Path("clip.mp3")));
-    EXPECT_FALSE(RemoveLeftTemporary(Path(".hidden-folder"), Path("clip.mp3")));
-    EXPECT_FALSE(RemoveLeftTemporary(Path(".link.mp3"), Path("clip.mp3")));
-    EXPECT_FALSE(RemoveLeftTemporary(Path(".gone.mp3"), Path("clip.mp3")));
-    for (const QString name :
-         {"clip.mp3", "sub/.clip.Ab12Cd.mp3", ".hidden-folder", ".link.mp3", "target"}) {
+    for (const QString name : {QString("clip.mp3"), QString(".clip.backup.mp3"), other,
+                               "sub/" + kOurs, folder, link, kOurs}) {
+        const posix::Result<bool> removed = RemoveLeftTemporary(Path(name), Path("clip.mp3"));
+        ASSERT_TRUE(removed) << name.toStdString();
+        EXPECT_FALSE(*removed) << name.toStdString();
+    }
+    for (const QString name : {QString("clip.mp3"), QString(".clip.backup.mp3"), other,
+                               "sub/" + kOurs, folder, link, QString("target")}) {
         EXPECT_TRUE(Exists(name)) << name.toStdString();
     }
+}
+
+TEST_F(LeftTemporaryTest, OneThatCannotBeRemovedIsNamed) {
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("out"));
+    Make("out/" + kOurs);
+    const std::filesystem::path folder = Path("out");
+    if (!test_support::MakeFolderUnwritable(folder)) {
+        GTEST_SKIP() << "no way to make a folder unwritable here";
+    }
+    const posix::Result<bool> removed =
+        RemoveLeftTemporary(Path("out/" + kOurs), Path("out/clip.mp3"));
+    test_support::MakeFolderWritable(folder);
+    ASSERT_FALSE(removed);
+    EXPECT_NE(removed.Error().find(Path("out/" + kOurs)), std::string::npos) << removed.Error();
+    EXPECT_TRUE(Exists("out/" + kOurs));
 }
 
 }  // namespace

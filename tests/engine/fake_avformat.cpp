@@ -4,7 +4,11 @@
 //   info FILE      record process group, session, descriptors, cwd and environment
 //   pid FILE       record the process id
 //   mark FILE      create FILE
-//   temporary FILE create FILE and announce it as the tool's temporary file
+//   temporary FILE create FILE and announce it as the tool's temporary file;
+//                  "{temporary}" in FILE, here and in "say", is the file the tool
+//                  would make for its destination (the last argument)
+//   say TEXT       the tool's own message: on standard error for people, as
+//                  a record on standard output
 //   out TEXT       write TEXT to standard output (\n, \r, \xHH and \\ are decoded)
 //   err TEXT       write TEXT to standard error
 //   bytes N        write N bytes to standard output
@@ -33,6 +37,9 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "protocol/temporary_name.h"
+#include "protocol/tool_records.h"
 
 namespace {
 
@@ -126,20 +133,21 @@ void WaitFor(const std::string& file) {
     }
 }
 
-// The tool's announcement: bytes outside 0x21..0x7E and '%' as %XX.
-std::string Announcement(const std::string& path) {
-    std::string line = "quorvane-temporary ";
-    for (const unsigned char c : path) {
-        if (c < 0x21 || c > 0x7E || c == '%') {
-            static const char kHex[] = "0123456789ABCDEF";
-            line += '%';
-            line += kHex[c >> 4];
-            line += kHex[c & 15];
-        } else {
-            line += char(c);
-        }
+// The temporary file the tool would make for destination.
+std::string TemporaryFor(const std::string& destination) {
+    const auto slash = destination.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : destination.substr(0, slash);
+    const protocol::TemporaryNameParts parts = protocol::TemporaryNamePartsFor(
+        slash == std::string::npos ? destination : destination.substr(slash + 1));
+    return folder + "/" + parts.prefix + "Ab12Cd34Ef56Gh78" + parts.extension;
+}
+
+std::string WithTemporary(std::string text, const std::string& destination) {
+    const std::string placeholder = "{temporary}";
+    for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder)) {
+        text.replace(at, placeholder.size(), TemporaryFor(destination));
     }
-    return line + "\n";
+    return text;
 }
 
 void OnTerm(int) {
@@ -163,10 +171,12 @@ int main(int argc, char** argv) {
             steps.push_back(step);
         }
     }
+    const std::string destination = argc > 1 ? argv[argc - 1] : "";
     for (const std::string& line : steps) {
         const auto blank = line.find(' ');
         const std::string verb = line.substr(0, blank);
-        const std::string rest = blank == std::string::npos ? "" : line.substr(blank + 1);
+        const std::string rest =
+            blank == std::string::npos ? "" : WithTemporary(line.substr(blank + 1), destination);
         if (verb == "args") {
             std::string recorded;
             for (int i = 0; i < argc; ++i) {
@@ -182,8 +192,13 @@ int main(int argc, char** argv) {
             Publish(rest, "");
         } else if (verb == "temporary") {
             Publish(rest, "partial result");
-            const std::string line = Announcement(rest);
+            const std::string line = protocol::TemporaryRecord(rest);
             WriteAll(1, line.data(), line.size());
+        } else if (verb == "say") {
+            const std::string text = std::string(protocol::kToolName) + ": " + rest + "\n";
+            WriteAll(2, text.data(), text.size());
+            const std::string record = protocol::MessageRecord(rest);
+            WriteAll(1, record.data(), record.size());
         } else if (verb == "out" || verb == "err") {
             const std::string text = Decode(rest);
             WriteAll(verb == "out" ? 1 : 2, text.data(), text.size());

@@ -1,5 +1,4 @@
-// The converter's progress records in the drained output, and the progress a
-// run reports from them.
+// The progress a run reports from the converter's progress records.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,141 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "converter/records/progress_records.h"
 #include "engine/progress_estimate.h"
-#include "engine/progress_parser.h"
+#include "protocol/progress_records.h"
 
-namespace converter {
+namespace protocol {
 
 void PrintTo(const ProgressRecord& record, std::ostream* out) {
     *out << FormatProgressRecord(record);
 }
 
-}  // namespace converter
+}  // namespace protocol
 
 namespace {
 
-using converter::FormatProgressRecord;
-using converter::kProgressRecordPrefix;
-using converter::ProgressRecord;
-using engine::ProgressParser;
-using Records = std::vector<ProgressRecord>;
-
-const ProgressRecord kFirst{1000000, 20000000, 0.01, false};
-const ProgressRecord kSecond{10000000, 20000000, 1.5, false};
-const ProgressRecord kLast{20000000, 20000000, 2.0, true};
-
-struct Drained {
-    Records records;
-    std::string text;
-
-    void Take(ProgressParser::Parsed parsed) {
-        records.insert(records.end(), parsed.records.begin(), parsed.records.end());
-        text += parsed.text;
-    }
-};
-
-// The parser fed these pieces, then told that the pipe has ended.
-Drained Parse(const std::vector<std::string_view>& pieces) {
-    ProgressParser parser;
-    Drained drained;
-    for (const std::string_view piece : pieces) {
-        drained.Take(parser.Feed(piece.data(), piece.size()));
-    }
-    drained.Take(parser.Finish());
-    return drained;
-}
-
-// FFmpeg's log, the tool's records, and what lies around them on the pipe:
-// a record after a piece of a log line (FFmpeg writes "[mp3 @ ...] " and its
-// message separately), binary bytes, a broken record and a stats line.
-const std::string kLogBefore =
-    "Input #0, wav, from 'in.wav':\n  Duration: 00:00:20.00, bitrate: 1411 kb/s\n[mp3 @ 0x5581] ";
-const std::string kLogBetween = std::string("Stream mapping:\n\x01\x00\xff\xfe binary\n", 26) +
-                                "quorvane-progress 1 out_us=oops\nquorvane-pro";
-const std::string kLogAfter = "size=  320kB time=00:00:20.00 bitrate= 128.0kbits/s\r";
-const std::string kStream = kLogBefore + FormatProgressRecord(kFirst) +
-                            FormatProgressRecord(kSecond) + kLogBetween +
-                            FormatProgressRecord(kLast) + kLogAfter;
-const std::string kStreamText = kLogBefore + kLogBetween + kLogAfter;
-
-TEST(ProgressParser, FindsEveryRecordWhereverTheReadsSplitThem) {
-    for (std::size_t split = 0; split <= kStream.size(); ++split) {
-        SCOPED_TRACE(split);
-        const std::string_view stream = kStream;
-        const Drained drained = Parse({stream.substr(0, split), stream.substr(split)});
-        EXPECT_EQ(drained.records, (Records{kFirst, kSecond, kLast}));
-        EXPECT_EQ(drained.text, kStreamText);
-    }
-}
-
-TEST(ProgressParser, FindsEveryRecordReadByteByByte) {
-    std::vector<std::string_view> bytes;
-    for (std::size_t at = 0; at < kStream.size(); ++at) {
-        bytes.push_back(std::string_view(kStream).substr(at, 1));
-    }
-    const Drained drained = Parse(bytes);
-    EXPECT_EQ(drained.records, (Records{kFirst, kSecond, kLast}));
-    EXPECT_EQ(drained.text, kStreamText);
-}
-
-struct ParseCase {
-    const char* name;
-    std::vector<std::string> pieces;
-    Records records;
-    std::string text;
-};
-
-void PrintTo(const ParseCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class ProgressParserTest : public ::testing::TestWithParam<ParseCase> {};
-
-TEST_P(ProgressParserTest, SeparatesRecordsFromText) {
-    const std::vector<std::string_view> pieces(GetParam().pieces.begin(), GetParam().pieces.end());
-    const Drained drained = Parse(pieces);
-    EXPECT_EQ(drained.records, GetParam().records);
-    EXPECT_EQ(drained.text, GetParam().text);
-}
-
-const std::string kFirstLine = FormatProgressRecord(kFirst);
-const std::string kFirstWithoutLineEnd = kFirstLine.substr(0, kFirstLine.size() - 1);
-const std::string kPrefix(kProgressRecordPrefix);
-const std::string kLongLine = kPrefix + std::string(10000, 'x') + "\n";
-
-const ParseCase kParseCases[] = {
-    {"Nothing", {}, {}, ""},
-    {"OnlyLog", {"frame=1\r", "Unknown encoder 'xvid'\n"}, {}, "frame=1\rUnknown encoder 'xvid'\n"},
-    {"RecordCutShortByAnother",
-     {"quorvane-progress 1 out_us=1", kFirstLine},
-     {kFirst},
-     "quorvane-progress 1 out_us=1"},
-    {"LineLongerThanARecord", {kLongLine, kFirstLine}, {kFirst}, kLongLine},
-    {"OtherVersion",
-     {"quorvane-progress 2 out_us=1 total_us=2 speed=1.000 end=0\n"},
-     {},
-     "quorvane-progress 2 out_us=1 total_us=2 speed=1.000 end=0\n"},
-    {"StartOfThePrefixOnly",
-     {"see quorvane-pro", "gress notes\n"},
-     {},
-     "see quorvane-progress notes\n"},
-    {"PrefixWithoutRecord", {kPrefix, "\n"}, {}, kPrefix + "\n"},
-    {"LastRecordWithoutLineEnd", {"done\n", kFirstWithoutLineEnd}, {kFirst}, "done\n"},
-    {"PieceOfThePrefixAtTheEnd", {"done\nquorvane-prog"}, {}, "done\nquorvane-prog"},
-    {"RecordsBackToBack", {kFirstLine + kFirstLine + kFirstLine}, {kFirst, kFirst, kFirst}, ""},
-};
-
-INSTANTIATE_TEST_SUITE_P(Cases, ProgressParserTest, ::testing::ValuesIn(kParseCases));
-
-TEST(ProgressParser, HoldsBackNoMoreThanOneRecordsLength) {
-    ProgressParser parser;
-    const std::string endless = kPrefix + std::string(100000, 'x');
-    const ProgressParser::Parsed parsed = parser.Feed(endless.data(), endless.size());
-    EXPECT_TRUE(parsed.records.empty());
-    EXPECT_GE(parsed.text.size(), endless.size() - converter::kMaxProgressRecordLine);
-    EXPECT_EQ(parsed.text + parser.Finish().text, endless);
-}
+using protocol::FormatProgressRecord;
+using protocol::ProgressRecord;
 
 // The estimate -------------------------------------------------------------
 

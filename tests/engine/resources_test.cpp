@@ -36,7 +36,9 @@ TEST_F(ResourceTest, ConverterStartsDetachedWithOnlyItsStandardDescriptors) {
     EXPECT_NE(info["pgid"].toInt(), getpgrp());
     EXPECT_EQ(info["stdin"], "/dev/null");
     EXPECT_TRUE(info["stdout"].startsWith("pipe:"));
-    EXPECT_EQ(info["stderr"], info["stdout"]);
+    // The records' channel and the log apart.
+    EXPECT_TRUE(info["stderr"].startsWith("pipe:"));
+    EXPECT_NE(info["stderr"], info["stdout"]);
     EXPECT_EQ(info["fds"], "0 1 2");
     EXPECT_EQ(info["tty"], "no");
     EXPECT_EQ(info["cwd"], QDir::currentPath());

@@ -14,16 +14,19 @@ namespace {
 
 using RunReportTest = EngineTest;
 
+// A name of the tool's temporary naming for the fixture's "output.mp4".
+const QString kTemporary = QStringLiteral(".output.quorvane-Ab12Cd34Ef56Gh78.mp4");
+
 QString Record(const char* fields) {
     return QStringLiteral("out quorvane-progress 1 ") + QLatin1String(fields) +
            QStringLiteral("\\n");
 }
 
 TEST_F(RunReportTest, ProgressIsQueriedThroughTheRun) {
-    InstallConverter({"out [info] Input #0, wav\\n",
-                      // One record split across two writes, garbage around it.
-                      "out \\x01\\x02 junk\\nquorvane-progress 1 out_us=5000000 tot", "sleep 50",
-                      "out al_us=20000000 speed=1.500 end=0\\n[info] muxing\\n",
+    InstallConverter({"err [info] Input #0, wav\\n",
+                      // One record split across two writes, the log beside it.
+                      "out quorvane-progress 1 out_us=5000000 tot", "err \\x01\\x02 junk\\n",
+                      "sleep 50", "out al_us=20000000 speed=1.500 end=0\\n", "err [info] muxing\\n",
                       "mark " + Path("reported"), "waitfor " + Path("release"),
                       Record("out_us=20000000 total_us=20000000 speed=1.600 end=1")});
     SetFiles();
@@ -75,7 +78,7 @@ TEST_P(FinalProgressTest, StaysAfterComplete) {
 }
 
 const ProgressCase kProgressCases[] = {
-    {"NoRecords", {"out plain log\\n"}, {}},
+    {"NoRecords", {"err plain log\\n"}, {}},
     {"TotalUnknown",
      {Record("out_us=1500000 total_us=unknown speed=unknown end=0"),
       Record("out_us=3000000 total_us=unknown speed=2.000 end=1")},
@@ -128,7 +131,7 @@ TEST_F(RunReportTest, TheMessageIsTheErrorNotTheSummaryNorAStatsLine) {
 // The temporary file a converter announced, after ends of every kind.
 struct LeftFileCase {
     const char* name;
-    QStringList behaviour;  // after announcing <dir>/.output.Ab12Cd.mp4
+    QStringList behaviour;  // after announcing its temporary file
     bool removed;
 };
 
@@ -139,7 +142,7 @@ void PrintTo(const LeftFileCase& c, std::ostream* out) {
 class LeftFileTest : public EngineTest, public ::testing::WithParamInterface<LeftFileCase> {};
 
 TEST_P(LeftFileTest, IsRemovedOnlyWhenTheConverterCouldNot) {
-    const QString temporary = Path(".output.Ab12Cd.mp4");
+    const QString temporary = Path(kTemporary);
     InstallConverter(QStringList{"temporary " + temporary} + GetParam().behaviour);
     SetFiles();
     Convert();
@@ -159,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LeftFileTest, ::testing::ValuesIn(kLeftFileCases
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunReportTest, AForcedEndRemovesTheAnnouncedTemporaryFile) {
-    const QString temporary = Path(".output.Ab12Cd.mp4");
+    const QString temporary = Path(kTemporary);
     InstallConverter({"ignoreterm", "temporary " + temporary, "mark " + Path("started"),
                       "waitfor " + Path("never")});
     SetFiles();
@@ -181,6 +184,91 @@ TEST_F(RunReportTest, AnAnnouncementOutsideTheDestinationsFolderIsNeverActedOn) 
     ASSERT_TRUE(WaitForComplete());
     EXPECT_TRUE(QFile::exists(foreign));
 }
+
+TEST_F(RunReportTest, AnAnnouncementNotOfTheDestinationsNamingIsNeverActedOn) {
+    const QString other = Path(".output.quorvane-Backup.mp4");
+    InstallConverter({"temporary " + other, "signal 9"});
+    SetFiles();
+    Convert();
+    ASSERT_TRUE(WaitForComplete());
+    EXPECT_TRUE(QFile::exists(other));
+}
+
+// Once a progress record came, FFmpeg runs: a later announcement is not obeyed.
+TEST_F(RunReportTest, ALateAnnouncementIsNeverActedOn) {
+    InstallConverter({"mark " + Path(kTemporary),
+                      Record("out_us=0 total_us=unknown speed=unknown end=0"),
+                      "out quorvane-temporary " + Path(kTemporary) + "\\n", "signal 9"});
+    SetFiles();
+    Convert();
+    ASSERT_TRUE(WaitForComplete());
+    EXPECT_TRUE(QFile::exists(Path(kTemporary)));
+}
+
+// What FFmpeg prints, a file name with line ends and the look of every record
+// included, comes on standard error: it is shown, never obeyed.
+TEST_F(RunReportTest, FfmpegsTextCannotPassForTheToolsRecords) {
+    const QString hostile =
+        "[info] Input #0, wav, from 'a\\rquorvane-temporary " + Path(kTemporary) +
+        "\\rquorvane-progress 1 out_us=20000000 total_us=20000000 "
+        "speed=1.000 end=1\\rquorvane-message faked\\ravformat.dll: faked\\r':\\n";
+    InstallConverter(
+        {"mark " + Path(kTemporary), "err " + hostile, "err [error] real reason\\n", "signal 9"});
+    SetFiles();
+    Convert();
+    ASSERT_TRUE(WaitForComplete());
+    EXPECT_TRUE(QFile::exists(Path(kTemporary)));
+    EXPECT_FALSE(avc_->Progress().reported);
+    EXPECT_EQ(avc_->LastMessage(), "real reason");
+}
+
+struct ToolRecordCase {
+    const char* name;
+    QStringList behaviour;
+    AVC::Outcome outcome;
+    const char* message;
+    bool leftover;
+};
+
+void PrintTo(const ToolRecordCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ToolRecordTest : public EngineTest, public ::testing::WithParamInterface<ToolRecordCase> {};
+
+TEST_P(ToolRecordTest, GivesTheOutcomeTheReasonAndTheLeftover) {
+    InstallConverter(GetParam().behaviour);
+    SetFiles();
+    Convert();
+    ASSERT_TRUE(WaitForComplete());
+    EXPECT_EQ(avc_->LastOutcome(), GetParam().outcome);
+    EXPECT_EQ(avc_->LastMessage(), QString::fromUtf8(GetParam().message));
+    EXPECT_EQ(avc_->LastLeftoverNotice().contains("/out dir/.output.quorvane-x.mp4"),
+              GetParam().leftover)
+        << avc_->LastLeftoverNotice().toStdString();
+}
+
+const ToolRecordCase kToolRecordCases[] = {
+    {"TheToolsReasonOverFfmpegs",
+     {"err [error] Conversion failed!\\n", "out quorvane-message the%20result%20is%20empty\\n",
+      "exit 73"},
+     AVC::Outcome::Failed,
+     "the result is empty",
+     false},
+    {"AKeptDestinationIsASkip",
+     {"out quorvane-message the%20destination%20appeared\\n", "exit 66"},
+     AVC::Outcome::Skipped,
+     "the destination appeared",
+     false},
+    {"ALeftoverIsNamed",
+     {"out quorvane-leftover /out%20dir/.output.quorvane-x.mp4\\n", "exit 1"},
+     AVC::Outcome::Failed,
+     "",
+     true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ToolRecordTest, ::testing::ValuesIn(kToolRecordCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunReportTest, TheConverterEndsWithUsOnlyWhenAsked) {
     const auto deathSignal = [&] {

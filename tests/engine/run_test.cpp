@@ -29,7 +29,7 @@ TEST_F(RunTest, QuietConverterCompletesAtItsExitWithoutATick) {
 }
 
 TEST_F(RunTest, EveryTickRaisesOneConvertingAndTheLastOneCompleteAfterIt) {
-    InstallConverter({"out hello\\n", "waitfor " + Path("release"), "out bye\\n"});
+    InstallConverter({"err hello\\n", "waitfor " + Path("release"), "err bye\\n"});
     SetFiles();
     Convert();
     ASSERT_TRUE(WaitForTicks(3));
@@ -44,7 +44,7 @@ TEST_F(RunTest, EveryTickRaisesOneConvertingAndTheLastOneCompleteAfterIt) {
 }
 
 TEST_F(RunTest, CompleteComesAtTheExitNotAtTheNextTick) {
-    InstallConverter({"waitfor " + Path("release"), "out bye\\n", "exit 3"});
+    InstallConverter({"waitfor " + Path("release"), "err bye\\n", "exit 3"});
     SetFiles();
     Convert();
     ASSERT_TRUE(WaitForTicks(2));
@@ -129,7 +129,7 @@ TEST_P(OutcomeTest, IsRecordedWithTheLastLine) {
 
 const OutcomeCase kOutcomeCases[] = {
     {"Success",
-     {"out frame=1\\rframe=2\\r", "err video:10kB audio:2kB\\n"},
+     {"err frame=1\\rframe=2\\r", "err video:10kB audio:2kB\\n"},
      AVC::Outcome::Succeeded,
      "video:10kB audio:2kB"},
     {"SuccessWithoutOutput", {}, AVC::Outcome::Succeeded, ""},
@@ -166,7 +166,7 @@ TEST_F(RunTest, TheSignalThatKilledTheConverterEndsItsLastLines) {
 TEST_F(RunTest, TalkativeConverterIsNotStalled) {
     // Far more than the pipe holds; a reader that took a little per tick would
     // keep this converter waiting for minutes.
-    InstallConverter({"bytes 40000000", "out \\ndone\\n"});
+    InstallConverter({"bytes 40000000", "err done\\n"});
     SetFiles();
     Convert();
     ASSERT_TRUE(WaitForComplete());

@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "platform/posix/descriptor.h"
 
 namespace test_support {
 
@@ -79,6 +83,28 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     return child.Wait();
 }
 
+bool MakeFolderUnwritable(const std::filesystem::path& folder) {
+    if (geteuid() != 0) {
+        return chmod(folder.c_str(), 0555) == 0;
+    }
+    const posix::Descriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    int flags = 0;
+    if (ioctl(fd.Get(), FS_IOC_GETFLAGS, &flags) != 0) {
+        return false;
+    }
+    flags |= FS_IMMUTABLE_FL;
+    return ioctl(fd.Get(), FS_IOC_SETFLAGS, &flags) == 0;
+}
+
+void MakeFolderWritable(const std::filesystem::path& folder) {
+    chmod(folder.c_str(), 0755);
+    const posix::Descriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    int flags = 0;
+    if (ioctl(fd.Get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL) != 0) {
+        flags &= ~FS_IMMUTABLE_FL;
+        ioctl(fd.Get(), FS_IOC_SETFLAGS, &flags);
+    }
+}
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {

@@ -64,6 +64,12 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
                          const std::vector<std::string>& environment,
                          const std::filesystem::path& log);
 
+// Makes the folder take no change, even from root (through the immutable
+// flag); false when that cannot be had on this file system.
+bool MakeFolderUnwritable(const std::filesystem::path& folder);
+// Undoes MakeFolderUnwritable.
+void MakeFolderWritable(const std::filesystem::path& folder);
+
 // Polls `condition` until it holds or `timeout` has passed; returns the last result.
 bool WaitFor(const std::function<bool()>& condition,
              std::chrono::milliseconds timeout = std::chrono::seconds(20));

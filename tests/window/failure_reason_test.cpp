@@ -57,20 +57,18 @@ TEST_P(FailureReasonTest, TheStatusLineAndTheBoxSayWhy) {
 
 const FailureCase kFailureCases[] = {
     {"ToolMessageWithoutTheToolName",
-     {"out avformat.dll: the input is damaged", "exit 1"},
+     {"say the input is damaged", "exit 1"},
      "Conversion Failed: the input is damaged"},
     {"TemporaryPathInFfmpegsLine",
-     {"temporary {media}/.clip.Ab12Cd.mp3",
-      "err [error] Error writing trailer of {media}/.clip.Ab12Cd.mp3: No space left on device\\n",
-      "exit 1"},
+     {"temporary {temporary}",
+      "err [error] Error writing trailer of {temporary}: No space left on device\\n", "exit 1"},
      "Conversion Failed: Error writing trailer of {media}/clip.mp3: No space left on device"},
     {"TemporaryPathInTheToolsMessage",
-     {"temporary {media}/.clip.Ab12Cd.mp3",
-      "out avformat.dll: cannot write {media}/.clip.Ab12Cd.mp3 to the disk", "exit 1"},
+     {"temporary {temporary}", "say cannot write {temporary} to the disk", "exit 1"},
      "Conversion Failed: cannot write {media}/clip.mp3 to the disk"},
     {"TheToolsLaterMessageOverFfmpegsError",
-     {"err [error] Error while decoding stream #0:0\\n",
-      "out avformat.dll: the result holds no audio stream", "exit 1"},
+     {"err [error] Error while decoding stream #0:0\\n", "say the result holds no audio stream",
+      "exit 1"},
      "Conversion Failed: the result holds no audio stream"},
     {"NothingSaid", {"exit 1"}, "Conversion Failed"},
 };
@@ -79,9 +77,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, FailureReasonTest, ::testing::ValuesIn(kFailureC
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FailureReasonTest, TheBoxKeepsTheRawLines) {
-    InstallConverter(InMedia(QStringList{"temporary {media}/.clip.Ab12Cd.mp3",
-                                         "out avformat.dll: cannot write "
-                                         "{media}/.clip.Ab12Cd.mp3 to the disk",
+    InstallConverter(InMedia(QStringList{"temporary {temporary}",
+                                         "say cannot write "
+                                         "{temporary} to the disk",
                                          "exit 1"}));
     Start();
     Controls().Combo1->setCurrentText("MP3 Sound (MP3)");
@@ -91,14 +89,14 @@ TEST_F(FailureReasonTest, TheBoxKeepsTheRawLines) {
     QTest::mouseClick(Controls().Label9, Qt::LeftButton);
     EXPECT_EQ(
         desktop_.Failures.mid(1),
-        QStringList{InMedia("avformat.dll: cannot write {media}/.clip.Ab12Cd.mp3 to the disk")});
+        QStringList{InMedia(
+            "avformat.dll: cannot write {media}/.clip.quorvane-Ab12Cd34Ef56Gh78.mp3 to the disk")});
 }
 
 // Each file of a queue names its own destination.
 TEST_F(FailureReasonTest, QueueRowsNameTheirOwnDestination) {
-    InstallConverter(InMedia(
-        QStringList{"temporary {media}/.x.Ab12Cd.mp3",
-                    "out avformat.dll: cannot write {media}/.x.Ab12Cd.mp3 to the disk", "exit 1"}));
+    InstallConverter(InMedia(QStringList{"temporary {temporary}",
+                                         "say cannot write {temporary} to the disk", "exit 1"}));
     Start();
     desktop_.FileChoices << QStringList{MakeInputFile("a.wav"), MakeInputFile("b.wav")};
     Press(Controls().Command2);

@@ -96,7 +96,7 @@ TEST_F(ProgressDisplayTest, ASuccessFillsTheBarAndLinksToTheResult) {
 }
 
 TEST_F(ProgressDisplayTest, AFailureOpensTheBoxWithTheConverterLastLines) {
-    StartRun({"out first line", "out avformat.dll: the input is damaged", "exit 1"});
+    StartRun({"err first line\\n", "say the input is damaged", "exit 1"});
     ASSERT_TRUE(WaitForState(WindowState::Ready));
     ASSERT_TRUE(Status().startsWith("Conversion Failed: ")) << Status().toStdString();
     EXPECT_TRUE(Controls().Label9->font().underline());

@@ -6,9 +6,10 @@
 #include <string_view>
 #include <vector>
 
-// Progress of one conversion: what FFmpeg's "-progress" output says, and the
-// one-line records the tool writes on its standard output for the program.
-namespace converter {
+// Progress of one conversion: what FFmpeg's "-progress" output says (read by
+// the converter tool), and the one-line records the tool writes on its
+// standard output for the program.
+namespace protocol {
 
 // One block of FFmpeg's "-progress" output: key=value lines up to and
 // including "progress=continue" or "progress=end". FFmpeg writes "N/A" for a
@@ -46,8 +47,7 @@ class FfmpegProgressReader {
 //   quorvane-progress 1 out_us=12345 total_us=20000000 speed=1.520 end=0
 //
 // - "quorvane-progress 1 " is the fixed prefix; the number is the format's
-//   version, so a changed format gets a new prefix. FFmpeg's own
-//   messages never hold this text, short of a file name that does.
+//   version, so a changed format gets a new prefix.
 // - out_us: media time processed, in whole microseconds, never negative.
 // - total_us: the input's duration in microseconds, or "unknown".
 // - speed: FFmpeg's reading (media seconds per second since its start), in
@@ -55,9 +55,9 @@ class FfmpegProgressReader {
 // - end: 1 on the last record of a conversion, otherwise 0.
 //
 // Fields come in this order, separated by one blank; the line ends with a
-// line feed. Plain ASCII, independent of the locale. Each record is written
-// with one write, so it never mixes with FFmpeg's log on a shared pipe; it
-// may still follow a piece of a log line that has no line end yet.
+// line feed. Plain ASCII, independent of the locale. Like every record it
+// travels only on the tool's standard output, which FFmpeg's text never
+// reaches (see tool_records.h).
 struct ProgressRecord {
     std::int64_t processedUs = 0;
     std::optional<std::int64_t> totalUs;
@@ -82,4 +82,4 @@ std::optional<ProgressRecord> ParseProgressRecord(std::string_view line);
 ProgressRecord RecordFromBlock(const FfmpegProgressBlock& block,
                                std::optional<double> inputDurationSeconds);
 
-}  // namespace converter
+}  // namespace protocol

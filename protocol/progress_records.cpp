@@ -1,11 +1,11 @@
-#include "converter/records/progress_records.h"
+#include "protocol/progress_records.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <utility>
 
-namespace converter {
+namespace protocol {
 namespace {
 
 constexpr std::string_view kUnknown = "unknown";
@@ -202,4 +202,4 @@ ProgressRecord RecordFromBlock(const FfmpegProgressBlock& block,
     return record;
 }
 
-}  // namespace converter
+}  // namespace protocol

@@ -1,4 +1,4 @@
-#include "converter/records/progress_records.h"
+#include "protocol/progress_records.h"
 
 #include <gtest/gtest.h>
 
@@ -8,22 +8,22 @@
 #include <string>
 #include <vector>
 
-namespace converter {
+namespace protocol {
 
 void PrintTo(const ProgressRecord& record, std::ostream* out) {
     *out << FormatProgressRecord(record);
 }
 
-}  // namespace converter
+}  // namespace protocol
 
 namespace {
 
-using converter::FfmpegProgressBlock;
-using converter::FfmpegProgressReader;
-using converter::FormatProgressRecord;
-using converter::ParseProgressRecord;
-using converter::ProgressRecord;
-using converter::RecordFromBlock;
+using protocol::FfmpegProgressBlock;
+using protocol::FfmpegProgressReader;
+using protocol::FormatProgressRecord;
+using protocol::ParseProgressRecord;
+using protocol::ProgressRecord;
+using protocol::RecordFromBlock;
 
 // What FFmpeg 5.1 writes for an audio conversion: a block before the first
 // packet, one under way and the last one.
@@ -196,7 +196,7 @@ TEST(RecordFormat, KeepsItsLineShortAndPlainWhateverItIsGiven) {
           ProgressRecord{1, 2, std::numeric_limits<double>::infinity(), false}}) {
         const std::string line = FormatProgressRecord(record);
         SCOPED_TRACE(line);
-        EXPECT_LT(line.size(), converter::kMaxProgressRecordLine);
+        EXPECT_LT(line.size(), protocol::kMaxProgressRecordLine);
         EXPECT_TRUE(line.ends_with("\n"));
         const auto parsed = ParseProgressRecord(std::string_view(line).substr(0, line.size() - 1));
         ASSERT_TRUE(parsed);
