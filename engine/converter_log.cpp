@@ -93,8 +93,7 @@ void ConverterLog::EndedBySignal(int signal) {
     if (lines_.size() > kKeptLines) {
         lines_.pop_front();
     }
-    lastToolMessage_ = text;
-    toolSpokeLast_ = true;
+    signalEnd_ = text;
 }
 
 void ConverterLog::TakeLine(const std::string& line) {
@@ -116,15 +115,19 @@ void ConverterLog::TakeLine(const std::string& line) {
 }
 
 QString ConverterLog::LastMessage() const {
+    if (!signalEnd_.isEmpty()) {
+        return signalEnd_;
+    }
     return lastError_.isEmpty() ? lastPlain_ : lastError_;
 }
 
 // The tool speaks only when it gives up, always after FFmpeg: its message is
-// the more telling one.
+// the more telling one, unless the tool itself was killed.
 QString FailureReason(const ConverterLog& log, const std::optional<std::string>& toolMessage,
                       const std::optional<std::string>& temporary, const QString& destination) {
-    QString reason = toolMessage ? EscapeControlBytes(QString::fromUtf8(*toolMessage).trimmed())
-                                 : log.LastMessage();
+    QString reason = toolMessage && !log.EndedBySignal()
+                         ? EscapeControlBytes(QString::fromUtf8(*toolMessage).trimmed())
+                         : log.LastMessage();
     if (temporary) {
         // Shown the way the log's lines show it; FFmpeg names it whole, a
         // summary may name the file alone.

@@ -25,9 +25,11 @@ class ConverterLog {
     // The converter itself ended by `signal`: that is its last line and the
     // reason, whatever it wrote before.
     void EndedBySignal(int signal);
+    bool EndedBySignal() const { return !signalEnd_.isEmpty(); }
 
-    // The last line FFmpeg tagged as an error, but not its closing summary;
-    // without one, the last line that is not a stats line. Cleaned for display.
+    // The signal that ended the converter; else the last line FFmpeg tagged
+    // as an error, but not its closing summary; without one, the last line
+    // that is not a stats line. Cleaned for display.
     QString LastMessage() const;
     QStringList LastLines() const { return {lines_.begin(), lines_.end()}; }
 
@@ -38,6 +40,7 @@ class ConverterLog {
     std::deque<QString> lines_;
     QString lastError_;
     QString lastPlain_;
+    QString signalEnd_;
 };
 
 // The reason a user reads for a failed run: the tool's last message record,

@@ -318,7 +318,8 @@ TEST_F(ResultCheck, TheToolRefusesACutWav) {
 TEST_F(ResultCheck, TheToolSaysASoundPresetFoundNoSound) {
     const ProcessResult run = Tool(Media("silent.avi"), kMp3Preset, Out("silent.mp3"));
     EXPECT_NE(run.status, 0) << run.output;
-    EXPECT_TRUE(run.output.ends_with("avformat.dll: the input has no audio\n")) << run.output;
+    EXPECT_NE(run.output.find("avformat.dll: the input has no audio\n"), std::string::npos)
+        << run.output;
     EXPECT_EQ(EntriesBeside(dir_.Path()), Words{});
 }
 

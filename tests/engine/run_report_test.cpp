@@ -207,17 +207,31 @@ TEST_F(RunReportTest, ALateAnnouncementIsNeverActedOn) {
 
 // What FFmpeg prints, a file name with line ends and the look of every record
 // included, comes on standard error: it is shown, never obeyed.
+QString HostileLogLine(const QString& temporary) {
+    return "[info] Input #0, wav, from 'a\\rquorvane-temporary " + temporary +
+           "\\rquorvane-progress 1 out_us=20000000 total_us=20000000 "
+           "speed=1.000 end=1\\rquorvane-message faked\\ravformat.dll: faked\\r':\\n";
+}
+
+// Killed outright, so that an obeyed announcement would remove the file.
 TEST_F(RunReportTest, FfmpegsTextCannotPassForTheToolsRecords) {
-    const QString hostile =
-        "[info] Input #0, wav, from 'a\\rquorvane-temporary " + Path(kTemporary) +
-        "\\rquorvane-progress 1 out_us=20000000 total_us=20000000 "
-        "speed=1.000 end=1\\rquorvane-message faked\\ravformat.dll: faked\\r':\\n";
-    InstallConverter(
-        {"mark " + Path(kTemporary), "err " + hostile, "err [error] real reason\\n", "signal 9"});
+    InstallConverter({"mark " + Path(kTemporary), "err " + HostileLogLine(Path(kTemporary)),
+                      "err [error] real reason\\n", "signal 9"});
     SetFiles();
     Convert();
     ASSERT_TRUE(WaitForComplete());
     EXPECT_TRUE(QFile::exists(Path(kTemporary)));
+    EXPECT_FALSE(avc_->Progress().reported);
+    EXPECT_EQ(avc_->LastMessage(), "the converter was stopped by signal 9 (Killed)");
+}
+
+// Ended by itself, so that the reason comes from what it wrote.
+TEST_F(RunReportTest, FfmpegsTextCannotPassForTheToolsReason) {
+    InstallConverter(
+        {"err " + HostileLogLine(Path(kTemporary)), "err [error] real reason\\n", "exit 1"});
+    SetFiles();
+    Convert();
+    ASSERT_TRUE(WaitForComplete());
     EXPECT_FALSE(avc_->Progress().reported);
     EXPECT_EQ(avc_->LastMessage(), "real reason");
 }
