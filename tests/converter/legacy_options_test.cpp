@@ -392,6 +392,31 @@ TEST(PresetCommands, EveryPresetIsRewrittenForTodaysFfmpeg) {
              " -c:v mpeg4 -bt 60k -c:a libopencore_amrnb -b:a 12200 -ar 8000 -ac 1"},
         {"WAVE Sound (WAV)", "-f wav -c:a pcm_s16le -b:a 128k -ar 41000 -ac 2 -vn"},
         {"MP3 Sound (MP3)", "-f mp3 -c:a libmp3lame -b:a 128k -ar 44100 -ac 2 -c:v copy"},
+        {"MP4 (H.264-AAC-Original Size)", "-c:v libx264 -crf 21 -c:a aac -b:a 160k -vf " + kEven +
+                                              " -preset medium -pix_fmt yuv420p"},
+        {"MP4 (H.264-AAC-1080p)",
+         "-vf " +
+             std::string("scale=w=iw*sar:h=ih,scale=w='min(iw,if(gte(iw,ih),1920,1080))':h='min(ih,"
+                         "if(gte(iw,ih),1080,1920))':force_original_aspect_ratio=decrease:force_"
+                         "divisible_by=2,setsar=1") +
+             " -c:v libx264 -crf 21 -c:a aac -b:a 160k -preset medium -pix_fmt yuv420p"},
+        {"MP4 (H.264-AAC-720p)",
+         "-vf " +
+             std::string("scale=w=iw*sar:h=ih,scale=w='min(iw,if(gte(iw,ih),1280,720))':h='min(ih,"
+                         "if(gte(iw,ih),720,1280))':force_original_aspect_ratio=decrease:force_"
+                         "divisible_by=2,setsar=1") +
+             " -c:v libx264 -crf 21 -c:a aac -b:a 160k -preset medium -pix_fmt yuv420p"},
+        {"WebM (VP9-Opus)",
+         "-c:v libvpx-vp9 -crf 32 -b:v 0 -c:a libopus -b:a 128k -deadline good -cpu-used 2 -row-mt "
+         "1"},
+        {"MKV (H.265-AAC)",
+         "-c:v libx265 -crf 26 -c:a aac -b:a 160k -vf " + kEven + " -preset medium"},
+        {"MP4 (AV1-Opus)", "-c:v libsvtav1 -crf 35 -c:a libopus -b:a 128k -preset 8"},
+        {"M4A Sound (AAC)", "-c:a aac -b:a 192k -c:v copy"},
+        {"FLAC Sound (FLAC)", "-c:a flac -c:v copy"},
+        {"Opus Sound (Opus)", "-c:a libopus -b:a 160k -vn"},
+        {"Ogg Sound (Vorbis)", "-q:a 6 -c:a libvorbis -vn"},
+        {"MP3 (best, V0)", "-q:a 0 -c:a libmp3lame -c:v copy"},
         {"WMA", "-c:a libmp3lame -b:a 128k -ar 48000 -ac 2 -vn"},
     };
     ASSERT_EQ(std::size(expected), std::size(test_support::kPresetRows));
