@@ -45,7 +45,8 @@ constexpr OptionRule kOptionRules[] = {
 };
 
 // Options whose value the rules below look at or change.
-constexpr std::string_view kOptionsWithValue[] = {"-vcodec", "-acodec", "-ar", "-ac", "-vf", "-f"};
+constexpr std::string_view kOptionsWithValue[] = {"-vcodec", "-acodec", "-ar", "-ac",
+                                                  "-vf",     "-f",      "-s"};
 
 constexpr std::pair<std::string_view, std::string_view> kFrameRates[] = {
     {"29.97", "30000/1001"},
@@ -92,8 +93,43 @@ constexpr FormerDefault kFormerDefaults[] = {
 };
 
 // Destinations that hold sound only: without "-vn" FFmpeg would try to put the
-// picture into them.
-constexpr std::string_view kAudioOnlyExtensions[] = {".mp3", ".wav", ".wma"};
+// picture into them. An Ogg file holds sound only unless the job names a
+// picture codec.
+constexpr std::string_view kAudioOnlyExtensions[] = {".mp3",  ".wav",  ".wma", ".m4a",
+                                                     ".flac", ".opus", ".oga"};
+constexpr std::string_view kOggExtension = ".ogg";
+
+// Sound containers that carry a cover picture: it is taken from the input
+// (every picture but the real ones, "V") and copied unchanged. FFmpeg's Ogg
+// muxer takes no picture.
+constexpr std::string_view kCoverExtensions[] = {".mp3", ".m4a", ".flac"};
+// A format the job forces instead must take the picture too.
+constexpr std::string_view kCoverMuxers[] = {"mp3", "ipod", "flac"};
+constexpr std::array<std::string_view, 4> kCoverSelection = {"-map", "0:v?", "-map", "-0:V?"};
+constexpr std::array<std::string_view, 2> kCoverCopy = {"-c:v", "copy"};
+
+// Encoders named as today's FFmpeg names them get today's advice: the
+// quantiser scale is their constant-quality factor, with the speed that
+// FFmpeg's guides give for it. The old names ("h264") keep their old meaning.
+struct QualityEncoder {
+    std::string_view encoder;
+    // Constant quality needs the bit rate left at 0 when none is given.
+    bool zeroBitRate;
+    std::array<std::string_view, 6> speed;
+};
+constexpr QualityEncoder kQualityEncoders[] = {
+    {"libx264", false, {"-preset", "medium", "-pix_fmt", "yuv420p"}},
+    {"libx265", false, {"-preset", "medium"}},
+    {"libvpx-vp9", true, {"-deadline", "good", "-cpu-used", "2", "-row-mt", "1"}},
+    {"libsvtav1", false, {"-preset", "8"}},
+    {"libaom-av1", true, {"-cpu-used", "6", "-row-mt", "1"}},
+};
+constexpr std::string_view kConstantQuality = "-crf";
+constexpr std::string_view kSoundQuality = "-q:a";
+
+// These encoders refuse odd frame sizes in 4:2:0.
+constexpr std::string_view kEvenSizeEncoders[] = {"libx264", "libx265"};
+constexpr std::string_view kEvenSizeFilter = "scale=w=trunc(iw/2)*2:h=trunc(ih/2)*2";
 
 // The FLV container needs H.263 as Sorenson's variant.
 constexpr std::string_view kFlvMuxer = "flv";
@@ -126,6 +162,11 @@ constexpr std::array<std::string_view, 4> kStreamSelection = {"-map", "0:V:0?", 
 constexpr std::array<std::string_view, 2> kAudioOnlySelection = {"-map", "0:a:0?"};
 
 constexpr std::string_view kDeinterlaceFilter = "yadif";
+// "-s WxH" fits the picture into that frame: square pixels first (the sample
+// aspect counted in), then scaled down or up to fit, even-sized, centred on
+// black. "-s WxH>" only shrinks a larger picture to fit, without bars.
+constexpr std::string_view kSquarePixels = "scale=w=iw*sar:h=ih";
+constexpr char kShrinkOnlyMark = '>';
 constexpr std::string_view kCopy = "copy";
 
 // ---------------------------------------------------------------------------
@@ -270,13 +311,101 @@ struct Job {
     std::string audioEncoder;
     bool videoBitrateGiven = false;
     bool quantiserGiven = false;
-    bool filterGiven = false;
-    bool deinterlace = false;
     bool sampleRateGiven = false;
     bool channelsGiven = false;
     bool rateBufferGiven = false;
     bool streamsChosen = false;
+    bool coverArt = false;
+    const QualityEncoder* quality = nullptr;
+    // The one picture filter chain the job gets, empty for none.
+    std::string pictureChain;
 };
+
+struct FrameSize {
+    int width = 0;
+    int height = 0;
+    bool shrinkOnly = false;
+};
+
+std::optional<int> ParseDimension(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value <= 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// "320x240", or "1920x1080>" for a limit; other spellings are FFmpeg's own.
+std::optional<FrameSize> ParseFrameSize(std::string_view text) {
+    FrameSize size;
+    if (!text.empty() && text.back() == kShrinkOnlyMark) {
+        size.shrinkOnly = true;
+        text.remove_suffix(1);
+    }
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::optional<int> width = ParseDimension(text.substr(0, x));
+    const std::optional<int> height = ParseDimension(text.substr(x + 1));
+    if (!width || !height) {
+        return std::nullopt;
+    }
+    size.width = *width;
+    size.height = *height;
+    return size;
+}
+
+// The frame size decides the box, not the picture's orientation, for a fixed
+// size; a limit applies to the long and the short side, so that an upright
+// phone video is not shrunk to fit a landscape box.
+std::string FitFilters(const FrameSize& size) {
+    const std::string w = std::to_string(size.width);
+    const std::string h = std::to_string(size.height);
+    const std::string fit = ":force_original_aspect_ratio=decrease:force_divisible_by=2";
+    if (size.shrinkOnly) {
+        const std::string longSide = std::to_string(std::max(size.width, size.height));
+        const std::string shortSide = std::to_string(std::min(size.width, size.height));
+        return std::string(kSquarePixels) + ",scale=w='min(iw,if(gte(iw,ih)," + longSide + "," +
+               shortSide + "))':h='min(ih,if(gte(iw,ih)," + shortSide + "," + longSide + "))'" +
+               fit + ",setsar=1";
+    }
+    return std::string(kSquarePixels) + ",scale=w=" + w + ":h=" + h + fit + ",pad=w=" + w +
+           ":h=" + h + ":x=(ow-iw)/2:y=(oh-ih)/2,setsar=1";
+}
+
+const QualityEncoder* FindQualityEncoder(std::string_view encoder) {
+    for (const QualityEncoder& rule : kQualityEncoders) {
+        if (rule.encoder == encoder) {
+            return &rule;
+        }
+    }
+    return nullptr;
+}
+
+// Deinterlacing comes first, on the whole frames; the fit last, as "-s" was
+// applied after every filter.
+std::string PictureChain(const std::vector<LegacyOption>& options, const std::string& encoder) {
+    std::vector<std::string> filters;
+    if (HasFlag(options, "-deinterlace")) {
+        filters.emplace_back(kDeinterlaceFilter);
+    }
+    if (const std::string* given = ValueOf(options, "-vf")) {
+        filters.push_back(*given);
+    }
+    const std::string* size = ValueOf(options, "-s");
+    if (const std::optional<FrameSize> frame = size ? ParseFrameSize(*size) : std::nullopt) {
+        filters.push_back(FitFilters(*frame));
+    } else if (!size && Contains(kEvenSizeEncoders, encoder)) {
+        filters.emplace_back(kEvenSizeFilter);
+    }
+    std::string chain;
+    for (const std::string& filter : filters) {
+        chain += (chain.empty() ? "" : ",") + filter;
+    }
+    return chain;
+}
 
 const FormerDefault* FindFormerDefault(std::string_view muxer) {
     for (const FormerDefault& rule : kFormerDefaults) {
@@ -296,7 +425,10 @@ Job Examine(const std::vector<LegacyOption>& options, std::string_view destinati
     } else {
         job.muxer = std::string(Lookup(kMuxerByExtension, extension).value_or(""));
     }
-    job.audioOnly = Contains(kAudioOnlyExtensions, extension);
+    job.audioOnly = Contains(kAudioOnlyExtensions, extension) ||
+                    (extension == kOggExtension && !ValueOf(options, "-vcodec"));
+    job.coverArt = job.audioOnly && Contains(kCoverExtensions, extension) &&
+                   (!job.formatForced || Contains(kCoverMuxers, job.muxer));
 
     const FormerDefault* former = FindFormerDefault(job.muxer);
     if (const std::string* codec = ValueOf(options, "-vcodec")) {
@@ -304,6 +436,9 @@ Job Examine(const std::vector<LegacyOption>& options, std::string_view destinati
         job.videoEncoder = ModernEncoderName(*codec);
         if (job.muxer == kFlvMuxer && job.videoEncoder == kH263) {
             job.videoEncoder = kSorensonH263;
+        }
+        if (job.videoEncoder == *codec) {
+            job.quality = FindQualityEncoder(job.videoEncoder);
         }
     } else if (former) {
         job.videoEncoder = former->videoEncoder;
@@ -317,12 +452,13 @@ Job Examine(const std::vector<LegacyOption>& options, std::string_view destinati
 
     job.videoBitrateGiven = ValueOf(options, "-b") != nullptr;
     job.quantiserGiven = ValueOf(options, "-qscale") != nullptr;
-    job.filterGiven = ValueOf(options, "-vf") != nullptr;
-    job.deinterlace = HasFlag(options, "-deinterlace");
     job.sampleRateGiven = ValueOf(options, "-ar") != nullptr;
     job.channelsGiven = ValueOf(options, "-ac") != nullptr;
     job.rateBufferGiven = ValueOf(options, "-bufsize") || ValueOf(options, "-maxrate");
     job.streamsChosen = HasFlag(options, "-map");
+    if (!job.audioOnly) {
+        job.pictureChain = PictureChain(options, job.videoEncoder);
+    }
     return job;
 }
 
@@ -348,6 +484,9 @@ void AppendStreamSelection(const Job& job, std::vector<std::string>& arguments) 
     }
     if (job.audioOnly) {
         arguments.insert(arguments.end(), kAudioOnlySelection.begin(), kAudioOnlySelection.end());
+        if (job.coverArt) {
+            arguments.insert(arguments.end(), kCoverSelection.begin(), kCoverSelection.end());
+        }
     } else {
         arguments.insert(arguments.end(), kStreamSelection.begin(), kStreamSelection.end());
     }
@@ -355,60 +494,90 @@ void AppendStreamSelection(const Job& job, std::vector<std::string>& arguments) 
 
 using Arguments = std::vector<std::string>;
 
+// The chain goes where the first option that asks for a filter stood.
+void AppendPictureChain(const Job& job, Arguments& arguments) {
+    if (!job.pictureChain.empty() && !Contains(arguments, "-vf")) {
+        Append(arguments, "-vf", job.pictureChain);
+    }
+}
+
+void AppendConstantQuality(const Job& job, std::string_view value, Arguments& arguments) {
+    Append(arguments, kConstantQuality, value);
+    if (job.quality->zeroBitRate && !job.videoBitrateGiven) {
+        Append(arguments, "-b:v", "0");
+    }
+}
+
 // Options whose rewriting depends on the whole job. A flag rule matches the
 // option given without a value, any other rule the option with one; the first
 // rule whose condition holds decides, before the unit rules above.
 struct JobRule {
     std::string_view legacy;
     bool flag;
-    bool (*applies)(const Job&);
+    bool (*applies)(const Job&, std::string_view value);
     void (*append)(const Job&, std::string_view value, Arguments&);
 };
 
 constexpr JobRule kJobRules[] = {
-    {"-sameq", true, [](const Job&) { return true; },
+    {"-sameq", true, [](const Job&, std::string_view) { return true; },
      [](const Job& job, std::string_view, Arguments& arguments) {
          AppendSameQuality(job, arguments);
      }},
-    // With an explicit filter the deinterlacer joins it instead (see "-vf").
-    {"-deinterlace", true, [](const Job&) { return true; },
+    // A sound-only result has no picture to filter (a cover is copied).
+    {"-deinterlace", true, [](const Job&, std::string_view) { return true; },
      [](const Job& job, std::string_view, Arguments& arguments) {
-         if (!job.filterGiven) {
-             Append(arguments, "-vf", kDeinterlaceFilter);
-         }
+         AppendPictureChain(job, arguments);
+     }},
+    {"-vf", false, [](const Job&, std::string_view) { return true; },
+     [](const Job& job, std::string_view, Arguments& arguments) {
+         AppendPictureChain(job, arguments);
+     }},
+    {"-s", false, [](const Job& job, std::string_view) { return job.audioOnly; },
+     [](const Job&, std::string_view, Arguments&) {}},
+    {"-s", false,
+     [](const Job&, std::string_view value) { return ParseFrameSize(value).has_value(); },
+     [](const Job& job, std::string_view, Arguments& arguments) {
+         AppendPictureChain(job, arguments);
+     }},
+    // Without a picture the quality scale is the sound's, as FFmpeg's own
+    // "-q" without a stream would be.
+    {"-qscale", false, [](const Job& job, std::string_view) { return job.audioOnly; },
+     [](const Job&, std::string_view value, Arguments& arguments) {
+         Append(arguments, kSoundQuality, value);
+     }},
+    {"-qscale", false, [](const Job& job, std::string_view) { return job.quality != nullptr; },
+     [](const Job& job, std::string_view value, Arguments& arguments) {
+         AppendConstantQuality(job, value, arguments);
      }},
     // libx264 has no fixed quantiser; its own rate control stays in charge.
-    {"-qscale", false, [](const Job& job) { return job.videoEncoder == kX264; },
+    {"-qscale", false, [](const Job& job, std::string_view) { return job.videoEncoder == kX264; },
      [](const Job&, std::string_view, Arguments&) {}},
-    {"-ab", false, [](const Job& job) { return job.audioEncoder == kAmrNb; },
+    {"-ab", false, [](const Job& job, std::string_view) { return job.audioEncoder == kAmrNb; },
      [](const Job&, std::string_view value, Arguments& arguments) {
          Append(arguments, "-b:a", AmrNbBitRate(std::string(value)));
      }},
-    {"-ar", false, [](const Job& job) { return job.audioEncoder == kAmrNb; },
+    {"-ar", false, [](const Job& job, std::string_view) { return job.audioEncoder == kAmrNb; },
      [](const Job&, std::string_view, Arguments& arguments) {
          Append(arguments, "-ar", kAmrNbSampleRate);
      }},
-    {"-ac", false, [](const Job& job) { return job.audioEncoder == kAmrNb; },
+    {"-ac", false, [](const Job& job, std::string_view) { return job.audioEncoder == kAmrNb; },
      [](const Job&, std::string_view, Arguments& arguments) {
          Append(arguments, "-ac", kAmrNbChannels);
      }},
-    {"-vcodec", false, [](const Job&) { return true; },
+    {"-vcodec", false, [](const Job&, std::string_view) { return true; },
      [](const Job& job, std::string_view, Arguments& arguments) {
          Append(arguments, "-c:v", job.videoEncoder);
      }},
-    {"-acodec", false, [](const Job&) { return true; },
+    {"-acodec", false, [](const Job&, std::string_view) { return true; },
      [](const Job& job, std::string_view, Arguments& arguments) {
          Append(arguments, "-c:a", job.audioEncoder);
-     }},
-    {"-vf", false, [](const Job& job) { return job.deinterlace; },
-     [](const Job&, std::string_view value, Arguments& arguments) {
-         Append(arguments, "-vf", std::string(kDeinterlaceFilter) + "," + std::string(value));
      }},
 };
 
 const JobRule* FindJobRule(const Job& job, const LegacyOption& option) {
     for (const JobRule& rule : kJobRules) {
-        if (rule.legacy == option.name && rule.flag == !option.value && rule.applies(job)) {
+        if (rule.legacy == option.name && rule.flag == !option.value &&
+            rule.applies(job, option.value.value_or(""))) {
             return &rule;
         }
     }
@@ -449,7 +618,17 @@ void AppendContainerRules(const Job& job, std::vector<std::string>& arguments) {
     if (job.muxer == kRealMediaMuxer && !job.audioOnly && !job.rateBufferGiven) {
         arguments.insert(arguments.end(), kRealMediaFrameCap.begin(), kRealMediaFrameCap.end());
     }
-    if (job.audioOnly) {
+    AppendPictureChain(job, arguments);
+    if (job.quality != nullptr && !job.audioOnly) {
+        for (std::size_t i = 0; i + 1 < job.quality->speed.size(); i += 2) {
+            if (!job.quality->speed[i].empty()) {
+                Append(arguments, job.quality->speed[i], job.quality->speed[i + 1]);
+            }
+        }
+    }
+    if (job.coverArt) {
+        arguments.insert(arguments.end(), kCoverCopy.begin(), kCoverCopy.end());
+    } else if (job.audioOnly) {
         arguments.emplace_back("-vn");
     }
 }

@@ -35,8 +35,9 @@ constexpr Container kContainersByMuxer[] = {
 // Every "-target" (vcd, pal-dvd, ntsc-svcd, dv ...) writes picture and sound.
 constexpr Container kTargetContainer = {"target", true, true};
 
-// The stream choice the option translation adds by itself.
-constexpr std::string_view kOwnStreamMaps[] = {"0:V:0?", "0:a:0?"};
+// The stream choice the option translation adds by itself (the cover of a
+// sound file among them).
+constexpr std::string_view kOwnStreamMaps[] = {"0:V:0?", "0:a:0?", "0:v?", "-0:V?"};
 
 // Options that make the result shorter or longer than the input on purpose.
 constexpr std::string_view kTimeOptions[] = {"-t",
@@ -139,7 +140,13 @@ bool KeepsTime(std::string_view filters) {
         return false;
     }
     while (!filters.empty()) {
-        const std::size_t comma = filters.find(',');
+        // A comma inside quotes belongs to an expression.
+        std::size_t comma = 0;
+        for (bool quoted = false; comma < filters.size() && (quoted || filters[comma] != ',');
+             ++comma) {
+            quoted = quoted != (filters[comma] == '\'');
+        }
+        comma = comma == filters.size() ? std::string_view::npos : comma;
         const std::string_view filter = filters.substr(0, comma);
         if (!Contains(kTimeKeepingFilters, filter.substr(0, filter.find('=')))) {
             return false;

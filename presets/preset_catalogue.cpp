@@ -251,6 +251,75 @@ constexpr std::array kCatalogue = {
            .AudioChannels = "2",
            .AudioBitrate = "128",
            .AudioSamples = "44100"},
+    // Today's formats, after the old list so that its places stay. Codecs go by
+    // today's encoder names; the quantiser scale is their constant quality
+    // (for a sound-only file, the sound's VBR quality) and "WxH>" a size the
+    // picture is only shrunk to fit.
+    Preset{.Name = "MP4 (H.264-AAC-Original Size)",
+           .Extension = ".mp4",
+           .Modern = true,
+           .VideoCodec = "libx264",
+           .VideoQuantiserScale = "21",
+           .AudioCodec = "aac",
+           .AudioBitrate = "160"},
+    Preset{.Name = "MP4 (H.264-AAC-1080p)",
+           .Extension = ".mp4",
+           .Modern = true,
+           .VideoSize = "1920x1080>",
+           .VideoCodec = "libx264",
+           .VideoQuantiserScale = "21",
+           .AudioCodec = "aac",
+           .AudioBitrate = "160"},
+    Preset{.Name = "MP4 (H.264-AAC-720p)",
+           .Extension = ".mp4",
+           .Modern = true,
+           .VideoSize = "1280x720>",
+           .VideoCodec = "libx264",
+           .VideoQuantiserScale = "21",
+           .AudioCodec = "aac",
+           .AudioBitrate = "160"},
+    Preset{.Name = "WebM (VP9-Opus)",
+           .Extension = ".webm",
+           .Modern = true,
+           .VideoCodec = "libvpx-vp9",
+           .VideoQuantiserScale = "32",
+           .AudioCodec = "libopus",
+           .AudioBitrate = "128"},
+    Preset{.Name = "MKV (H.265-AAC)",
+           .Extension = ".mkv",
+           .Modern = true,
+           .VideoCodec = "libx265",
+           .VideoQuantiserScale = "26",
+           .AudioCodec = "aac",
+           .AudioBitrate = "160"},
+    Preset{.Name = "MP4 (AV1-Opus)",
+           .Extension = ".mp4",
+           .Modern = true,
+           .VideoCodec = "libsvtav1",
+           .VideoQuantiserScale = "35",
+           .AudioCodec = "libopus",
+           .AudioBitrate = "128"},
+    Preset{.Name = "M4A Sound (AAC)",
+           .Extension = ".m4a",
+           .Modern = true,
+           .AudioCodec = "aac",
+           .AudioBitrate = "192"},
+    Preset{.Name = "FLAC Sound (FLAC)", .Extension = ".flac", .Modern = true, .AudioCodec = "flac"},
+    Preset{.Name = "Opus Sound (Opus)",
+           .Extension = ".opus",
+           .Modern = true,
+           .AudioCodec = "libopus",
+           .AudioBitrate = "160"},
+    Preset{.Name = "Ogg Sound (Vorbis)",
+           .Extension = ".ogg",
+           .Modern = true,
+           .VideoQuantiserScale = "6",
+           .AudioCodec = "libvorbis"},
+    Preset{.Name = "MP3 (best, V0)",
+           .Extension = ".mp3",
+           .Modern = true,
+           .VideoQuantiserScale = "0",
+           .AudioCodec = "mp3"},
     Preset{.Name = "WMA",
            .Extension = ".wma",
            .Listed = false,
@@ -274,6 +343,16 @@ const Preset* FindPreset(const QString& name) {
         }
     }
     return nullptr;
+}
+
+QStringList PresetCodecNames(const Preset& preset) {
+    QStringList names;
+    for (const char* codec : {preset.VideoCodec, preset.AudioCodec}) {
+        if (codec != nullptr) {
+            names.append(QString::fromLatin1(codec));
+        }
+    }
+    return names;
 }
 
 QStringList ListedPresetNames() {

@@ -15,6 +15,8 @@ struct Preset {
     bool Listed = true;
     // The settings come from the custom option controls instead of this row.
     bool Custom = false;
+    // One of today's formats: greyed in the list where FFmpeg lacks its encoder.
+    bool Modern = false;
 
     const char* ForceFormat = nullptr;
     const char* VideoSize = nullptr;
@@ -37,13 +39,17 @@ struct Preset {
 
 inline constexpr const char* kCustomFormat = "Custom Format";
 
-// Every row: the 28 listed presets in list order, then "WMA" and "Custom Format".
+// Every row: the listed presets in list order (the 28 of old, then today's
+// formats), then "WMA" and "Custom Format".
 std::span<const Preset> PresetCatalogue();
 
 // The row whose name equals name exactly (letter case counts), or nullptr.
 const Preset* FindPreset(const QString& name);
 
-// The 28 names the preset list offers, in list order.
+// The names the preset list offers, in list order.
 QStringList ListedPresetNames();
+
+// The codec names a preset asks the converter for, video first.
+QStringList PresetCodecNames(const Preset& preset);
 
 }  // namespace presets

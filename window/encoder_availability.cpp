@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "presets/format_lists.h"
+#include "presets/preset_catalogue.h"
 #include "protocol/tool_records.h"
 
 namespace window {
@@ -58,11 +59,38 @@ void GreyItems(QComboBox& list, const QHash<QString, QString>& reasons) {
     }
 }
 
+void GreyPresets(QComboBox& list, const UnavailableCodecs& unavailable) {
+    QHash<QString, QString> reasons;
+    for (int row = 0; row < list.count(); ++row) {
+        const presets::Preset* preset = presets::FindPreset(list.itemText(row));
+        if (preset == nullptr || !preset->Modern) {
+            continue;
+        }
+        for (const QString& codec : presets::PresetCodecNames(*preset)) {
+            const auto reason = unavailable.constFind(codec);
+            if (reason != unavailable.constEnd()) {
+                reasons.insert(list.itemText(row), *reason);
+                break;
+            }
+        }
+    }
+    GreyItems(list, reasons);
+}
+
 QStringList CustomCodecNames() {
     QStringList names;
     for (const presets::FormatList& list : presets::FillFormatLists()) {
         if (list.List == presets::Control::Combo2 || list.List == presets::Control::Combo4) {
             names << list.Items;
+        }
+    }
+    for (const presets::Preset& preset : presets::PresetCatalogue()) {
+        if (preset.Modern) {
+            for (const QString& codec : presets::PresetCodecNames(preset)) {
+                if (!names.contains(codec)) {
+                    names << codec;
+                }
+            }
         }
     }
     return names;
@@ -114,9 +142,9 @@ void EncoderAvailability::Finish(int exitCode, QProcess::ExitStatus status) {
     }
     unavailable_ = ParseEncodableAnswer(output_);
     output_.clear();
-    for (const QPointer<QComboBox>& list : std::as_const(lists_)) {
+    for (const auto& [list, presetList] : std::as_const(lists_)) {
         if (list) {
-            GreyItems(*list, *unavailable_);
+            Grey(*list, presetList);
         }
     }
     emit QuestionEnded();
@@ -130,13 +158,31 @@ void EncoderAvailability::FailedToStart(QProcess::ProcessError error) {
     }
 }
 
+void EncoderAvailability::Grey(QComboBox& list, bool presetList) const {
+    if (presetList) {
+        GreyPresets(list, *unavailable_);
+    } else {
+        GreyItems(list, *unavailable_);
+    }
+}
+
 void EncoderAvailability::Attach(QComboBox* list) {
     if (list == nullptr) {
         return;
     }
-    lists_ << list;
+    lists_.append({list, false});
     if (unavailable_) {
-        GreyItems(*list, *unavailable_);
+        Grey(*list, false);
+    }
+}
+
+void EncoderAvailability::AttachPresets(QComboBox* list) {
+    if (list == nullptr) {
+        return;
+    }
+    lists_.append({list, true});
+    if (unavailable_) {
+        Grey(*list, true);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <chrono>
 #include <optional>
+#include <utility>
 
 class QComboBox;
 
@@ -29,7 +30,12 @@ UnavailableCodecs ParseEncodableAnswer(const QByteArray& answer);
 // a stored choice among them included.
 void GreyItems(QComboBox& list, const QHash<QString, QString>& reasons);
 
-// The video and audio codec names of the custom lists.
+// Greys the presets of today's formats in the preset list whose encoder
+// `unavailable` names, with that codec's reason as their tooltip.
+void GreyPresets(QComboBox& list, const UnavailableCodecs& unavailable);
+
+// The video and audio codec names of the custom lists, then those of the
+// presets that are greyed without their encoder.
 QStringList CustomCodecNames();
 
 // Asks the converter tool once, in the background, which codec names this
@@ -55,6 +61,8 @@ class EncoderAvailability : public QObject {
     // Greys the list's unavailable items now if the answer is in, otherwise
     // when it comes; lists built later are attached when they are built.
     void Attach(QComboBox* list);
+    // The same for the preset list, whose items are preset names.
+    void AttachPresets(QComboBox* list);
     bool Answered() const { return unavailable_.has_value(); }
 
   signals:
@@ -72,7 +80,10 @@ class EncoderAvailability : public QObject {
     QTimer timeLimit_;
     QByteArray output_;
     std::optional<UnavailableCodecs> unavailable_;
-    QList<QPointer<QComboBox>> lists_;
+    void Grey(QComboBox& list, bool presetList) const;
+
+    // Each list with whether it is the preset list.
+    QList<std::pair<QPointer<QComboBox>, bool>> lists_;
 };
 
 }  // namespace window

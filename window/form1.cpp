@@ -120,6 +120,7 @@ void Form1::Form_Load(const QString& applicationDirectory) {
     RestoreOptions(options_, *this);
     queuePanel_->SetParallelRuns(RestoreParallelRuns(options_));
     Timer2_Timer();
+    encoders_.AttachPresets(controls_.Combo1);
     encoders_.Ask(engine::ToolPath(applicationDirectory), CustomCodecNames());
 }
 

@@ -67,7 +67,7 @@ TEST_F(CompletionTest, PresetNamesComeQuotedForTheLine) {
         QStringList replies;
     } cases[] = {
         // Outside quotes, the blanks and parentheses are escaped.
-        {{"-p", "MP3"}, {"MP3\\ Sound\\ \\(MP3\\)"}},
+        {{"-p", "MP3"}, {"MP3\\ Sound\\ \\(MP3\\)", "MP3\\ \\(best\\,\\ V0\\)"}},
         {{"--preset", "iPOD\\ Video"},
          {"iPOD\\ Video\\ \\(320x240\\)\\ MPEG4", "iPOD\\ Video2\\ \\(640x480\\)\\ MPEG4"}},
         {{"-p", "Sony\\ PSP\\ \\(N"}, {"Sony\\ PSP\\ \\(Normal\\)"}},
@@ -224,7 +224,7 @@ TEST(InteractiveCompletionTest, TheCompletedLineGivesTheProgramTheWholeName) {
         QString typed;
         QStringList arguments;
     } cases[] = {
-        {"quorvane-cli -p MP3", {"-p", "MP3 Sound (MP3)"}},
+        {"quorvane-cli -p MP3\\ S", {"-p", "MP3 Sound (MP3)"}},
         {"quorvane-cli -p Sony\\ PSP\\ \\(N", {"-p", "Sony PSP (Normal)"}},
         {"quorvane-cli -p \"Zune MPEG-4 A", {"-p", "Zune MPEG-4 AVC"}},
         {"quorvane-cli --preset 'iPOD N", {"--preset", "iPOD Nano (MP3)"}},

@@ -145,7 +145,7 @@ TEST_F(CliRunTest, UnknownPresetIsNotDefined) {
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.err,
               "quorvane-cli: Error: mp3 sound (mp3) is not defined. Did you mean \"MP3 Sound "
-              "(MP3)\"? See 'quorvane-cli --list-presets'.\n");
+              "(MP3)\", \"M4A Sound (AAC)\"? See 'quorvane-cli --list-presets'.\n");
     EXPECT_FALSE(QFile::exists(Path("arguments")));
 }
 

@@ -14,7 +14,7 @@ TEST(ClosestNamesTest, SuggestsTheNearestCatalogueNames) {
         QStringList closest;
     } cases[] = {
         // Letter case alone comes first, before names as near by their letters.
-        {"mp3 sound (mp3)", {"MP3 Sound (MP3)"}},
+        {"mp3 sound (mp3)", {"MP3 Sound (MP3)", "M4A Sound (AAC)"}},
         {"wma", {"WMA"}},
         {"sony psp (normal)", {"Sony PSP (Normal)"}},
         // Typing slips.
@@ -25,7 +25,7 @@ TEST(ClosestNamesTest, SuggestsTheNearestCatalogueNames) {
         {"psp",
          {"Sony PSP (Normal)", "Sony PSP (PSP AVC)", "Sony PSP (Minimal Size)",
           "Sony PSP (Excellent Quality)"}},
-        {"mp3", {"iPOD Nano (MP3)", "iPOD Mini (MP3)", "MP3 Sound (MP3)", "iPOD Shuffle (MP3)"}},
+        {"mp3", {"MP3 (best, V0)", "iPOD Nano (MP3)", "iPOD Mini (MP3)", "MP3 Sound (MP3)"}},
         // Nothing alike.
         {"Betamax", {}},
         {"", {}},
@@ -52,8 +52,8 @@ TEST(UnknownPresetTextTest, KeepsTheWindowsWordsAndPointsToTheList) {
         QString text;
     } cases[] = {
         {"mp3 sound (mp3)",
-         "Error: mp3 sound (mp3) is not defined. Did you mean \"MP3 Sound (MP3)\"? "
-         "See 'quorvane-cli --list-presets'."},
+         "Error: mp3 sound (mp3) is not defined. Did you mean \"MP3 Sound (MP3)\", "
+         "\"M4A Sound (AAC)\"? See 'quorvane-cli --list-presets'."},
         {"wmv",
          "Error: wmv is not defined. Did you mean \"WMA\", \"Zune WMV\", "
          "\"WMV(WindowsMedia-Compatible)\", \"WMV(WindowsMedia-Best Quality)\"? "

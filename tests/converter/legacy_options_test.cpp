@@ -15,6 +15,7 @@ using test_support::SplitWords;
 using Words = std::vector<std::string>;
 const Words kVideoSelection = {"-map", "0:V:0?", "-map", "0:a:0?"};
 const Words kAudioSelection = {"-map", "0:a:0?"};
+const Words kCoverSelection = {"-map", "0:a:0?", "-map", "0:v?", "-map", "-0:V?"};
 
 std::string Join(const std::vector<std::string>& words) {
     std::string text;
@@ -40,7 +41,7 @@ bool StartsWith(const Words& words, const Words& start) {
 // (it has a test of its own). A Matroska destination has no container rule.
 std::string Rewrite(std::string_view options, std::string_view destination = "/out/clip.mkv") {
     Words words = TranslatedWords(options, destination);
-    for (const Words& selection : {kVideoSelection, kAudioSelection}) {
+    for (const Words& selection : {kVideoSelection, kCoverSelection, kAudioSelection}) {
         if (StartsWith(words, selection)) {
             words.erase(words.begin(), words.begin() + static_cast<long>(selection.size()));
             break;
@@ -49,10 +50,21 @@ std::string Rewrite(std::string_view options, std::string_view destination = "/o
     return Join(words);
 }
 
+// The picture fitted into a fixed frame: square pixels, scaled to fit with its
+// shape, centred on black.
+std::string Fit(int width, int height) {
+    const std::string w = std::to_string(width);
+    const std::string h = std::to_string(height);
+    return "scale=w=iw*sar:h=ih,scale=w=" + w + ":h=" + h +
+           ":force_original_aspect_ratio=decrease:force_divisible_by=2,pad=w=" + w + ":h=" + h +
+           ":x=(ow-iw)/2:y=(oh-ih)/2,setsar=1";
+}
+const std::string kEven = "scale=w=trunc(iw/2)*2:h=trunc(ih/2)*2";
+
 struct Case {
-    std::string_view legacy;
-    std::string_view modern;
-    std::string_view destination = "/out/clip.mkv";
+    std::string legacy;
+    std::string modern;
+    std::string destination = "/out/clip.mkv";
 };
 
 void ExpectRewrites(const std::vector<Case>& cases) {
@@ -96,8 +108,8 @@ TEST(OptionSpellings, VideoAndAudioOptionsNameTheirStream) {
 
 TEST(OptionSpellings, QuantiserScaleIsDroppedForX264Only) {
     ExpectRewrites({
-        {"-vcodec h264 -qscale 25", "-c:v libx264"},
-        {"-qscale 25 -vcodec h264 -g 250", "-c:v libx264 -g 250"},
+        {"-vcodec h264 -qscale 25", "-c:v libx264 -vf " + kEven},
+        {"-qscale 25 -vcodec h264 -g 250", "-c:v libx264 -g 250 -vf " + kEven},
         {"-vcodec mpeg4 -qscale 25", "-c:v mpeg4 -q:v 25"},
     });
 }
@@ -109,7 +121,7 @@ TEST(SameQuality, BecomesAFixedHighQualityOnlyWithoutABitRate) {
         {"-vcodec rv20 -sameq", "-c:v rv20 -q:v 2"},
         {"-vcodec mpeg4 -sameq", "-c:v mpeg4 -q:v 2"},
         {"-vcodec xvid -sameq", "-c:v libxvid -q:v 2"},
-        {"-vcodec h264 -sameq", "-c:v libx264 -crf 18"},
+        {"-vcodec h264 -sameq", "-c:v libx264 -crf 18 -vf " + kEven},
         {"-b 360 -vcodec mpeg4 -sameq", "-b:v 360k -c:v mpeg4"},
         {"-vcodec mpeg4 -qscale 4 -sameq", "-c:v mpeg4 -q:v 4"},
         {"-vcodec libtheora -sameq", "-c:v libtheora"},
@@ -121,11 +133,63 @@ TEST(SameQuality, BecomesAFixedHighQualityOnlyWithoutABitRate) {
 
 TEST(Deinterlace, BecomesYadifFirstInTheOneFilterChain) {
     ExpectRewrites({
-        // "-s" scales at the end of the chain, after yadif.
-        {"-s 320x240 -deinterlace", "-s 320x240 -vf yadif"},
+        // The frame size fits the picture at the end of the chain, after
+        // yadif, where the first of the filter options stood.
+        {"-s 320x240 -deinterlace", "-vf yadif," + Fit(320, 240)},
         {"-deinterlace -vf hflip", "-vf yadif,hflip"},
-        {"-vf hflip -s 320x240 -deinterlace", "-vf yadif,hflip -s 320x240"},
+        {"-r 25 -vf hflip -b 360 -s 320x240 -deinterlace",
+         "-r 25 -vf yadif,hflip," + Fit(320, 240) + " -b:v 360k"},
         {"-vf hflip", "-vf hflip"},
+    });
+}
+
+TEST(FrameSize, FitsThePictureWithItsShapeIntoTheFrame) {
+    ExpectRewrites({
+        {"-s 320x240", "-vf " + Fit(320, 240)},
+        {"-s 175x143 -vcodec mpeg4", "-vf " + Fit(175, 143) + " -c:v mpeg4"},
+        // FFmpeg's own names of sizes are left to it.
+        {"-s vga", "-s vga"},
+        {"-s 0x240", "-s 0x240"},
+        // A size for a sound-only file has no picture to act on.
+        {"-s 320x240 -deinterlace -acodec mp3", "-c:a libmp3lame -c:v copy", "/out/a.mp3"},
+        {"-s 320x240 -acodec pcm_s16le", "-c:a pcm_s16le -vn", "/out/a.wav"},
+    });
+}
+
+TEST(FrameSize, ALimitOnlyShrinksAndTurnsWithTheLongSide) {
+    const std::string limit =
+        "scale=w=iw*sar:h=ih,scale=w='min(iw,if(gte(iw,ih),1920,1080))':h='min(ih,if(gte(iw,ih),"
+        "1080,1920))':force_original_aspect_ratio=decrease:force_divisible_by=2,setsar=1";
+    ExpectRewrites({
+        {"-s 1920x1080>", "-vf " + limit},
+        {"-s 1080x1920>", "-vf " + limit},
+        {"-deinterlace -s 1920x1080>", "-vf yadif," + limit},
+    });
+}
+
+TEST(FrameSize, EncodersThatNeedEvenSizesGetThemWhenNoSizeIsGiven) {
+    ExpectRewrites({
+        {"-vcodec libx265", "-c:v libx265 -vf " + kEven + " -preset medium"},
+        {"-vcodec h264 -deinterlace", "-c:v libx264 -vf yadif," + kEven},
+        {"-vcodec libvpx-vp9", "-c:v libvpx-vp9 -deadline good -cpu-used 2 -row-mt 1"},
+        {"-vcodec h264 -s 320x240", "-c:v libx264 -vf " + Fit(320, 240)},
+    });
+}
+
+TEST(Quality, TodaysEncoderNamesTakeTheQuantiserAsConstantQuality) {
+    ExpectRewrites({
+        {"-vcodec libx264 -qscale 21",
+         "-c:v libx264 -crf 21 -vf " + kEven + " -preset medium -pix_fmt yuv420p"},
+        {"-vcodec libvpx-vp9 -qscale 32",
+         "-c:v libvpx-vp9 -crf 32 -b:v 0 -deadline good -cpu-used 2 -row-mt 1"},
+        // A bit rate given makes it the ceiling of constrained quality.
+        {"-b 900 -vcodec libvpx-vp9 -qscale 32",
+         "-b:v 900k -c:v libvpx-vp9 -crf 32 -deadline good -cpu-used 2 -row-mt 1"},
+        {"-vcodec libsvtav1 -qscale 35", "-c:v libsvtav1 -crf 35 -preset 8"},
+        {"-vcodec libaom-av1 -qscale 30", "-c:v libaom-av1 -crf 30 -b:v 0 -cpu-used 6 -row-mt 1"},
+        // Without a picture the scale is the sound's.
+        {"-qscale 0 -acodec mp3", "-q:a 0 -c:a libmp3lame -c:v copy", "/out/a.mp3"},
+        {"-qscale 6 -acodec libvorbis", "-q:a 6 -c:a libvorbis -vn", "/out/a.ogg"},
     });
 }
 
@@ -143,7 +207,7 @@ TEST(FrameRates, NtscDecimalsBecomeExactFractions) {
 TEST(EncoderNames, OldNamesBecomeTodaysEncoders) {
     ExpectRewrites({
         {"-vcodec xvid", "-c:v libxvid"},
-        {"-vcodec h264", "-c:v libx264"},
+        {"-vcodec h264", "-c:v libx264 -vf " + kEven},
         {"-acodec mp3", "-c:a libmp3lame"},
         {"-acodec amr_nb", "-c:a libopencore_amrnb -ar 8000 -ac 1"},
         {"-acodec aac", "-c:a aac"},
@@ -194,12 +258,26 @@ TEST(Containers, ProgramStreamWithAacIsWrittenAsMp4) {
 }
 
 TEST(Containers, SoundOnlyDestinationsLeaveThePictureOut) {
-    for (std::string_view destination : {"/out/clip.mp3", "/out/clip.wav", "/out/Clip.WMA"}) {
+    for (std::string_view destination :
+         {"/out/clip.wav", "/out/Clip.WMA", "/out/clip.opus", "/out/clip.ogg", "/out/clip.oga"}) {
         const Words modern = TranslatedWords("-acodec pcm_s16le", destination);
         EXPECT_TRUE(StartsWith(modern, kAudioSelection)) << destination;
         EXPECT_EQ(modern.back(), "-vn") << destination;
     }
     EXPECT_EQ(Translated("-acodec mp3", "/out/clip.avi").find("-vn"), std::string::npos);
+    // An Ogg file with a picture codec named holds the picture.
+    EXPECT_EQ(Rewrite("-vcodec theora", "/out/clip.ogg"), "-c:v theora");
+}
+
+TEST(Containers, SoundFilesThatHoldACoverGetTheInputsCover) {
+    for (std::string_view destination : {"/out/clip.mp3", "/out/clip.M4A", "/out/clip.flac"}) {
+        const Words modern = TranslatedWords("-vcodec mpeg4 -acodec aac", destination);
+        EXPECT_TRUE(StartsWith(modern, kCoverSelection)) << destination;
+        EXPECT_EQ(Join(Words(modern.end() - 2, modern.end())), "-c:v copy") << destination;
+    }
+    EXPECT_EQ(Rewrite("-f mp3 -acodec mp3", "/out/a.mp3"), "-f mp3 -c:a libmp3lame -c:v copy");
+    // A format forced instead may take no picture.
+    EXPECT_EQ(Rewrite("-f wav", "/out/a.mp3"), "-f wav -vn");
 }
 
 TEST(Containers, DefaultsThatChangedSinceAreNamed) {
@@ -210,7 +288,7 @@ TEST(Containers, DefaultsThatChangedSinceAreNamed) {
         {"-ac 2", "-ac 2 -c:a libmp3lame", "/out/clip.wmv"},
         {"-ac 2", "-ac 2 -c:a libmp3lame", "/out/clip.asf"},
         {"-b 360", "-b:v 360k -c:v mpeg4", "/out/clip.mov"},
-        {"-vcodec h264", "-c:v libx264", "/out/clip.mov"},
+        {"-vcodec h264", "-c:v libx264 -vf " + kEven, "/out/clip.mov"},
     });
 }
 
@@ -225,15 +303,15 @@ TEST(Containers, RealMediaVideoFramesAreKeptBelow64Kilobytes) {
 TEST(StreamSelection, FirstPictureThatIsNoCoverAndFirstSound) {
     EXPECT_EQ(Translated("-vcodec mpeg4", "/out/clip.avi"),
               "-map 0:V:0? -map 0:a:0? -c:v mpeg4 -c:a mp2");
-    EXPECT_EQ(Translated("-acodec mp3", "/out/clip.mp3"), "-map 0:a:0? -c:a libmp3lame -vn");
+    EXPECT_EQ(Translated("-acodec pcm_s16le", "/out/clip.wav"), "-map 0:a:0? -c:a pcm_s16le -vn");
     // A job that picks its own streams keeps its choice.
     EXPECT_EQ(Translated("-map 0:1 -vcodec mpeg4", "/out/clip.mkv"), "-map 0:1 -c:v mpeg4");
 }
 
 TEST(UnknownOptions, PassThroughUnchangedInTheirPlace) {
     ExpectRewrites({
-        {"-target ntsc-dvd -foo -s 320x240 -aspect 4:3 -g 250",
-         "-target ntsc-dvd -foo -s 320x240 -aspect 4:3 -g 250"},
+        {"-target ntsc-dvd -foo -s vga -aspect 4:3 -g 250",
+         "-target ntsc-dvd -foo -s vga -aspect 4:3 -g 250"},
         {"-b 360 -strict -2", "-b:v 360k -strict -2"},
         // An option without its value is left for FFmpeg to report.
         {"-vcodec", "-vcodec"},
@@ -259,26 +337,26 @@ TEST(Extensions, ComeFromTheFileNameInLowerCase) {
 
 // What each preset means for today's FFmpeg, all rules together.
 TEST(PresetCommands, EveryPresetIsRewrittenForTodaysFfmpeg) {
-    const std::pair<std::string_view, std::string_view> expected[] = {
-        {"AVI (MPEG4-DivX-Compatible)",
-         "-b:v 360k -r 30000/1001 -s 320x240 -c:v mpeg4 -vf yadif -b:a 48k -ar 22050 -ac 2 "
-         "-c:a mp2"},
+    const std::pair<std::string_view, std::string> expected[] = {
+        {"AVI (MPEG4-DivX-Compatible)", "-b:v 360k -r 30000/1001 -vf yadif," + Fit(320, 240) +
+                                            " -c:v mpeg4 -b:a 48k -ar 22050 -ac 2 -c:a mp2"},
         {"AVI (MPEG4-DivX-Best Quality)",
-         "-b:v 360k -r 30000/1001 -s 320x240 -c:v mpeg4 -vf yadif -ac 2 -c:a mp2"},
-        {"AVI (MPEG4-XviD-Compatible)",
-         "-b:v 360k -r 30000/1001 -s 320x240 -c:v libxvid -vf yadif -b:a 48k -ar 22050 -ac 2 "
-         "-c:a mp2"},
+         "-b:v 360k -r 30000/1001 -vf yadif," + Fit(320, 240) + " -c:v mpeg4 -ac 2 -c:a mp2"},
+        {"AVI (MPEG4-XviD-Compatible)", "-b:v 360k -r 30000/1001 -vf yadif," + Fit(320, 240) +
+                                            " -c:v libxvid -b:a 48k -ar 22050 -ac 2 -c:a mp2"},
         {"AVI (MPEG4-XviD-Best Quality)",
-         "-b:v 360k -r 30000/1001 -s 320x240 -c:v libxvid -vf yadif -ac 2 -c:a mp2"},
+         "-b:v 360k -r 30000/1001 -vf yadif," + Fit(320, 240) + " -c:v libxvid -ac 2 -c:a mp2"},
         {"iPOD Video (320x240) MPEG4",
-         "-b:v 512k -s 320x240 -c:v mpeg4 -aspect 4:3 -c:a aac -b:a 64k -ar 44100 -ac 2 -f mp4"},
+         "-b:v 512k -vf " + Fit(320, 240) +
+             " -c:v mpeg4 -aspect 4:3 -c:a aac -b:a 64k -ar 44100 -ac 2 -f mp4"},
         {"iPOD Video2 (640x480) MPEG4",
-         "-b:v 1200k -s 640x480 -c:v mpeg4 -aspect 4:3 -c:a aac -b:a 80k -ar 44100 -ac 2 -f mp4"},
-        {"iPhone Video",
-         "-b:v 1200k -s 320x240 -c:v mpeg4 -aspect 4:3 -c:a aac -b:a 80k -ar 44100 -ac 2 -f mp4"},
-        {"iPOD Nano (MP3)", "-c:a libmp3lame -vn"},
-        {"iPOD Mini (MP3)", "-c:a libmp3lame -vn"},
-        {"iPOD Shuffle (MP3)", "-c:a libmp3lame -vn"},
+         "-b:v 1200k -vf " + Fit(640, 480) +
+             " -c:v mpeg4 -aspect 4:3 -c:a aac -b:a 80k -ar 44100 -ac 2 -f mp4"},
+        {"iPhone Video", "-b:v 1200k -vf " + Fit(320, 240) +
+                             " -c:v mpeg4 -aspect 4:3 -c:a aac -b:a 80k -ar 44100 -ac 2 -f mp4"},
+        {"iPOD Nano (MP3)", "-c:a libmp3lame -c:v copy"},
+        {"iPOD Mini (MP3)", "-c:a libmp3lame -c:v copy"},
+        {"iPOD Shuffle (MP3)", "-c:a libmp3lame -c:v copy"},
         {"MPEG (Max Compatible)", "-r 30000/1001 -c:v mpeg1video -vf yadif -q:v 2 -ar 44100 -ac 2"},
         {"MPEG (Best Quality)", "-r 30000/1001 -c:v mpeg1video -vf yadif -q:v 2 -ac 2"},
         {"WMV(WindowsMedia-Compatible)",
@@ -286,35 +364,59 @@ TEST(PresetCommands, EveryPresetIsRewrittenForTodaysFfmpeg) {
         {"WMV(WindowsMedia-Best Quality)", "-c:v wmv2 -vf yadif -q:v 2 -ac 2 -c:a libmp3lame"},
         {"RM (RealONE/RealPlayer)",
          "-c:v rv20 -vf yadif -q:v 2 -ar 44100 -ac 2 -maxrate:v 100M -bufsize:v 480k"},
-        {"QuickTime MOV",
-         "-b:v 360k -r 30000/1001 -s 320x240 -vf yadif -c:a aac -b:a 48k -ar 44100 -ac 2 "
-         "-c:v mpeg4"},
-        {"FLV (Flash Live Video)",
-         "-b:v 360k -r 25 -s 352x288 -c:v flv -c:a libmp3lame -b:a 64k -ar 22050 -ac 1"},
-        {"Sony PSP (Normal)",
-         "-b:v 512k -r 30000/1001 -s 368x208 -c:v libxvid -c:a aac -b:a 64k -ar 24000 -ac 2"},
-        {"Sony PSP (Excellent Quality)",
-         "-b:v 768k -r 30000/1001 -s 368x208 -c:v libxvid -c:a aac -b:a 64k -ar 24000 -ac 2"},
-        {"Sony PSP (Minimal Size)",
-         "-b:v 216k -r 30000/1001 -s 160x112 -c:v libxvid -c:a aac -b:a 64k -ar 24000 -ac 2"},
-        {"Sony PSP (PSP AVC)",
-         "-b:v 400k -r 30000/1001 -s 368x208 -c:v libx264 -bufsize 1048576 -g 250 -maxrate 1500k "
-         "-c:a aac -b:a 128k -ar 48000 -ac 2"},
-        {"Zune MPEG-4 Video",
-         "-b:v 1500k -r 30000/1001 -s 320x240 -c:v mpeg4 -c:a aac -b:a 128k -ar 48000 -ac 2"},
-        {"Zune MPEG-4 AVC",
-         "-b:v 1500k -r 30000/1001 -s 320x240 -c:v libx264 -bufsize 1048576 -g 250 -maxrate "
-         "1500k -c:a aac -b:a 64k -ar 48000 -ac 2"},
-        {"Zune WMV",
-         "-b:v 1500k -r 30000/1001 -s 320x240 -c:v wmv2 -c:a libmp3lame -b:a 128k -ar 48000 -ac 2"},
+        {"QuickTime MOV", "-b:v 360k -r 30000/1001 -vf yadif," + Fit(320, 240) +
+                              " -c:a aac -b:a 48k -ar 44100 -ac 2 -c:v mpeg4"},
+        {"FLV (Flash Live Video)", "-b:v 360k -r 25 -vf " + Fit(352, 288) +
+                                       " -c:v flv -c:a libmp3lame -b:a 64k -ar 22050 -ac 1"},
+        {"Sony PSP (Normal)", "-b:v 512k -r 30000/1001 -vf " + Fit(368, 208) +
+                                  " -c:v libxvid -c:a aac -b:a 64k -ar 24000 -ac 2"},
+        {"Sony PSP (Excellent Quality)", "-b:v 768k -r 30000/1001 -vf " + Fit(368, 208) +
+                                             " -c:v libxvid -c:a aac -b:a 64k -ar 24000 -ac 2"},
+        {"Sony PSP (Minimal Size)", "-b:v 216k -r 30000/1001 -vf " + Fit(160, 112) +
+                                        " -c:v libxvid -c:a aac -b:a 64k -ar 24000 -ac 2"},
+        {"Sony PSP (PSP AVC)", "-b:v 400k -r 30000/1001 -vf " + Fit(368, 208) +
+                                   " -c:v libx264 -bufsize 1048576 -g 250 -maxrate 1500k -c:a aac "
+                                   "-b:a 128k -ar 48000 -ac 2"},
+        {"Zune MPEG-4 Video", "-b:v 1500k -r 30000/1001 -vf " + Fit(320, 240) +
+                                  " -c:v mpeg4 -c:a aac -b:a 128k -ar 48000 -ac 2"},
+        {"Zune MPEG-4 AVC", "-b:v 1500k -r 30000/1001 -vf " + Fit(320, 240) +
+                                " -c:v libx264 -bufsize 1048576 -g 250 -maxrate 1500k -c:a aac "
+                                "-b:a 64k -ar 48000 -ac 2"},
+        {"Zune WMV", "-b:v 1500k -r 30000/1001 -vf " + Fit(320, 240) +
+                         " -c:v wmv2 -c:a libmp3lame -b:a 128k -ar 48000 -ac 2"},
         {"3GP (for Mobile)",
-         "-b:v 120k -r 11 -s 176x144 -c:v h263 -bt 60k -c:a libopencore_amrnb -b:a 12200 -ar 8000 "
-         "-ac 1"},
+         "-b:v 120k -r 11 -vf " + Fit(176, 144) +
+             " -c:v h263 -bt 60k -c:a libopencore_amrnb -b:a 12200 -ar 8000 -ac 1"},
         {"3G2 (for Mobile)",
-         "-b:v 120k -r 11 -s 176x144 -c:v mpeg4 -bt 60k -c:a libopencore_amrnb -b:a 12200 "
-         "-ar 8000 -ac 1"},
+         "-b:v 120k -r 11 -vf " + Fit(176, 144) +
+             " -c:v mpeg4 -bt 60k -c:a libopencore_amrnb -b:a 12200 -ar 8000 -ac 1"},
         {"WAVE Sound (WAV)", "-f wav -c:a pcm_s16le -b:a 128k -ar 41000 -ac 2 -vn"},
-        {"MP3 Sound (MP3)", "-f mp3 -c:a libmp3lame -b:a 128k -ar 44100 -ac 2 -vn"},
+        {"MP3 Sound (MP3)", "-f mp3 -c:a libmp3lame -b:a 128k -ar 44100 -ac 2 -c:v copy"},
+        {"MP4 (H.264-AAC-Original Size)", "-c:v libx264 -crf 21 -c:a aac -b:a 160k -vf " + kEven +
+                                              " -preset medium -pix_fmt yuv420p"},
+        {"MP4 (H.264-AAC-1080p)",
+         "-vf " +
+             std::string("scale=w=iw*sar:h=ih,scale=w='min(iw,if(gte(iw,ih),1920,1080))':h='min(ih,"
+                         "if(gte(iw,ih),1080,1920))':force_original_aspect_ratio=decrease:force_"
+                         "divisible_by=2,setsar=1") +
+             " -c:v libx264 -crf 21 -c:a aac -b:a 160k -preset medium -pix_fmt yuv420p"},
+        {"MP4 (H.264-AAC-720p)",
+         "-vf " +
+             std::string("scale=w=iw*sar:h=ih,scale=w='min(iw,if(gte(iw,ih),1280,720))':h='min(ih,"
+                         "if(gte(iw,ih),720,1280))':force_original_aspect_ratio=decrease:force_"
+                         "divisible_by=2,setsar=1") +
+             " -c:v libx264 -crf 21 -c:a aac -b:a 160k -preset medium -pix_fmt yuv420p"},
+        {"WebM (VP9-Opus)",
+         "-c:v libvpx-vp9 -crf 32 -b:v 0 -c:a libopus -b:a 128k -deadline good -cpu-used 2 -row-mt "
+         "1"},
+        {"MKV (H.265-AAC)",
+         "-c:v libx265 -crf 26 -c:a aac -b:a 160k -vf " + kEven + " -preset medium"},
+        {"MP4 (AV1-Opus)", "-c:v libsvtav1 -crf 35 -c:a libopus -b:a 128k -preset 8"},
+        {"M4A Sound (AAC)", "-c:a aac -b:a 192k -c:v copy"},
+        {"FLAC Sound (FLAC)", "-c:a flac -c:v copy"},
+        {"Opus Sound (Opus)", "-c:a libopus -b:a 160k -vn"},
+        {"Ogg Sound (Vorbis)", "-q:a 6 -c:a libvorbis -vn"},
+        {"MP3 (best, V0)", "-q:a 0 -c:a libmp3lame -c:v copy"},
         {"WMA", "-c:a libmp3lame -b:a 128k -ar 48000 -ac 2 -vn"},
     };
     ASSERT_EQ(std::size(expected), std::size(test_support::kPresetRows));

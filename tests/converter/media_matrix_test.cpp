@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -54,6 +55,7 @@ constexpr std::string_view kIsoMp4 = "mov,mp4,m4a,3gp,3g2,mj2/isom";
 constexpr std::string_view kIsoMov = "mov,mp4,m4a,3gp,3g2,mj2/qt  ";
 constexpr std::string_view kIso3gp = "mov,mp4,m4a,3gp,3g2,mj2/3gp4";
 constexpr std::string_view kIso3g2 = "mov,mp4,m4a,3gp,3g2,mj2/3g2a";
+constexpr std::string_view kIsoM4a = "mov,mp4,m4a,3gp,3g2,mj2/M4A ";
 constexpr std::string_view kNtsc = "30000/1001";
 constexpr int kW = kClipWidth;
 constexpr int kH = kClipHeight;
@@ -99,6 +101,21 @@ const Expected kMatrix[] = {
     {"3G2 (for Mobile)", ".3g2", kIso3g2, "mpeg4", 176, 144, "11/1", 120, "amr_nb", 8000, 1, 12.2},
     {"WAVE Sound (WAV)", ".wav", "wav", "", 0, 0, "", 0, "pcm_s16le", 41000, 2, 1312},
     {"MP3 Sound (MP3)", ".mp3", "mp3", "", 0, 0, "", 0, "mp3", kCd, 2, 128},
+    // Today's formats: quality-based video (no bit rate to check), the clip's
+    // size kept (a limit never enlarges it); Opus always runs at 48 kHz.
+    {"MP4 (H.264-AAC-Original Size)", ".mp4", kIsoMp4, "h264", kW, kH, kSame, 0, "aac", kCd, 2,
+     160},
+    {"MP4 (H.264-AAC-1080p)", ".mp4", kIsoMp4, "h264", kW, kH, kSame, 0, "aac", kCd, 2, 160},
+    {"MP4 (H.264-AAC-720p)", ".mp4", kIsoMp4, "h264", kW, kH, kSame, 0, "aac", kCd, 2, 160},
+    // Opus spends what the sound needs: the two tones take more than asked.
+    {"WebM (VP9-Opus)", ".webm", "matroska,webm", "vp9", kW, kH, kSame, 0, "opus", 48000, 2, 0},
+    {"MKV (H.265-AAC)", ".mkv", "matroska,webm", "hevc", kW, kH, kSame, 0, "aac", kCd, 2, 160},
+    {"MP4 (AV1-Opus)", ".mp4", kIsoMp4, "av1", kW, kH, kSame, 0, "opus", 48000, 2, 0},
+    {"M4A Sound (AAC)", ".m4a", kIsoM4a, "", 0, 0, "", 0, "aac", kCd, 2, 192},
+    {"FLAC Sound (FLAC)", ".flac", "flac", "", 0, 0, "", 0, "flac", kCd, 2, 0},
+    {"Opus Sound (Opus)", ".opus", "ogg", "", 0, 0, "", 0, "opus", 48000, 2, 160},
+    {"Ogg Sound (Vorbis)", ".ogg", "ogg", "", 0, 0, "", 0, "vorbis", kCd, 2, 0},
+    {"MP3 (best, V0)", ".mp3", "mp3", "", 0, 0, "", 0, "mp3", kCd, 2, 0},
     {"WMA", ".wma", "asf", "", 0, 0, "", 0, "mp3", 48000, 2, 128},
 };
 
@@ -170,7 +187,8 @@ class MediaTest : public ::testing::Test {
         std::istringstream lines(
             Probe({"-v", "error", "-show_entries",
                    "format=format_name,duration:format_tags=major_brand:stream=index,codec_type,"
-                   "codec_name,width,height,avg_frame_rate,sample_rate,channels",
+                   "codec_name,width,height,avg_frame_rate,sample_rate,channels,"
+                   "sample_aspect_ratio",
                    "-of", "flat", file}));
         for (std::string line; std::getline(lines, line);) {
             const std::size_t equals = line.find('=');
@@ -247,6 +265,12 @@ class MediaTest : public ::testing::Test {
         EXPECT_EQ(video.fields.at("width"), std::to_string(expected.width));
         EXPECT_EQ(video.fields.at("height"), std::to_string(expected.height));
         EXPECT_EQ(video.fields.at("avg_frame_rate"), expected.frameRate);
+        // Square pixels: the frame's shape is the picture's.
+        const auto sampleAspect = video.fields.find("sample_aspect_ratio");
+        if (sampleAspect != video.fields.end() && sampleAspect->second != "N/A" &&
+            sampleAspect->second != "0:1") {
+            EXPECT_EQ(sampleAspect->second, "1:1");
+        }
         ExpectFullLength(video, "picture");
         if (expected.videoKbps > 0) {
             // A unit gone wrong is off by a thousand. The band is wide because
@@ -307,6 +331,93 @@ std::string PresetTestName(const ::testing::TestParamInfo<Expected>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPreset, PresetMatrix, ::testing::ValuesIn(kMatrix), PresetTestName);
+
+// What a music file carries besides its sound, and a film's chapters.
+class Tags : public MediaTest {
+  protected:
+    // Ogg keeps them with its sound stream, the others with the file.
+    std::map<std::string, std::string> FormatTags(const fs::path& file) const {
+        std::map<std::string, std::string> tags;
+        std::istringstream lines(Probe(
+            {"-v", "error", "-show_entries", "format_tags:stream_tags", "-of", "flat", file}));
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t equals = line.find('=');
+            std::string key = line.substr(0, equals);
+            key = key.substr(key.rfind('.') + 1);
+            std::transform(key.begin(), key.end(), key.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            tags[key] = Unquoted(line.substr(equals + 1));
+        }
+        return tags;
+    }
+    int Count(const fs::path& file, const std::string& entries) const {
+        std::istringstream lines(
+            Probe({"-v", "error", "-show_entries", entries, "-of", "csv=p=0", file}));
+        int count = 0;
+        for (std::string line; std::getline(lines, line);) {
+            count += line.empty() ? 0 : 1;
+        }
+        return count;
+    }
+};
+
+TEST_F(Tags, TitleArtistAlbumTrackDateAndCoverReachTheSoundFiles) {
+    const fs::path song = dir_.Path() / "song.mp3";
+    Ffmpeg({"-i", SoundClip().string(), "-f", "lavfi", "-i", "color=red:s=64x64:d=0.04"},
+           {"-map",      "0",           "-map",           "1",
+            "-c:a",      "libmp3lame",  "-c:v",           "mjpeg",
+            "-frames:v", "1",           "-disposition:v", "attached_pic",
+            "-metadata", "title=Tide",  "-metadata",      "artist=Harbour",
+            "-metadata", "album=Shore", "-metadata",      "track=3",
+            "-metadata", "date=2021"},
+           song);
+    // FFmpeg's Ogg muxer takes no picture.
+    const std::pair<std::string_view, bool> outputs[] = {
+        {"MP3 (best, V0)", true},    {"MP3 Sound (MP3)", true},    {"M4A Sound (AAC)", true},
+        {"FLAC Sound (FLAC)", true}, {"Opus Sound (Opus)", false}, {"Ogg Sound (Vorbis)", false},
+    };
+    for (const auto& [preset, holdsCover] : outputs) {
+        SCOPED_TRACE(std::string(preset));
+        const fs::path out = dir_.Path() / "out";
+        fs::remove_all(out);
+        fs::create_directory(out);
+        const ProcessResult result = Cli(std::string(preset), song, out);
+        ASSERT_EQ(result.status, 0) << result.output;
+        const std::vector<std::string> made = DirectoryEntries(out);
+        ASSERT_EQ(made.size(), 1u);
+        std::map<std::string, std::string> tags = FormatTags(out / made.front());
+        for (const auto& [key, value] : std::map<std::string, std::string>{
+                 {"title", "Tide"}, {"artist", "Harbour"}, {"album", "Shore"}, {"date", "2021"}}) {
+            EXPECT_EQ(tags.count(key) ? tags.at(key) : "", value) << key;
+        }
+        const std::string track = tags.count("track") ? tags.at("track") : tags["tracknumber"];
+        EXPECT_EQ(track.substr(0, 1), "3");
+        EXPECT_EQ(Count(out / made.front(), "stream_disposition=attached_pic") > 0 &&
+                      Count(out / made.front(), "stream=codec_type") == 2,
+                  holdsCover);
+    }
+}
+
+TEST_F(Tags, ChaptersReachTheFilmContainers) {
+    const fs::path chapters = dir_.Path() / "chapters.txt";
+    WriteFile(chapters,
+              ";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1000\ntitle=One\n"
+              "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1000\nEND=2000\ntitle=Two\n");
+    const fs::path film = dir_.Path() / "film.mkv";
+    Ffmpeg({"-i", Clip().string(), "-i", chapters.string()},
+           {"-map", "0", "-map_chapters", "1", "-c", "copy"}, film);
+    for (std::string_view preset : {"MKV (H.265-AAC)", "MP4 (H.264-AAC-720p)", "WebM (VP9-Opus)"}) {
+        SCOPED_TRACE(std::string(preset));
+        const fs::path out = dir_.Path() / "out";
+        fs::remove_all(out);
+        fs::create_directory(out);
+        const ProcessResult result = Cli(std::string(preset), film, out);
+        ASSERT_EQ(result.status, 0) << result.output;
+        const std::vector<std::string> made = DirectoryEntries(out);
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(Count(out / made.front(), "chapter=id"), 2);
+    }
+}
 
 TEST_F(MediaTest, ACorruptInputFailsWithAMessageAndKeepsTheEarlierResult) {
     const fs::path input = dir_.Path() / "broken.avi";

@@ -39,6 +39,18 @@ const QStringList kPresetNames = {
     "3G2 (for Mobile)",
     "WAVE Sound (WAV)",
     "MP3 Sound (MP3)",
+    // Today's formats follow.
+    "MP4 (H.264-AAC-Original Size)",
+    "MP4 (H.264-AAC-1080p)",
+    "MP4 (H.264-AAC-720p)",
+    "WebM (VP9-Opus)",
+    "MKV (H.265-AAC)",
+    "MP4 (AV1-Opus)",
+    "M4A Sound (AAC)",
+    "FLAC Sound (FLAC)",
+    "Opus Sound (Opus)",
+    "Ogg Sound (Vorbis)",
+    "MP3 (best, V0)",
 };
 
 const QStringList kVideoCodecs = {
@@ -160,7 +172,7 @@ TEST(FormatListsTest, NineListsInFillOrderWithTheirItems) {
 }
 
 TEST(FormatListsTest, ListSizesAndUniqueExtensions) {
-    EXPECT_EQ(kPresetNames.size(), 28);
+    EXPECT_EQ(kPresetNames.size(), 28 + 11);
     EXPECT_EQ(kVideoCodecs.size(), 72);
     EXPECT_EQ(kAudioCodecs.size(), 46);
     EXPECT_EQ(kExtensions.size(), 40);

@@ -70,6 +70,18 @@ inline constexpr PresetRow kPresetRows[] = {
      "-b 120 -r 11 -s 176x144 -vcodec mpeg4 -bt 60 -acodec amr_nb -ab 48 -ar 8000 -ac 1"},
     {"WAVE Sound (WAV)", ".wav", "-f wav -acodec pcm_s16le -ab 128 -ar 41000 -ac 2"},
     {"MP3 Sound (MP3)", ".mp3", "-f mp3 -acodec mp3 -ab 128 -ar 44100 -ac 2"},
+    {"MP4 (H.264-AAC-Original Size)", ".mp4", "-vcodec libx264 -qscale 21 -acodec aac -ab 160"},
+    {"MP4 (H.264-AAC-1080p)", ".mp4",
+     "-s 1920x1080> -vcodec libx264 -qscale 21 -acodec aac -ab 160"},
+    {"MP4 (H.264-AAC-720p)", ".mp4", "-s 1280x720> -vcodec libx264 -qscale 21 -acodec aac -ab 160"},
+    {"WebM (VP9-Opus)", ".webm", "-vcodec libvpx-vp9 -qscale 32 -acodec libopus -ab 128"},
+    {"MKV (H.265-AAC)", ".mkv", "-vcodec libx265 -qscale 26 -acodec aac -ab 160"},
+    {"MP4 (AV1-Opus)", ".mp4", "-vcodec libsvtav1 -qscale 35 -acodec libopus -ab 128"},
+    {"M4A Sound (AAC)", ".m4a", "-acodec aac -ab 192"},
+    {"FLAC Sound (FLAC)", ".flac", "-acodec flac"},
+    {"Opus Sound (Opus)", ".opus", "-acodec libopus -ab 160"},
+    {"Ogg Sound (Vorbis)", ".ogg", "-qscale 6 -acodec libvorbis"},
+    {"MP3 (best, V0)", ".mp3", "-qscale 0 -acodec mp3"},
     {"WMA", ".wma", "-acodec mp3 -ab 128 -ar 48000 -ac 2"},
 };
 

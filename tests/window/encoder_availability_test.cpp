@@ -200,6 +200,24 @@ TEST_F(WindowTest, TheCustomListsGreyWhatThisFfmpegCannotEncode) {
     EXPECT_EQ(video.currentText(), "wmv3");
 }
 
+// Only today's presets grey, by the codec they ask for; the old ones fail
+// with their reason as ever.
+TEST_F(WindowTest, ThePresetListGreysTodaysPresetsWithoutTheirEncoder) {
+    WriteStandInTool(InApp(QStringLiteral("avformat.dll")),
+                     "echo 'quorvane-encodable libsvtav1 no libsvtav1'\n"
+                     "echo 'quorvane-encodable libopus yes libopus'\n"
+                     "echo 'quorvane-encodable amr_nb extra libopencore_amrnb'\n");
+    StoreOptions({{"Op1", "MP4 (AV1-Opus)"}});
+    Start();
+    QComboBox& presets = *Controls().Combo1;
+    ASSERT_TRUE(WaitUntil([&] { return Greyed(presets, "MP4 (AV1-Opus)"); }));
+    EXPECT_EQ(ToolTip(presets, "MP4 (AV1-Opus)"), "This FFmpeg cannot encode libsvtav1");
+    EXPECT_FALSE(Greyed(presets, "WebM (VP9-Opus)"));
+    EXPECT_FALSE(Greyed(presets, "3GP (for Mobile)"));
+    EXPECT_FALSE(Greyed(presets, "Custom Format"));
+    EXPECT_EQ(presets.currentText(), "MP4 (AV1-Opus)");
+}
+
 struct ExtensionCase {
     const char* text;
     bool accepted;
