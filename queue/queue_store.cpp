@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QByteArrayView>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -61,18 +62,79 @@ QString BytesKey(const char* key) {
     return QString::fromLatin1(key) + QStringLiteral("Bytes");
 }
 
+// The list is written by hand rather than through QJsonObject, which takes
+// most of a second for 20,000 items; it is read back with QJsonDocument.
+void AppendQuoted(QByteArray& out, QByteArrayView utf8) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    qsizetype plain = 0;  // start of the run not yet copied
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte >= 0x20 && byte != '"' && byte != '\\') {
+            continue;
+        }
+        out += utf8.sliced(plain, i - plain);
+        plain = i + 1;
+        if (byte < 0x20) {
+            const char escaped[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
+            out += QByteArrayView(escaped, sizeof escaped);
+        } else {
+            const char escaped[] = {'\\', char(byte)};
+            out += QByteArrayView(escaped, sizeof escaped);
+        }
+    }
+    out += utf8.sliced(plain);
+    out += '"';
+}
+
+void AppendField(QByteArray& out, QByteArrayView key, QByteArrayView utf8) {
+    out += ',';
+    AppendQuoted(out, key);
+    out += ':';
+    AppendQuoted(out, utf8);
+}
+
+void AppendText(QByteArray& out, const char* key, const QString& text) {
+    if (!text.isEmpty()) {
+        AppendField(out, key, text.toUtf8());
+    }
+}
+
 // A path that is UTF-8 is kept as readable text; any other is kept as base64
 // under "<key>Bytes", so that it comes back byte for byte.
-void PutPath(QJsonObject& object, const char* key, const QByteArray& path) {
+void AppendPath(QByteArray& out, const char* key, const QByteArray& path) {
     if (path.isEmpty()) {
         return;
     }
-    const QString text = QString::fromUtf8(path);
-    if (text.toUtf8() == path) {
-        object.insert(Key(key), text);
+    if (path.isValidUtf8()) {
+        AppendField(out, key, path);
     } else {
-        object.insert(BytesKey(key), QString::fromLatin1(path.toBase64()));
+        AppendField(out, QByteArray(key) + "Bytes", path.toBase64());
     }
+}
+
+void AppendItem(QByteArray& out, const StoredItem& item) {
+    out += "{\"state\":";
+    AppendQuoted(out, StateName(item.state).toLatin1());
+    AppendPath(out, "input", item.input);
+    AppendText(out, "preset", item.preset);
+    AppendPath(out, "outputDirectory", item.outputDirectory);
+    if (!item.customValues.isEmpty()) {
+        out += ",\"custom\":{";
+        for (auto value = item.customValues.cbegin(); value != item.customValues.cend(); ++value) {
+            if (value != item.customValues.cbegin()) {
+                out += ',';
+            }
+            AppendQuoted(out, value.key().toUtf8());
+            out += ':';
+            AppendQuoted(out, value.value().toUtf8());
+        }
+        out += '}';
+    }
+    AppendText(out, "reason", item.reason);
+    AppendPath(out, "destination", item.destination);
+    AppendPath(out, "temporary", item.temporary);
+    out += '}';
 }
 
 // Empty when absent; none when present but not a path.
@@ -91,37 +153,12 @@ std::optional<QByteArray> TakePath(const QJsonObject& object, const char* key) {
     return bytes.isString() && decoded ? std::optional(*decoded) : std::nullopt;
 }
 
-void PutText(QJsonObject& object, const char* key, const QString& text) {
-    if (!text.isEmpty()) {
-        object.insert(Key(key), text);
-    }
-}
-
 std::optional<QString> TakeText(const QJsonObject& object, const char* key) {
     const QJsonValue value = object.value(Key(key));
     if (value.isUndefined()) {
         return QString();
     }
     return value.isString() ? std::optional(value.toString()) : std::nullopt;
-}
-
-QJsonObject ItemObject(const StoredItem& item) {
-    QJsonObject object;
-    PutPath(object, "input", item.input);
-    PutText(object, "preset", item.preset);
-    PutPath(object, "outputDirectory", item.outputDirectory);
-    if (!item.customValues.isEmpty()) {
-        QJsonObject custom;
-        for (auto value = item.customValues.cbegin(); value != item.customValues.cend(); ++value) {
-            custom.insert(value.key(), value.value());
-        }
-        object.insert(QStringLiteral("custom"), custom);
-    }
-    object.insert(QStringLiteral("state"), StateName(item.state));
-    PutText(object, "reason", item.reason);
-    PutPath(object, "destination", item.destination);
-    PutPath(object, "temporary", item.temporary);
-    return object;
 }
 
 std::optional<QMap<QString, QString>> TakeCustom(const QJsonObject& object) {
@@ -301,17 +338,18 @@ void ApplyRestoreRules(StoredItem& item) {
 QueueStore::QueueStore(std::string path) : path_(std::move(path)) {}
 
 posix::Status QueueStore::Save(const StoredQueue& queue) const {
-    QJsonArray items;
-    for (const StoredItem& item : queue.items) {
-        items.append(ItemObject(item));
-    }
-    QJsonObject root;
-    root.insert(QStringLiteral("version"), kVersion);
+    QByteArray data = "{\"version\":" + QByteArray::number(kVersion);
     if (queue.parallelRuns > 0) {
-        root.insert(QStringLiteral("parallelRuns"), queue.parallelRuns);
+        data += ",\"parallelRuns\":" + QByteArray::number(queue.parallelRuns);
     }
-    root.insert(QStringLiteral("items"), items);
-    const QByteArray data = QJsonDocument(root).toJson(QJsonDocument::Compact);
+    data += ",\"items\":[";
+    for (std::size_t i = 0; i < queue.items.size(); ++i) {
+        if (i > 0) {
+            data += ",\n";
+        }
+        AppendItem(data, queue.items[i]);
+    }
+    data += "]}\n";
     return posix::ReplaceFile(path_, std::string_view(data.constData(), std::size_t(data.size())));
 }
 

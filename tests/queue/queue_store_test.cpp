@@ -84,6 +84,8 @@ TEST_F(QueueStoreTest, EveryFieldAndHostileNamesComeBackByteForByte) {
              QByteArray("/media/\xff\xfe latin-1 caf\xe9.wav"),
              QByteArray("/media/\xef\xbb\xbf starts with a byte order mark.wav"),
              QByteArray("/media/\xed\xa0\x80 a lone surrogate.wav"),
+             QByteArray("/media/\xef\xbf\xbe not a character \xc0\xaf overlong.wav"),
+             QByteArray("/media/\xef\xbf\xbf\x7f.wav"),
              QByteArray("/media/\"quoted\" \\ back\tslash \x01.wav"),
              QByteArray("/media/na\xc3\xafve \xe2\x80\x8f\xf0\x9f\x8e\xb5.wav"),
              "/" + longFolder + "/" + longName,
