@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -220,21 +221,25 @@ Parsed Parse(const QByteArray& data) {
     }
     const QJsonObject root = document.object();
     const QJsonValue version = root.value(QStringLiteral("version"));
-    const int number = version.toInt(0);
-    if (!version.isDouble() || number < 1 || version.toDouble() != number) {
+    const double number = version.toDouble();
+    if (!version.isDouble() || number < 1 || number != std::floor(number)) {
         return {std::nullopt, QStringLiteral("it is damaged (no version)"), false};
     }
     if (number > kVersion) {
         return {std::nullopt,
-                QStringLiteral("it was written by a newer version of the program (%1)").arg(number),
+                QStringLiteral("it was written by a newer version of the program (%1)")
+                    .arg(QString::number(number, 'f', 0)),
                 true};
     }
     const QJsonValue items = root.value(QStringLiteral("items"));
     const QJsonValue parallelRuns = root.value(QStringLiteral("parallelRuns"));
     StoredQueue queue;
     queue.parallelRuns = parallelRuns.toInt(0);
-    if (!items.isArray() || (!parallelRuns.isUndefined() && queue.parallelRuns < 1)) {
+    if (!items.isArray()) {
         return {std::nullopt, QStringLiteral("it is damaged (no list of items)"), false};
+    }
+    if (!parallelRuns.isUndefined() && queue.parallelRuns < 1) {
+        return {std::nullopt, QStringLiteral("it is damaged (no number of parallel runs)"), false};
     }
     const QJsonArray array = items.toArray();
     queue.items.reserve(std::size_t(array.size()));

@@ -200,6 +200,12 @@ INSTANTIATE_TEST_SUITE_P(
                        R"({"version":1,"items":[{"input":"/a","inputBytes":"L2I=",)"
                        R"("state":"done"}]})",
                        kDamaged, "it is damaged (item 1"},
+        UnreadableCase{"FractionalVersion", R"({"version":1.5,"items":[]})", kDamaged,
+                       "it is damaged (no version)"},
+        UnreadableCase{"BadParallelRuns", R"({"version":1,"parallelRuns":"4","items":[]})",
+                       kDamaged, "it is damaged (no number of parallel runs)"},
+        UnreadableCase{"FarNewerVersion", R"({"version":10000000000})", kNewer,
+                       "it was written by a newer version of the program (10000000000)"},
         UnreadableCase{"NewerVersion", R"({"version":2,"items":[],"whatever":{}})", kNewer,
                        "it was written by a newer version of the program (2)"}),
     [](const ::testing::TestParamInfo<UnreadableCase>& info) { return info.param.name; });
