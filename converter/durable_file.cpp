@@ -7,12 +7,21 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix/atomic_file.h"
+
 namespace converter {
 namespace {
 
 constexpr mode_t kNewFileMode = 0666;
 // Set-user-id and the like are not handed on to a file the tool wrote.
 constexpr mode_t kPermissionBits = 0777;
+
+bool Reported(const posix::Status& status, std::string& error) {
+    if (!status) {
+        error = status.Error();
+    }
+    return bool(status);
+}
 
 bool Fail(std::string& error, const std::string& text) {
     error = text + ": " + std::strerror(errno);
@@ -26,42 +35,14 @@ mode_t CurrentUmask() {
     return mask;
 }
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool Sync(int fd, const std::string& path, std::string& error) {
-    // EINVAL: a file system without sync for this kind of file; nothing waits.
-    const bool synced = fsync(fd) == 0 || errno == EINVAL;
-    const int syncErrno = errno;
-    const bool closed = close(fd) == 0;
-    if (!synced) {
-        errno = syncErrno;
-    }
-    return (synced && closed) || Fail(error, "cannot write " + path + " to the disk");
-}
-
 }  // namespace
 
 bool FlushFile(const std::string& path, std::string& error) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        return Fail(error, "cannot open " + path);
-    }
-    return Sync(fd, path, error);
+    return Reported(posix::SyncFile(path), error);
 }
 
 bool FlushFolderOf(const std::string& path, std::string& error) {
-    const std::string folder = FolderOf(path);
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return Fail(error, "cannot open the folder " + folder);
-    }
-    return Sync(fd, folder, error);
+    return Reported(posix::SyncFolderOf(path), error);
 }
 
 bool TakeOverMode(const std::string& temporary, const std::string& destination,
