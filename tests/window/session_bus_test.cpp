@@ -1,5 +1,7 @@
 // The session bus is asked for without the window waiting: a bus that never
 // answers neither keeps the window from appearing nor stalls its event loop.
+// Qt keeps the session bus it reached for the whole process, so each case
+// needs a process of its own, as ctest runs them.
 #include "window/session_bus.h"
 
 #include <gtest/gtest.h>
