@@ -5,10 +5,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimer>
+#include <memory>
 
 #include "queue_fixture.h"
 
@@ -180,6 +182,74 @@ TEST_F(QueueTest, TwoInputsOfOneNameIntoOneFolderConvertOnce) {
                                          first + " is converted to already");
     EXPECT_EQ(Contents(destination), "converted clip.avi\n");
     EXPECT_EQ(StandInLog(), (QStringList{"start clip.avi", "end clip.avi"}));
+}
+
+// Enough files for the check to leave the event loop.
+constexpr int kLargeBatch = 300;
+
+// A held first item, a pair that collides, and plain files after them.
+class LargeBatchTest : public QueueTest {
+  protected:
+    void AddLargeBatch() {
+        queue_.SetParallelRuns(1);
+        Add(Input("first.wav", {"hold"}));
+        queue_.Add({Input("song.wav"), "MP3 Sound (MP3)", Path("in"), {}});
+        queue_.Add({Input("song.mp3"), "MP3 Sound (MP3)", Path("in"), {}});
+        while (queue_.Count() < kLargeBatch) {
+            Add(Input(QStringLiteral("%1.wav").arg(queue_.Count())));
+        }
+    }
+};
+
+TEST_F(LargeBatchTest, IsCheckedOffTheEventLoopAndStartsWithItsAnswer) {
+    AddLargeBatch();
+    queue_.Start();
+    // Nothing is decided inside the call: the answer comes through the event loop.
+    EXPECT_TRUE(queue_.IsActive());
+    EXPECT_EQ(queue_.Progress().waiting, kLargeBatch);
+    ASSERT_TRUE(WaitUntil([this] { return queue_.Item(0).state == ItemState::Converting; }));
+    EXPECT_EQ(StateName(queue_.Item(1).state), QStringLiteral("Refused"));
+    EXPECT_EQ(StateName(queue_.Item(2).state), QStringLiteral("Refused"));
+    EXPECT_EQ(queue_.Progress().waiting, kLargeBatch - 3);
+    queue_.Cancel();
+    ASSERT_TRUE(WaitForFinished());
+}
+
+TEST_F(LargeBatchTest, CancelDuringTheCheckStartsNothing) {
+    AddLargeBatch();
+    queue_.Start();
+    queue_.Cancel();
+    EXPECT_FALSE(queue_.IsActive());
+    EXPECT_EQ(finished_, 1);
+    // An answer already on its way is not taken.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(States(), QStringList(kLargeBatch, "Cancelled"));
+    EXPECT_EQ(finished_, 1);
+    EXPECT_TRUE(StandInLog().isEmpty());
+}
+
+TEST_F(LargeBatchTest, AFileAddedDuringTheCheckIsCheckedWithTheOthers) {
+    AddLargeBatch();
+    queue_.Start();
+    // Its result would replace the one 299.wav makes.
+    queue_.Add({Input("299.mp3"), "MP3 Sound (MP3)", OutputDirectory(), {}});
+    ASSERT_TRUE(WaitUntil([this] { return queue_.Item(0).state == ItemState::Converting; }));
+    EXPECT_EQ(StateName(queue_.Item(kLargeBatch).state), QStringLiteral("Refused"));
+    EXPECT_EQ(StateName(queue_.Item(kLargeBatch - 1).state), QStringLiteral("Waiting"));
+    queue_.Cancel();
+    ASSERT_TRUE(WaitForFinished());
+}
+
+TEST_F(LargeBatchTest, AQueueGoneDuringTheCheckLeavesNothingBehind) {
+    auto queue = std::make_unique<ConversionQueue>(Path("app"));
+    for (int i = 0; i < kLargeBatch; ++i) {
+        queue->Add(
+            {Input(QStringLiteral("%1.wav").arg(i)), "MP3 Sound (MP3)", OutputDirectory(), {}});
+    }
+    queue->Start();
+    queue.reset();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(StandInLog().isEmpty());
 }
 
 TEST_F(QueueTest, AFileAddedLaterMayNotOverwriteAResultOfTheQueue) {
