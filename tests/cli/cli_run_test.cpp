@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -437,6 +438,49 @@ TEST_F(CliRunTest, StopRequestCancelsTheRunWaitsForItAndSkipsTheRest) {
         EXPECT_NE(::kill(converter, 0), 0);
         EXPECT_FALSE(QFile::exists(Path("out/b.wma")));
     }
+}
+
+// Ctrl-C while thousands of inputs are checked ends the check there: nothing
+// starts and the rest are not looked at. The rendezvous is the program's own
+// standard error: a pipe of one page, and a first refusal several pages long
+// that the program is still writing when the signal comes.
+TEST_F(CliRunTest, StopRequestDuringTheInputCheckEndsItThere) {
+    QStringList arguments{"--preset", "WMA", "--output-dir", "out"};
+    arguments << QString(20000, u'x') + ".avi";
+    for (int i = 0; i < 3000; ++i) {
+        const QString name = QStringLiteral("%1.avi").arg(i);
+        WriteFile(name, "ok\n");
+        arguments << name;
+    }
+    arguments << "last-missing.avi";
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    ASSERT_GT(::fcntl(ends[0], F_SETPIPE_SZ, 4096), 0);
+    QProcess process;
+    process.setChildProcessModifier([&ends] { ::dup2(ends[1], STDERR_FILENO); });
+    Start(process, arguments);
+    ::close(ends[1]);
+
+    QByteArray err;
+    char more[4096];
+    ssize_t got = 0;
+    while (err.size() < 64 && (got = ::read(ends[0], more, 64 - std::size_t(err.size()))) > 0) {
+        err.append(more, got);
+    }
+    ASSERT_TRUE(err.startsWith("quorvane-cli: cannot read xxx")) << err.toStdString();
+    ::kill(pid_t(process.processId()), SIGINT);
+    while ((got = ::read(ends[0], more, sizeof(more))) > 0) {
+        err.append(more, got);
+    }
+    ::close(ends[0]);
+    const CliResult result = Finish(process);
+
+    EXPECT_EQ(result.exitCode, 130);
+    EXPECT_FALSE(err.contains("last-missing.avi")) << "the whole list was checked";
+    EXPECT_EQ(err.count("quorvane-cli: "), 1) << err.right(300).toStdString();
+    EXPECT_FALSE(result.out.contains(" -> ")) << result.out.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("arguments"))) << "a converter ran";
+    EXPECT_TRUE(QDir(Path("out")).isEmpty());
 }
 
 // `quorvane-cli ... | head -1`: its reader is gone before the first line.
