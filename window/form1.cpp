@@ -114,7 +114,10 @@ void Form1::Form_Load(const QString& applicationDirectory) {
     connect(AVC1_.get(), &engine::AVC::Complete, this, &Form1::AVC1_Complete);
     connect(AVC1_.get(), &engine::AVC::ErrorEvent, this, &Form1::AVC1_ErrorEvent);
     FillLists();
-    controls_.Text2->setText(DefaultOutputDirectory(applicationDirectory));
+    const RememberedFolders folders = RestoreFolders(options_);
+    controls_.Text2->setText(folders.output.isEmpty() ? DefaultOutputDirectory(applicationDirectory)
+                                                      : WithTrailingSlash(folders.output));
+    lastInputFolder_ = folders.input;
     // Read first: a stored "Custom Format" builds the panels as it is restored.
     customOptions_ = ReadCustomOptions(options_);
     RestoreOptions(options_, *this);
@@ -191,6 +194,7 @@ void Form1::Form_Unload() {
     BuildCustomPanels();
     StoreOptions(*this, options_);
     StoreParallelRuns(queuePanel_->ParallelRuns(), options_);
+    StoreFolders({controls_.Text2->text(), lastInputFolder_}, options_);
     Timer2_.stop();
     Timer3_.stop();
 }

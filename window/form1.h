@@ -153,6 +153,8 @@ class Form1 : public QWidget, public presets::PresetWindow {
     // The input dialog's last choice, kept between uses.
     QString inputFileName_;
     QString inputFileTitle_;
+    // Where the last input came from; the input dialog opens there.
+    QString lastInputFolder_;
     bool shutDown_ = false;
     // Where the window last put the focus; it moves it on only from there or
     // from a button the run disables or hides.

@@ -94,6 +94,7 @@ void Form1::AddFiles(const QStringList& files) {
     }
     inputFileName_ = files.back();
     inputFileTitle_ = QFileInfo(inputFileName_).fileName();
+    lastInputFolder_ = QFileInfo(inputFileName_).absolutePath();
     controls_.Text1->setText(QStringLiteral("%1 files").arg(queue_.Count()));
     if (!queue_.IsActive()) {
         SetStatus(kLoaded + QStringLiteral("%1 files").arg(queue_.Count()));

@@ -37,7 +37,8 @@ QString FileName(const QString& path) {
 // The dialog keeps its last choice: cancelling repeats the previous file.
 void Form1::Command2_Click() {
     const QStringList chosen =
-        services_.Dialogs.OpenFiles(this, kInputTitle, QtFileFilter(kInputFilter), inputFileName_);
+        services_.Dialogs.OpenFiles(this, kInputTitle, QtFileFilter(kInputFilter),
+                                    inputFileName_.isEmpty() ? lastInputFolder_ : inputFileName_);
     if (!chosen.isEmpty()) {
         // A new choice replaces a file loaded alone; a queue grows.
         if (queue_.Count() == 0) {
@@ -55,6 +56,7 @@ void Form1::Command2_Click() {
 void Form1::LoadSingleFile(const QString& file) {
     inputFileName_ = file;
     inputFileTitle_ = FileName(file);
+    lastInputFolder_ = QFileInfo(file).absolutePath();
     controls_.Text1->setText(inputFileName_);
     SetStatus(kLoaded + inputFileTitle_);
 }
@@ -91,6 +93,7 @@ void Form1::Command1_Click() {
         SetStatus(*refused);
         return;
     }
+    PrepareOutputDirectory(controls_.Text2->text());
     if (queue_.Count() > 0) {
         StartQueue();
         return;

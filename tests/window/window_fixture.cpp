@@ -46,10 +46,20 @@ void ScriptedDesktop::Notify(const QString& summary, const QString& body,
     Notifications << summary + QStringLiteral(" | ") + body + QStringLiteral(" | ") + resultPath;
 }
 
-WindowTest::WindowTest() = default;
+WindowTest::WindowTest()
+    : savedHome_(qgetenv("HOME")), savedConfigHome_(qgetenv("XDG_CONFIG_HOME")) {
+    qputenv("HOME", QFile::encodeName(home_.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath(QStringLiteral(".config"))));
+}
 
 WindowTest::~WindowTest() {
     form_.reset();
+    qputenv("HOME", savedHome_);
+    if (savedConfigHome_.isNull()) {
+        qunsetenv("XDG_CONFIG_HOME");
+    } else {
+        qputenv("XDG_CONFIG_HOME", savedConfigHome_);
+    }
 }
 
 void WindowTest::InstallConverter(const QStringList& behaviour) {

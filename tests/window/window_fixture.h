@@ -58,7 +58,8 @@ class ScriptedDesktop : public window::FileDialogs,
 };
 
 // A window on a temporary application directory and options file, with a
-// fake converter the test gives its behaviour.
+// fake converter the test gives its behaviour, for a user whose home (and
+// its XDG folders) is a temporary directory as well.
 class WindowTest : public ::testing::Test {
   protected:
     WindowTest();
@@ -92,6 +93,11 @@ class WindowTest : public ::testing::Test {
     bool WaitForState(window::WindowState state);
     bool WaitUntil(const std::function<bool()>& done);
 
+    QString Home() const { return home_.path(); }
+
+    QTemporaryDir home_;
+    QByteArray savedHome_;
+    QByteArray savedConfigHome_;
     QTemporaryDir appDir_;
     ScriptedDesktop desktop_;
     std::unique_ptr<window::SettingsOptionsStore> options_;
