@@ -3,6 +3,10 @@
 #include <QCloseEvent>
 #include <QMimeData>
 #include <QPalette>
+#include <QScreen>
+#include <QScrollBar>
+#include <algorithm>
+#include <limits>
 
 #include "engine/converter_tool.h"
 #include "presets/format_lists.h"
@@ -60,13 +64,20 @@ Form1::Form1(const QString& applicationDirectory, OptionsStore& options, Form1Se
       services_(services),
       options_(options),
       webSiteBase_(WebSiteBase()),
-      controls_(BuildForm1Controls(*this, webSiteBase_)),
+      scrollArea_(new QScrollArea(this)),
+      canvas_(new QWidget),
+      controls_(BuildForm1Controls(*canvas_, webSiteBase_)),
       queue_(applicationDirectory),
-      queuePanel_(new QueuePanel(this)) {
+      queuePanel_(new QueuePanel(canvas_)) {
     setWindowTitle(QStringLiteral("Quorvane"));
     setWindowIcon(ProgramIcon());
     setFont(LayoutFont(QStringLiteral("Arial"), 8.25));
     PaintWhite(*this);
+    PaintWhite(*canvas_);
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setFocusPolicy(Qt::NoFocus);
+    scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollArea_->setWidget(canvas_);
     queuePanel_->setGeometry(ToPixels(layout::kQueuePanel));
     queuePanel_->hide();
     SetTabOrder(controls_, *queuePanel_);
@@ -168,6 +179,11 @@ void Form1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void Form1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FitToScreen();
+}
+
 void Form1::dragEnterEvent(QDragEnterEvent* event) {
     if (!LocalFiles(*event->mimeData()).isEmpty()) {
         event->acceptProposedAction();
@@ -267,7 +283,32 @@ void Form1::ShowQueuePanel(bool shown) {
 }
 
 void Form1::UpdateClientSize() {
-    setFixedSize(ClientSize(customShown_, !queuePanel_->isHidden()));
+    canvas_->setFixedSize(ClientSize(customShown_, !queuePanel_->isHidden()));
+    FitToScreen();
+}
+
+// The window never grows past its screen: on one too low for the canvas (a
+// queue at a high scale factor) it takes the height there is, a scroll bar
+// wider, and the canvas scrolls.
+void Form1::FitToScreen() {
+    QSize size = canvas_->size();
+    const int room = RoomOnScreen();
+    if (size.height() > room) {
+        size = {size.width() + scrollArea_->verticalScrollBar()->sizeHint().width(),
+                std::max(room, 0)};
+    }
+    scrollArea_->setGeometry(QRect(QPoint(0, 0), size));
+    setFixedSize(size);
+}
+
+int Form1::RoomOnScreen() const {
+    const QScreen* shownOn = screen();
+    if (shownOn == nullptr) {
+        return std::numeric_limits<int>::max();
+    }
+    // The frame is known once the window is shown; before, the desktop adds it.
+    const int frame = isVisible() ? frameGeometry().height() - height() : 0;
+    return shownOn->availableGeometry().height() - frame;
 }
 
 }  // namespace window

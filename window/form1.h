@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QScrollArea>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -79,6 +80,8 @@ class Form1 : public QWidget, public presets::PresetWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // The frame the desktop adds is known once the window is shown.
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -121,6 +124,10 @@ class Form1 : public QWidget, public presets::PresetWindow {
     void OpenItemFolder(int index);
     void ShowQueuePanel(bool shown);
     void UpdateClientSize();
+    // The client height the window's screen has room for.
+    int RoomOnScreen() const;
+    // The canvas shown in full, or, on a screen too low for it, scrolled.
+    void FitToScreen();
 
     void OpenLink(WebLink link);
     // Opens address on the desktop; the status line tells when it cannot.
@@ -131,6 +138,11 @@ class Form1 : public QWidget, public presets::PresetWindow {
     Form1Services services_;
     OptionsStore& options_;
     QString webSiteBase_;
+    // The controls lie on the canvas, in the design's places; the window
+    // shows it through a scroll area, which scrolls only when the screen is
+    // lower than the canvas.
+    QScrollArea* scrollArea_;
+    QWidget* canvas_;
     QTimer Timer1_;
     QTimer Timer2_;
     QTimer Timer3_;
