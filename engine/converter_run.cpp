@@ -103,6 +103,10 @@ void ConverterRun::Take(protocol::ToolRecords records) {
     for (const protocol::ProgressRecord& record : records.progress) {
         estimate_.Add(record, now);
     }
+    // Only a name the tool can have given this job's result is believed.
+    if (records.destination && IsResultFileFor(*records.destination, destination)) {
+        reportedDestination_ = std::move(records.destination);
+    }
     if (!records.messages.empty()) {
         toolMessage_ = std::move(records.messages.back());
     }
@@ -110,6 +114,12 @@ void ConverterRun::Take(protocol::ToolRecords records) {
         leftoverNotice_ = LeftoverText(records.leftovers.back());
     }
     // What is no record on this channel is not ours: neither obeyed nor shown.
+}
+
+QString ConverterRun::Destination() const {
+    return reportedDestination_
+               ? QFile::decodeName(QByteArray::fromStdString(*reportedDestination_))
+               : options_.destination;
 }
 
 void ConverterRun::ConverterExited() {
