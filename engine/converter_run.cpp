@@ -116,10 +116,17 @@ void ConverterRun::Take(protocol::ToolRecords records) {
     // What is no record on this channel is not ours: neither obeyed nor shown.
 }
 
+// Written as the job's destination was (relative or not), with the name the
+// tool took: its folder was checked to be the same.
 QString ConverterRun::Destination() const {
-    return reportedDestination_
-               ? QFile::decodeName(QByteArray::fromStdString(*reportedDestination_))
-               : options_.destination;
+    if (!reportedDestination_) {
+        return options_.destination;
+    }
+    const std::string& reported = *reportedDestination_;
+    const std::size_t slash = reported.find_last_of('/');
+    const QString name = QFile::decodeName(QByteArray::fromStdString(
+        slash == std::string::npos ? reported : reported.substr(slash + 1)));
+    return options_.destination.left(options_.destination.lastIndexOf(u'/') + 1) + name;
 }
 
 void ConverterRun::ConverterExited() {
