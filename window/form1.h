@@ -16,9 +16,8 @@
 #include "window/failure_box.h"
 #include "window/file_manager.h"
 #include "window/form1_layout.h"
-#include "window/options_store.h"
+#include "window/kept_between_runs.h"
 #include "window/status_link.h"
-#include "window/stored_options.h"
 #include "window/web_links.h"
 #include "window/workflow.h"
 

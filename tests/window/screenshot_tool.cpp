@@ -13,7 +13,7 @@
 
 #include "tests/window/quiet_desktop.h"
 #include "window/form1.h"
-#include "window/options_store.h"
+#include "window/kept_between_runs.h"
 #include "window/queue_panel.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "window/failure_box.h"
 #include "window/file_manager.h"
 #include "window/form1.h"
-#include "window/options_store.h"
+#include "window/kept_between_runs.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
