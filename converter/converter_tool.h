@@ -52,7 +52,7 @@ namespace converter {
 // Exit codes of the tool's own; otherwise it exits with FFmpeg's status.
 enum ToolExitCode : int {
     kExitUsage = 64,    // no "-i SOURCE ... DESTINATION", or a stray word
-    kExitRefused = 65,  // not a local input, the destination is the source or a directory,
+    kExitRefused = protocol::kExitRefused,  // not a local input, the destination is the source or a directory,
                         // or a file to describe that is no media
     // without "-y" the destination exists, at the start or at the move
     kExitDestinationKept = protocol::kExitDestinationKept,

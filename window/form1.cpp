@@ -62,7 +62,9 @@ Form1::Form1(const QString& applicationDirectory, OptionsStore& options, Form1Se
       webSiteBase_(WebSiteBase()),
       controls_(BuildForm1Controls(*this, webSiteBase_)),
       queue_(applicationDirectory),
-      queuePanel_(new QueuePanel(this)) {
+      queuePanel_(new QueuePanel(this)),
+      existingFiles_(*this, RestoreExistingChoice(options)),
+      descriptions_(engine::ToolPath(applicationDirectory)) {
     setWindowTitle(QStringLiteral("Quorvane"));
     setWindowIcon(ProgramIcon());
     setFont(LayoutFont(QStringLiteral("Arial"), 8.25));
@@ -106,6 +108,7 @@ void Form1::ConnectHandlers() {
         connect(label, &LinkLabel::Click, this, [this, link] { OpenLink(link); });
     }
     ConnectQueue();
+    connect(&descriptions_, &MediaDescriptions::Described, this, &Form1::ShowDescription);
 }
 
 void Form1::Form_Load(const QString& applicationDirectory) {
@@ -191,6 +194,7 @@ void Form1::Form_Unload() {
     BuildCustomPanels();
     StoreOptions(*this, options_);
     StoreParallelRuns(queuePanel_->ParallelRuns(), options_);
+    StoreExistingChoice(existingFiles_.Remembered(), options_);
     Timer2_.stop();
     Timer3_.stop();
 }
