@@ -85,9 +85,10 @@ MediaDescriptions::~MediaDescriptions() {
 }
 
 void MediaDescriptions::Ask(const QString& file) {
-    if (file.isEmpty() || texts_.contains(file) || file == current_ || waiting_.contains(file)) {
+    if (file.isEmpty() || asked_.contains(file) || waiting_.size() >= kMostWaiting) {
         return;
     }
+    asked_.insert(file);
     waiting_ << file;
     if (current_.isEmpty()) {
         // Once control is back in the event loop, so that whoever asks goes on at once.

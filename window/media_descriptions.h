@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QObject>
 #include <QProcess>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -20,11 +21,14 @@ QString DescriptionText(const protocol::MediaDescription& description);
 
 // What each file is, told by the converter tool ("avformat.dll --describe
 // FILE"): asked in the background, one file at a time, each within a time
-// limit after which the tool is killed. Every file is asked once.
+// limit after which the tool is killed. Every file is asked once. Each answer
+// costs the tool's start (about a tenth of a second of one processor), so
+// of a huge queue only the first kMostWaiting files waiting are asked.
 class MediaDescriptions : public QObject {
     Q_OBJECT
   public:
     static constexpr std::chrono::milliseconds kTimeLimit{10000};
+    static constexpr qsizetype kMostWaiting = 1000;
     // For a file the tool refused: not media, or not readable.
     static const QString kNotMedia;
 
@@ -53,6 +57,8 @@ class MediaDescriptions : public QObject {
     QProcess tool_;
     QTimer timeLimit_;
     QStringList waiting_;
+    // Every file asked about, answered or not.
+    QSet<QString> asked_;
     QString current_;
     QByteArray output_;
     QHash<QString, QString> texts_;
