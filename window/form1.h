@@ -130,6 +130,8 @@ class Form1 : public QWidget, public presets::PresetWindow {
     void UpdateClientSize();
 
     // Destinations that exist, and what the files are.
+    // Every destination that exists is asked about again.
+    void NewRun();
     using ExistingAnswered = std::function<void(const std::vector<engine::ExistingDestination>&)>;
     // Calls `then` with what to do for each destination, once the user has
     // answered for those that exist; not at all when a question was closed.

@@ -8,6 +8,11 @@
 
 namespace window {
 
+void Form1::NewRun() {
+    existingFiles_.NewRun();
+    madeThisRun_.clear();
+}
+
 // A destination this run has not written that exists now is asked about;
 // every other one may still appear while its file converts, and is then
 // kept beside the result, never replaced unasked.

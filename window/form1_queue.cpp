@@ -133,8 +133,7 @@ void Form1::StartQueue() {
     if (queue_.Progress().waiting == 0) {
         return;
     }
-    existingFiles_.NewRun();
-    madeThisRun_.clear();
+    NewRun();
     StartQueueRun();
 }
 

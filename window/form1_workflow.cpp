@@ -97,8 +97,7 @@ void Form1::Command1_Click() {
         StartQueue();
         return;
     }
-    existingFiles_.NewRun();
-    madeThisRun_.clear();
+    NewRun();
     const QString destination =
         presets::PresetDestination(controls_.Combo1->currentText(), *this).value_or(QString());
     AskAboutExisting({destination}, [this, destination](const auto& choices) {
@@ -145,7 +144,6 @@ void Form1::AVC1_Complete() {
         case engine::AVC::Outcome::Succeeded:
             // Beside an existing file when the user chose to keep both.
             runDestination_ = AVC1_->LastDestination();
-            madeThisRun_.insert(runDestination_);
             // The whole run is seen done before the bar goes.
             controls_.pb1->setValue(100);
             controls_.pb1->repaint();
