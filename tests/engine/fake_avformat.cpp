@@ -25,7 +25,10 @@
 //   exit N         exit with status N
 // Without a "behaviour" file it exits with status 0 at once. Asked which codecs
 // encode ("--encodable ...", as the window does at start-up) it answers
-// nothing and exits 0, leaving the steps to the conversions.
+// nothing and exits 0, leaving the steps to the conversions. Asked what a file
+// is ("--describe FILE", as the window does once a file is picked) it writes
+// the file "describe" beside itself, if there is one, to standard output and
+// exits 0, or 65 (a refusal) when its first line is "refuse".
 #include <dirent.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -35,6 +38,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -164,6 +168,16 @@ int main(int argc, char** argv) {
     std::string self = argv[0];
     const auto slash = self.rfind('/');
     const std::string directory = slash == std::string::npos ? "." : self.substr(0, slash);
+    if (argc > 1 && std::strcmp(argv[1], "--describe") == 0) {
+        std::ifstream answer(directory + "/describe");
+        const std::string text((std::istreambuf_iterator<char>(answer)),
+                               std::istreambuf_iterator<char>());
+        if (text.starts_with("refuse")) {
+            return 65;
+        }
+        WriteAll(STDOUT_FILENO, text.data(), text.size());
+        return 0;
+    }
     std::vector<std::string> steps;
     {
         std::ifstream behaviour(directory + "/behaviour");
