@@ -78,31 +78,35 @@ QString DestinationFile(const QString& outputDirectory, const QString& fileName)
     return outputDirectory + kSeparator + fileName;
 }
 
-std::optional<QString> PresetDestination(const QString& name, const PresetWindow& window) {
-    const Preset* preset = FindPreset(name);
-    if (preset == nullptr) {
-        return std::nullopt;
-    }
+QString PresetDestination(const Preset& preset, const PresetWindow& window) {
     const QString extension =
-        preset->Custom ? window.CustomControls().Combo9 : QString::fromLatin1(preset->Extension);
+        preset.Custom ? window.CustomControls().Combo9 : QString::fromLatin1(preset.Extension);
     return DestinationFile(window.Text2(), OutputFileName(window.FileTitle(), extension));
+}
+
+void ShowPresetNotDefined(const QString& name, PresetWindow& window) {
+    window.ShowMessage(QStringLiteral("Error: ") + name + QStringLiteral(" is not defined."),
+                       QStringLiteral("Not Supported"), MessageIcon::Exclamation);
 }
 
 void ApplyPresetAndConvert(const QString& name, PresetWindow& window, ConversionJob& job,
                            engine::ExistingDestination existing) {
-    const Preset* preset = FindPreset(name);
-    if (preset == nullptr) {
-        window.ShowMessage(QStringLiteral("Error: ") + name + QStringLiteral(" is not defined."),
-                           QStringLiteral("Not Supported"), MessageIcon::Exclamation);
-        return;
+    if (const Preset* preset = FindPreset(name)) {
+        ApplyPresetAndConvert(*preset, window, job, existing);
+    } else {
+        ShowPresetNotDefined(name, window);
     }
-    if (preset->Custom) {
+}
+
+void ApplyPresetAndConvert(const Preset& preset, PresetWindow& window, ConversionJob& job,
+                           engine::ExistingDestination existing) {
+    if (preset.Custom) {
         ApplyCustomControls(window.CustomControls(), job);
     } else {
-        ApplyCatalogueRow(preset->Settings, job);
+        ApplyCatalogueRow(preset.Settings, job);
     }
     job.SetText(&JobSettings::SourceFile, window.Text1());
-    job.SetText(&JobSettings::DestFile, *PresetDestination(name, window));
+    job.SetText(&JobSettings::DestFile, PresetDestination(preset, window));
     bool overWrite = existing == engine::ExistingDestination::Replace;
     job.ConvertMedia(overWrite);
 }

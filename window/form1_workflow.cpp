@@ -97,9 +97,14 @@ void Form1::Command1_Click() {
     }
     workflow_.Start();
     ShowState();
-    runDestination_ =
-        presets::PresetDestination(controls_.Combo1->currentText(), *this).value_or(QString());
-    presets::ApplyPresetAndConvert(controls_.Combo1->currentText(), *this, *AVC1_);
+    const QString presetName = controls_.Combo1->currentText();
+    if (const presets::Preset* preset = presets::FindPreset(presetName)) {
+        runDestination_ = presets::PresetDestination(*preset, *this);
+        presets::ApplyPresetAndConvert(*preset, *this, *AVC1_);
+    } else {
+        runDestination_.clear();
+        presets::ShowPresetNotDefined(presetName, *this);
+    }
     // A start that raised no event and left no converter running (a preset
     // outside the catalogue) would otherwise leave the window waiting.
     if (workflow_.State() == WindowState::Starting && !AVC1_->IsRunning()) {
