@@ -7,11 +7,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "tests/support/process_support.h"
+#include "tests/support/qt_support.h"
 
 #include "presets/preset_catalogue.h"
 
 namespace {
+
+using test_support::ReadFile;
 
 // A stand-in for the converter that does what the input file's first line
 // says, and records its argument vector one argument a line.
@@ -73,11 +75,6 @@ class CliRunTest : public ::testing::Test {
         QFile file(Path(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
-    }
-
-    QByteArray ReadFile(const QString& name) const {
-        QFile file(Path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     void Start(QProcess& process, const QStringList& arguments) {
@@ -210,7 +207,7 @@ TEST_F(CliRunTest, UnreadableInputsAreRefusedBeforeTheirLineAndTheOthersConvert)
     EXPECT_TRUE(result.out.startsWith("a.avi -> out/a.wma\n  done in "))
         << result.out.toStdString();
     EXPECT_EQ(result.out.count(" -> "), 1);
-    EXPECT_EQ(ReadFile("out/a.wma"), "converted\n");
+    EXPECT_EQ(ReadFile(Path("out/a.wma")), "converted\n");
 }
 
 TEST_F(CliRunTest, AnUnreadableInputIsNotOverwrittenByAnotherInputsResult) {
@@ -259,9 +256,9 @@ TEST_F(CliRunTest, NoClobberSkipsWhatExistsAndConvertsTheRest) {
                                   "skipped b.avi: out/b.wma exists\n"
                                   "c.avi -> out/c.wma\n"))
             << result.out.toStdString();
-        EXPECT_EQ(ReadFile("out/a.wma"), "precious\n");
+        EXPECT_EQ(ReadFile(Path("out/a.wma")), "precious\n");
         EXPECT_FALSE(QFile::exists(Path("elsewhere.wma")));
-        EXPECT_EQ(ReadFile("out/c.wma"), "converted\n");
+        EXPECT_EQ(ReadFile(Path("out/c.wma")), "converted\n");
     }
 }
 
@@ -286,11 +283,11 @@ TEST_F(CliRunTest, NoClobberKeepsADestinationThatAppearsDuringTheRun) {
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, "a.avi -> out/a.wma\nskipped a.avi: out/a.wma exists\n");
-    EXPECT_EQ(ReadFile("out/a.wma"), "made meanwhile\n");
-    EXPECT_FALSE(ReadFile("arguments").split('\n').contains("-y"));
+    EXPECT_EQ(ReadFile(Path("out/a.wma")), "made meanwhile\n");
+    EXPECT_FALSE(ReadFile(Path("arguments")).split('\n').contains("-y"));
     WriteFile("b.avi", "ok\n");
     ASSERT_EQ(Run({"-p", "WMA", "-o", "out", "b.avi"}).exitCode, 0);
-    EXPECT_TRUE(ReadFile("arguments").split('\n').contains("-y"));
+    EXPECT_TRUE(ReadFile(Path("arguments")).split('\n').contains("-y"));
 }
 
 TEST_F(CliRunTest, ATemporaryFileLeftBehindIsNamed) {
@@ -327,7 +324,7 @@ TEST_F(CliRunTest, SourceAndDestinationTheSameFileNamesTheFile) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err,
               "quorvane-cli: cannot convert b.avi: Source and destination are the same file\n");
-    EXPECT_EQ(ReadFile("b.avi"), "ok\n");
+    EXPECT_EQ(ReadFile(Path("b.avi")), "ok\n");
 }
 
 TEST_F(CliRunTest, AnInputThatLooksLikeAnOptionAfterTheEnd) {
@@ -337,8 +334,8 @@ TEST_F(CliRunTest, AnInputThatLooksLikeAnOptionAfterTheEnd) {
 
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_TRUE(result.out.startsWith("-x.avi -> out/-x.wma\n")) << result.out.toStdString();
-    EXPECT_EQ(ReadFile("out/-x.wma"), "converted\n");
-    EXPECT_TRUE(QString(ReadFile("arguments")).startsWith("-i\n-x.avi\n"));
+    EXPECT_EQ(ReadFile(Path("out/-x.wma")), "converted\n");
+    EXPECT_TRUE(QString(ReadFile(Path("arguments"))).startsWith("-i\n-x.avi\n"));
 }
 
 TEST_F(CliRunTest, ConvertsThroughThePresetIntoTheOutputDirectory) {
@@ -349,8 +346,8 @@ TEST_F(CliRunTest, ConvertsThroughThePresetIntoTheOutputDirectory) {
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_TRUE(result.out.startsWith("a.avi -> out/a.mp3\n  done in "))
         << result.out.toStdString();
-    EXPECT_EQ(ReadFile("out/a.mp3"), "converted\n");
-    EXPECT_EQ(QString(ReadFile("arguments")).split('\n', Qt::SkipEmptyParts),
+    EXPECT_EQ(ReadFile(Path("out/a.mp3")), "converted\n");
+    EXPECT_EQ(QString(ReadFile(Path("arguments"))).split('\n', Qt::SkipEmptyParts),
               QStringList({"-i", "a.avi", "-y", "-f", "mp3", "-acodec", "mp3", "-ab", "128", "-ar",
                            "44100", "-ac", "2", "out/a.mp3"}));
 }
@@ -361,7 +358,7 @@ TEST_F(CliRunTest, OutputDirectoryDefaultsToTheWorkingDirectory) {
     const CliResult result = Run({"--preset", "WMA", "clip.mpeg"});
 
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-    EXPECT_EQ(ReadFile("clip.wma"), "converted\n");
+    EXPECT_EQ(ReadFile(Path("clip.wma")), "converted\n");
 }
 
 TEST_F(CliRunTest, AFailureIsReportedAndTheRestStillConverted) {
@@ -376,7 +373,7 @@ TEST_F(CliRunTest, AFailureIsReportedAndTheRestStillConverted) {
         "quorvane-cli: cannot convert a.avi: a.avi: Invalid data found when processing input"))
         << result.err.toStdString();
     EXPECT_TRUE(result.out.contains("b.avi -> out/b.wma\n  done"));
-    EXPECT_EQ(ReadFile("out/b.wma"), "converted\n");
+    EXPECT_EQ(ReadFile(Path("out/b.wma")), "converted\n");
 }
 
 TEST_F(CliRunTest, AKilledConverterIsReportedAsSuch) {
@@ -424,8 +421,8 @@ TEST_F(CliRunTest, StopRequestCancelsTheRunWaitsForItAndSkipsTheRest) {
         QFile::remove(Path("terminated"));
         QProcess process;
         Start(process, {"--preset", "WMA", "-j", "1", "--output-dir", "out", "a.avi", "b.avi"});
-        test_support::WaitFor([this] { return !ReadFile("converter.pid").isEmpty(); });
-        const pid_t converter = ReadFile("converter.pid").trimmed().toInt();
+        test_support::WaitFor([this] { return !ReadFile(Path("converter.pid")).isEmpty(); });
+        const pid_t converter = ReadFile(Path("converter.pid")).trimmed().toInt();
         ASSERT_GT(converter, 0);
 
         ::kill(pid_t(process.processId()), c.signalNumber);
@@ -433,7 +430,7 @@ TEST_F(CliRunTest, StopRequestCancelsTheRunWaitsForItAndSkipsTheRest) {
 
         EXPECT_EQ(result.exitCode, c.exitCode);
         EXPECT_TRUE(result.err.contains("  cancelled")) << result.err.toStdString();
-        EXPECT_EQ(ReadFile("terminated"), "terminated\n");
+        EXPECT_EQ(ReadFile(Path("terminated")), "terminated\n");
         EXPECT_NE(::kill(converter, 0), 0);
         EXPECT_FALSE(QFile::exists(Path("out/b.wma")));
     }
@@ -458,9 +455,9 @@ TEST_F(CliRunTest, AClosedStandardOutputStopsTheBatchWithAWord) {
     EXPECT_EQ(result.exitCode, 141);
     EXPECT_TRUE(result.err.startsWith("quorvane-cli: standard output is closed; stopping\n"))
         << result.err.toStdString();
-    EXPECT_EQ(ReadFile("out/b.wma"), "old result\n");
+    EXPECT_EQ(ReadFile(Path("out/b.wma")), "old result\n");
     EXPECT_FALSE(QFile::exists(Path("out/a.wma")));
-    const pid_t converter = ReadFile("converter.pid").trimmed().toInt();
+    const pid_t converter = ReadFile(Path("converter.pid")).trimmed().toInt();
     EXPECT_TRUE(converter == 0 || ::kill(converter, 0) != 0);
 }
 
@@ -493,7 +490,7 @@ TEST_F(CliRunTest, JobsLimitsTheConversionsRunningAtOnce) {
             {"--preset", "WMA", "-j", c.jobs, "--output-dir", "out", "a.avi", "b.avi", "c.avi"});
 
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-        EXPECT_EQ(MostAtOnce(ReadFile("spans")), c.atOnce);
+        EXPECT_EQ(MostAtOnce(ReadFile(Path("spans"))), c.atOnce);
         EXPECT_EQ(result.out.count(" -> "), 3);
         EXPECT_EQ(result.out.count("done in "), 3);
     }
@@ -534,10 +531,10 @@ TEST_F(CliRunTest, CollisionsAreRefusedBeforeAnythingStartsAndTheOthersRun) {
     }
     EXPECT_TRUE(refusals[0].contains("song.wav") && refusals[0].contains("song.mp3"));
     EXPECT_TRUE(refusals[2].contains("b/clip.avi") && refusals[2].contains("a/clip.avi"));
-    EXPECT_EQ(ReadFile("song.mp3"), "precious\n");
+    EXPECT_EQ(ReadFile(Path("song.mp3")), "precious\n");
     EXPECT_EQ(result.out.count(" -> "), 1);
     EXPECT_TRUE(result.out.startsWith("a/clip.avi -> ")) << result.out.toStdString();
-    EXPECT_EQ(ReadFile("clip.mp3"), "converted\n");
+    EXPECT_EQ(ReadFile(Path("clip.mp3")), "converted\n");
 }
 
 TEST_F(CliRunTest, AnOutputDirectoryThatIsAFileIsCalledOne) {

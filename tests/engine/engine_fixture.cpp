@@ -19,11 +19,6 @@ void InstallFakeConverter(const QString& directory, const QStringList& behaviour
     steps.write(behaviour.join(QLatin1Char('\n')).toUtf8() + '\n');
 }
 
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void TouchFile(const QString& path) {
     QFile file(path);
     file.open(QIODevice::WriteOnly);

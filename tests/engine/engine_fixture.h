@@ -13,20 +13,16 @@
 
 #include "engine/avc.h"
 #include "tests/support/process_support.h"
-#include "tests/support/wait_until.h"
+#include "tests/support/qstring_printer.h"
+#include "tests/support/qt_support.h"
 
 using test_support::WaitUntil;
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << text.toStdString();
-}
 
 // Copies the fake converter to directory/avformat.dll and gives it the steps
 // of its behaviour file.
 void InstallFakeConverter(const QString& directory, const QStringList& behaviour);
 
-QByteArray ReadFile(const QString& path);
+using test_support::ReadFile;
 void TouchFile(const QString& path);
 
 // The argument vector the fake recorded.
@@ -39,6 +35,7 @@ QStringList RecordedArguments(const QString& path);
 
 int OpenDescriptorCount();
 using test_support::ProcessAlive;
+using test_support::ProcessCollected;
 using test_support::ZombieChildCount;
 pid_t ReadPid(const QString& path);
 

@@ -22,6 +22,8 @@ const char* StateName(ItemState state) {
             return "Cancelled";
         case ItemState::Refused:
             return "Refused";
+        case ItemState::Skipped:
+            return "Skipped";
     }
     return "?";
 }

@@ -9,13 +9,10 @@
 #include <ostream>
 
 #include "queue/conversion_queue.h"
-#include "tests/support/wait_until.h"
+#include "tests/support/qstring_printer.h"
+#include "tests/support/qt_support.h"
 
 using test_support::WaitUntil;
-
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << text.toStdString();
-}
 
 const char* StateName(queue::ItemState state);
 

@@ -8,15 +8,12 @@
 #include <memory>
 #include <ostream>
 
+#include "tests/support/qstring_printer.h"
 #include "window/desktop_notifier.h"
 #include "window/failure_box.h"
 #include "window/file_manager.h"
 #include "window/form1.h"
 #include "window/options_store.h"
-
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 // Answers the window's dialogs from prepared replies and records each call.
 class ScriptedDesktop : public window::FileDialogs,
