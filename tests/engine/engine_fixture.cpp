@@ -9,15 +9,7 @@
 #include <QFile>
 #include <string>
 
-void InstallFakeConverter(const QString& directory, const QStringList& behaviour) {
-    const QString tool = QDir(directory).filePath(QStringLiteral("avformat.dll"));
-    QFile::remove(tool);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_AVFORMAT), tool));
-    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile steps(QDir(directory).filePath(QStringLiteral("behaviour")));
-    ASSERT_TRUE(steps.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    steps.write(behaviour.join(QLatin1Char('\n')).toUtf8() + '\n');
-}
+#include "tests/support/stand_in.h"
 
 void TouchFile(const QString& path) {
     QFile file(path);

@@ -15,17 +15,14 @@
 #include "tests/support/process_support.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/qt_support.h"
+#include "tests/support/stand_in.h"
 
 using test_support::WaitUntil;
-
-// Copies the fake converter to directory/avformat.dll and gives it the steps
-// of its behaviour file.
-void InstallFakeConverter(const QString& directory, const QStringList& behaviour);
 
 using test_support::ReadFile;
 void TouchFile(const QString& path);
 
-// The argument vector the fake recorded.
+// The argument vector the stand-in recorded.
 QStringList RecordedArguments(const QString& path);
 
 // The log of a finished run: each tick raised one Converting, and the run
@@ -48,8 +45,9 @@ class EngineTest : public ::testing::Test {
 
     QString AppDir() const { return appDir_.path(); }
     QString Path(const QString& name) const { return appDir_.filePath(name); }
+    // The stand-in converter with these steps.
     void InstallConverter(const QStringList& behaviour) {
-        InstallFakeConverter(AppDir(), behaviour);
+        ASSERT_TRUE(test_support::InstallStandIn(AppDir(), behaviour));
     }
     // Sets source and destination to files of the temporary directory.
     void SetFiles();

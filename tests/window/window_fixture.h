@@ -55,7 +55,7 @@ class ScriptedDesktop : public window::FileDialogs,
 };
 
 // A window on a temporary application directory and options file, with a
-// fake converter the test gives its behaviour.
+// stand-in converter the test gives its behaviour.
 class WindowTest : public ::testing::Test {
   protected:
     WindowTest();
@@ -65,7 +65,7 @@ class WindowTest : public ::testing::Test {
     QString InApp(const QString& name) const { return appDir_.filePath(name); }
     QString OptionsFile() const { return appDir_.filePath(QStringLiteral("options.conf")); }
 
-    // Steps for the fake converter, one per line (see the engine's fake).
+    // Steps for the stand-in converter, one per line (tests/support/stand_in_converter.cpp).
     void InstallConverter(const QStringList& behaviour);
     void StoreOptions(const QList<std::pair<QString, QString>>& options);
     QString StoredOption(const QString& key) const;

@@ -1,16 +1,18 @@
-// A stand-in for the converter tool. It reads what to do from the file
-// "behaviour" beside itself (the directory of argv[0]), one step per line:
+// A stand-in for the converter tool, for the engine's, the queue's, the
+// window's and the terminal front end's tests. Its steps are the lines of the
+// file "behaviour" beside itself (the directory of argv[0]) or, without one,
+// of its input file (the argument after "-i"), so that each file of a queue
+// can behave on its own. One step a line:
 //   args FILE      record the argument vector, NUL-separated
 //   info FILE      record process group, session, descriptors, cwd and environment
 //   pid FILE       record the process id
 //   mark FILE      create FILE
-//   temporary FILE create FILE and announce it as the tool's temporary file;
-//                  "{temporary}" in FILE, here and in "say", is the file the tool
-//                  would make for its destination (the last argument)
+//   temporary FILE create FILE and announce it as the tool's temporary file
 //   say TEXT       the tool's own message: on standard error for people, as
 //                  a record on standard output
 //   out TEXT       write TEXT to standard output (\n, \r, \xHH and \\ are decoded)
 //   err TEXT       write TEXT to standard error
+//   result TEXT    write TEXT (decoded likewise) to the destination
 //   bytes N        write N bytes to standard output
 //   sleep MS       sleep
 //   waitfor FILE   wait until FILE exists (or its folder is removed)
@@ -18,15 +20,21 @@
 //                  until FILE exists, then go on
 //   helper FILE    start "sleep" (another program) that holds the output open,
 //                  record its process id in FILE
+//   runlog FILE    append "start NAME PID" to FILE (NAME: the input's file
+//                  name), and "end NAME" whenever the run ends from then on;
+//                  a SIGTERM then ends it with status 255
 //   closeout       close standard output and standard error
 //   ignoreterm     ignore SIGTERM
 //   onterm TEXT    on SIGTERM write TEXT to standard error and exit with 255
 //   signal N       raise signal N
 //   exit N         exit with status N
-// Without a "behaviour" file it exits with status 0 at once. Asked which codecs
+// In any step "{temporary}" stands for the file the tool would make for its
+// destination (the last argument) and "{input}" for the input. After the last
+// step it exits with status 0; without steps at once. Asked which codecs
 // encode ("--encodable ...", as the window does at start-up) it answers
 // nothing and exits 0, leaving the steps to the conversions.
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -44,6 +52,8 @@
 namespace {
 
 std::string termText;
+int runLog = -1;
+std::string endLine;
 
 std::string Decode(const std::string& text) {
     std::string result;
@@ -122,7 +132,7 @@ bool Exists(const std::string& file) {
 }
 
 // Gives up when the file's folder is gone: the test that wanted it has ended,
-// and a fake converter must never outlive its test.
+// and a stand-in must never outlive its test.
 void WaitFor(const std::string& file) {
     const std::string folder = file.substr(0, file.rfind('/') + 1);
     while (!Exists(file)) {
@@ -142,17 +152,48 @@ std::string TemporaryFor(const std::string& destination) {
     return folder + "/" + parts.prefix + "Ab12Cd34Ef56Gh78" + parts.extension;
 }
 
-std::string WithTemporary(std::string text, const std::string& destination) {
-    const std::string placeholder = "{temporary}";
-    for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder)) {
-        text.replace(at, placeholder.size(), TemporaryFor(destination));
+std::string Replaced(std::string text, const std::string& placeholder, const std::string& by) {
+    for (auto at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + by.size())) {
+        text.replace(at, placeholder.size(), by);
     }
     return text;
 }
 
+// One write with O_APPEND: the lines of parallel runs never interleave.
+void LogEnd() {
+    if (runLog >= 0) {
+        WriteAll(runLog, endLine.data(), endLine.size());
+    }
+}
+
+int Ended(int status) {
+    LogEnd();
+    return status;
+}
+
 void OnTerm(int) {
     WriteAll(2, termText.data(), termText.size());
+    LogEnd();
     ::_exit(255);
+}
+
+std::string InputOf(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "-i") == 0) {
+            return argv[i + 1];
+        }
+    }
+    return "";
+}
+
+std::vector<std::string> Lines(const std::string& file) {
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 }  // namespace
@@ -164,19 +205,18 @@ int main(int argc, char** argv) {
     std::string self = argv[0];
     const auto slash = self.rfind('/');
     const std::string directory = slash == std::string::npos ? "." : self.substr(0, slash);
-    std::vector<std::string> steps;
-    {
-        std::ifstream behaviour(directory + "/behaviour");
-        for (std::string step; std::getline(behaviour, step);) {
-            steps.push_back(step);
-        }
-    }
+    const std::string behaviour = directory + "/behaviour";
+    const std::string input = InputOf(argc, argv);
     const std::string destination = argc > 1 ? argv[argc - 1] : "";
+    const std::vector<std::string> steps = Lines(Exists(behaviour) ? behaviour : input);
     for (const std::string& line : steps) {
         const auto blank = line.find(' ');
         const std::string verb = line.substr(0, blank);
-        const std::string rest =
-            blank == std::string::npos ? "" : WithTemporary(line.substr(blank + 1), destination);
+        const std::string rest = blank == std::string::npos
+                                     ? ""
+                                     : Replaced(Replaced(line.substr(blank + 1), "{temporary}",
+                                                         TemporaryFor(destination)),
+                                                "{input}", input);
         if (verb == "args") {
             std::string recorded;
             for (int i = 0; i < argc; ++i) {
@@ -202,6 +242,15 @@ int main(int argc, char** argv) {
         } else if (verb == "out" || verb == "err") {
             const std::string text = Decode(rest);
             WriteAll(verb == "out" ? 1 : 2, text.data(), text.size());
+        } else if (verb == "result") {
+            std::ofstream(destination, std::ios::binary) << Decode(rest);
+        } else if (verb == "runlog") {
+            runLog = ::open(rest.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+            const std::string name = input.substr(input.rfind('/') + 1);
+            endLine = "end " + name + "\n";
+            ::signal(SIGTERM, OnTerm);
+            const std::string startLine = "start " + name + " " + std::to_string(getpid()) + "\n";
+            WriteAll(runLog, startLine.data(), startLine.size());
         } else if (verb == "bytes") {
             static char block[65536];
             std::memset(block, 'x', sizeof block);
@@ -238,8 +287,8 @@ int main(int argc, char** argv) {
             ::signal(std::atoi(rest.c_str()), SIG_DFL);
             ::raise(std::atoi(rest.c_str()));
         } else if (verb == "exit") {
-            return std::atoi(rest.c_str());
+            return Ended(std::atoi(rest.c_str()));
         }
     }
-    return 0;
+    return Ended(0);
 }
