@@ -16,18 +16,6 @@ void TouchFile(const QString& path) {
     file.open(QIODevice::WriteOnly);
 }
 
-QStringList RecordedArguments(const QString& path) {
-    QStringList arguments;
-    const QByteArray recorded = ReadFile(path);
-    for (const QByteArray& argument : recorded.split('\0')) {
-        arguments << QString::fromUtf8(argument);
-    }
-    if (!arguments.isEmpty()) {
-        arguments.removeLast();  // after the last terminator
-    }
-    return arguments;
-}
-
 ::testing::AssertionResult IsRunLog(const QStringList& log) {
     QStringList events = log;
     if (events.size() >= 2 && events.last() == QLatin1String("tick") &&

@@ -22,8 +22,7 @@ using test_support::WaitUntil;
 using test_support::ReadFile;
 void TouchFile(const QString& path);
 
-// The argument vector the stand-in recorded.
-QStringList RecordedArguments(const QString& path);
+using test_support::RecordedArguments;
 
 // The log of a finished run: each tick raised one Converting, and the run
 // ended with Converting and Complete, at the converter's end or on a tick

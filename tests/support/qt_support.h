@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,19 @@ inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 20000) 
 // The file's bytes; empty when it cannot be read.
 inline QByteArray ReadFile(const QString& path) {
     return QByteArray::fromStdString(ReadFile(std::filesystem::path(path.toStdString())));
+}
+
+// The argument vector the stand-in converter's "args" step recorded in the
+// file, the program first.
+inline QStringList RecordedArguments(const QString& path) {
+    QStringList arguments;
+    for (const QByteArray& argument : ReadFile(path).split('\0')) {
+        arguments << QString::fromUtf8(argument);
+    }
+    if (!arguments.isEmpty()) {
+        arguments.removeLast();  // after the last terminator
+    }
+    return arguments;
 }
 
 }  // namespace test_support

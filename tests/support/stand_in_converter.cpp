@@ -20,16 +20,21 @@
 //                  until FILE exists, then go on
 //   helper FILE    start "sleep" (another program) that holds the output open,
 //                  record its process id in FILE
+//   meet FILE N    wait until N lines of FILE begin with "start" (at most 20 s):
+//                  runs that meet there ran at the same time
+//   hardlink FROM TO  give the file FROM the second name TO
 //   runlog FILE    append "start NAME PID" to FILE (NAME: the input's file
 //                  name), and "end NAME" whenever the run ends from then on;
 //                  a SIGTERM then ends it with status 255
 //   closeout       close standard output and standard error
 //   ignoreterm     ignore SIGTERM
 //   onterm TEXT    on SIGTERM write TEXT to standard error and exit with 255
+//   termmark FILE  on SIGTERM write "terminated" to FILE and exit with 255
 //   signal N       raise signal N
 //   exit N         exit with status N
 // In any step "{temporary}" stands for the file the tool would make for its
-// destination (the last argument) and "{input}" for the input. After the last
+// destination (the last argument), "{input}" for the input and "{tool}" for
+// the stand-in's own folder. After the last
 // step it exits with status 0; without steps at once. Asked which codecs
 // encode ("--encodable ...", as the window does at start-up) it answers
 // nothing and exits 0, leaving the steps to the conversions.
@@ -54,6 +59,7 @@ namespace {
 std::string termText;
 int runLog = -1;
 std::string endLine;
+std::string termMark;
 
 std::string Decode(const std::string& text) {
     std::string result;
@@ -174,6 +180,11 @@ int Ended(int status) {
 
 void OnTerm(int) {
     WriteAll(2, termText.data(), termText.size());
+    if (!termMark.empty()) {
+        const int mark = ::open(termMark.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        WriteAll(mark, "terminated\n", 11);
+        ::close(mark);
+    }
     LogEnd();
     ::_exit(255);
 }
@@ -196,6 +207,14 @@ std::vector<std::string> Lines(const std::string& file) {
     return lines;
 }
 
+int StartLines(const std::string& file) {
+    int count = 0;
+    for (const std::string& line : Lines(file)) {
+        count += line.rfind("start", 0) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,11 +231,13 @@ int main(int argc, char** argv) {
     for (const std::string& line : steps) {
         const auto blank = line.find(' ');
         const std::string verb = line.substr(0, blank);
-        const std::string rest = blank == std::string::npos
-                                     ? ""
-                                     : Replaced(Replaced(line.substr(blank + 1), "{temporary}",
-                                                         TemporaryFor(destination)),
-                                                "{input}", input);
+        const std::string rest =
+            blank == std::string::npos
+                ? ""
+                : Replaced(Replaced(Replaced(line.substr(blank + 1), "{temporary}",
+                                             TemporaryFor(destination)),
+                                    "{input}", input),
+                           "{tool}", directory);
         if (verb == "args") {
             std::string recorded;
             for (int i = 0; i < argc; ++i) {
@@ -280,6 +301,19 @@ int main(int argc, char** argv) {
             ::close(2);
         } else if (verb == "ignoreterm") {
             ::signal(SIGTERM, SIG_IGN);
+        } else if (verb == "termmark") {
+            termMark = rest;
+            ::signal(SIGTERM, OnTerm);
+        } else if (verb == "meet") {
+            const auto last = rest.rfind(' ');
+            const std::string file = rest.substr(0, last);
+            const int count = std::atoi(rest.c_str() + last + 1);
+            for (int tries = 0; tries < 2000 && StartLines(file) < count; ++tries) {
+                ::usleep(10000);
+            }
+        } else if (verb == "hardlink") {
+            const auto middle = rest.find(' ');
+            ::link(rest.substr(0, middle).c_str(), rest.substr(middle + 1).c_str());
         } else if (verb == "onterm") {
             termText = Decode(rest);
             ::signal(SIGTERM, OnTerm);
