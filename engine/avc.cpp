@@ -163,6 +163,7 @@ void AVC::FinishRun() {
     lastMessage_ = run->Reason();
     lastLeftoverNotice_ = run->LeftoverNotice();
     lastLines_ = run->LastLines();
+    lastDestination_ = lastOutcome_ == Outcome::Succeeded ? run->Destination() : QString();
     lastProgress_ = run->Progress();
     if (lastOutcome_ == Outcome::Succeeded && lastProgress_.totalKnown) {
         lastProgress_.fraction = 1;
@@ -195,6 +196,9 @@ QString AVC::LastLeftoverNotice() const {
 }
 QStringList AVC::LastLines() const {
     return lastLines_;
+}
+QString AVC::LastDestination() const {
+    return lastDestination_;
 }
 ConversionProgress AVC::Progress() const {
     return run_ ? run_->Progress() : lastProgress_;

@@ -56,6 +56,9 @@ class AVC : public QObject, public ConversionJob {
     void setDestFile(const QString& StrValue) { SetText(&JobSettings::DestFile, StrValue); }
     void setDeInterlace(bool StrValue) { SetFlag(&JobSettings::DeInterlace, StrValue); }
     void setSameQuality(bool StrValue) { SetFlag(&JobSettings::SameQuality, StrValue); }
+    // With OverWrite false: an existing destination stays and the result
+    // takes the next free name beside it.
+    void setKeepBoth(bool StrValue) { SetFlag(&JobSettings::KeepBoth, StrValue); }
     void setVideoSize(const QString& StrValue) { SetText(&JobSettings::VideoSize, StrValue); }
     void setVideoBitrate(const QString& StrValue) { SetText(&JobSettings::VideoBitrate, StrValue); }
     void setVideoFrameRate(const QString& StrValue) {
@@ -100,6 +103,9 @@ class AVC : public QObject, public ConversionJob {
     QString LastLeftoverNotice() const;
     // The last lines of that run's log, cleaned the same way, for a failure box.
     QStringList LastLines() const;
+    // The file the last successful run wrote: the job's destination, or the
+    // free name beside it that a KeepBoth job took; empty after any other end.
+    QString LastDestination() const;
     // How far the running run has come; after Complete, how far the last one
     // came, complete after a success when its total was known.
     engine::ConversionProgress Progress() const;
@@ -131,6 +137,7 @@ class AVC : public QObject, public ConversionJob {
     QString lastMessage_;
     QString lastLeftoverNotice_;
     QStringList lastLines_;
+    QString lastDestination_;
     ConversionProgress lastProgress_;
     bool stopWithOwner_ = false;
 };

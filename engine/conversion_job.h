@@ -7,8 +7,9 @@
 namespace engine {
 
 // Per job: whether an existing destination is replaced (ConvertMedia's
-// OverWrite) or kept, the job then being skipped.
-enum class ExistingDestination { Replace, Keep };
+// OverWrite), kept with the job then skipped, or kept with the result given
+// the next free name beside it ("clip (1).mp3", the job's KeepBoth).
+enum class ExistingDestination { Replace, Keep, KeepBoth };
 
 // What a preset needs from the conversion engine: the job's write-only
 // settings, each named by its field, and the start. `AVC` implements it;

@@ -5,12 +5,15 @@
 
 namespace engine {
 
-// The job's 22 settings, the only place they are listed: 20 converter
-// options in the order the converter is given them, then the two files.
-// Text is how a text setting is held (the job's QString, a preset's literal
-// or null); the two flags are bools.
+// The job's settings, the only place they are listed: the converter's
+// options in the order it is given them, then the two files. Text is how a
+// text setting is held (the job's QString, a preset's literal or null); the
+// flags are bools.
 template <typename Text>
 struct JobFields {
+    // Not one of the converter's own settings: asks the tool to keep an
+    // existing destination and write beside it.
+    bool KeepBoth = false;
     Text VideoBitrate{};
     Text VideoFrameRate{};
     Text VideoSize{};
@@ -52,7 +55,8 @@ struct JobField {
 // Every setting, in the order of JobFields: the command line, the presets,
 // the custom controls and the tests walk this table rather than the names.
 template <typename Text>
-inline constexpr std::array<JobField<Text>, 22> kJobFields = {{
+inline constexpr std::array<JobField<Text>, 23> kJobFields = {{
+    {"KeepBoth", "-keep_both", nullptr, &JobFields<Text>::KeepBoth},
     {"VideoBitrate", "-b", &JobFields<Text>::VideoBitrate},
     {"VideoFrameRate", "-r", &JobFields<Text>::VideoFrameRate},
     {"VideoSize", "-s", &JobFields<Text>::VideoSize},

@@ -107,6 +107,7 @@ void ApplyPresetAndConvert(const Preset& preset, PresetWindow& window, Conversio
     }
     job.SetText(&JobSettings::SourceFile, window.Text1());
     job.SetText(&JobSettings::DestFile, PresetDestination(preset, window));
+    job.SetFlag(&JobSettings::KeepBoth, existing == engine::ExistingDestination::KeepBoth);
     bool overWrite = existing == engine::ExistingDestination::Replace;
     job.ConvertMedia(overWrite);
 }

@@ -16,7 +16,8 @@ void ApplyPresetAndConvert(
 
 // Applies the preset's row (or, for "Custom Format", the custom controls) to
 // the job, sets source and destination from the window and starts the job with
-// OverWrite true, or false when the existing destination is to be kept.
+// OverWrite true, or false when the existing destination is to be kept (with
+// KeepBoth set when the result is to go beside it).
 void ApplyPresetAndConvert(
     const Preset& preset, PresetWindow& window, engine::ConversionJob& job,
     engine::ExistingDestination existing = engine::ExistingDestination::Replace);

@@ -29,7 +29,8 @@ struct QueueItem : ItemRequest {
     // The catalogue's row for `preset`, looked up once when the request is
     // set; null for a name outside the catalogue.
     const presets::Preset* presetRow = nullptr;
-    // The file the preset writes; empty when the preset is unknown.
+    // The file the preset writes, once Done the one the run wrote (beside it
+    // for KeepBoth); empty when the preset is unknown.
     QString destination;
     // Why the item failed or was refused.
     QString reason;

@@ -96,7 +96,8 @@ TEST_F(CliRunTest, HelpDescribesOptionsAndExitStatuses) {
     const CliResult result = Run({"--help"});
 
     EXPECT_EQ(result.exitCode, 0);
-    for (const char* text : {"--preset NAME", "--output-dir DIR", "--list-presets", "130"}) {
+    for (const char* text :
+         {"--preset NAME", "--output-dir DIR", "--list-presets", "--keep-both", "130"}) {
         EXPECT_TRUE(result.out.contains(text)) << text;
     }
 }
@@ -274,6 +275,25 @@ TEST_F(CliRunTest, NoClobberKeepsADestinationThatAppearsDuringTheRun) {
     WriteFile("b.avi", kOk);
     ASSERT_EQ(Run({"-p", "WMA", "-o", "out", "b.avi"}).exitCode, 0);
     EXPECT_TRUE(RecordedArguments(Path("arguments")).contains("-y"));
+}
+
+// How the tool writes beside an existing file is its own test's; here the
+// program asks for it and tells the name the tool took.
+TEST_F(CliRunTest, KeepBothAsksTheConverterAndTellsTheNameWritten) {
+    WriteFile("a.avi", kOk);
+    WriteFile("out/a.wma", "precious\n");
+
+    const CliResult result = Run({"-p", "WMA", "--keep-both", "-o", "out", "a.avi"});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(result.out.startsWith("a.avi -> out/a.wma\n  done in "));
+    EXPECT_TRUE(result.out.endsWith(" as out/a (1).wma (out/a.wma exists)\n"))
+        << result.out.toStdString();
+    const QStringList arguments = RecordedArguments(Path("arguments"));
+    EXPECT_TRUE(arguments.contains("-keep_both"));
+    EXPECT_FALSE(arguments.contains("-y"));
+    EXPECT_EQ(ReadFile(Path("out/a.wma")), "precious\n");
 }
 
 TEST_F(CliRunTest, ATemporaryFileLeftBehindIsNamed) {

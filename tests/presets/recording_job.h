@@ -19,10 +19,15 @@ class RecordingJob : public engine::ConversionJob {
         settings_.*setting = value;
     }
     void SetFlag(bool engine::JobSettings::*setting, bool value) override {
+        settings_.*setting = value;
+        // Like OverWrite a choice of the start, not a preset's setting.
+        if (setting == &engine::JobSettings::KeepBoth) {
+            keepBoth = value;
+            return;
+        }
         const QString name = NameOf(&engine::JobField<QString>::FlagField, setting);
         calls.append(name);
         flags[name] = value;
-        settings_.*setting = value;
     }
 
     void ConvertMedia(bool& OverWrite) override {
@@ -31,7 +36,8 @@ class RecordingJob : public engine::ConversionJob {
     }
 
     // The engine's option string for the recorded settings: "-y" first when
-    // OverWrite was passed, then the options in the engine's fixed order.
+    // OverWrite was passed, "-keep_both" when asked, then the options in the
+    // engine's fixed order.
     QString Options() const { return engine::OptionString(settings_, overWrite); }
 
     QMap<QString, QString> texts;  // by property name
@@ -39,6 +45,7 @@ class RecordingJob : public engine::ConversionJob {
     QStringList calls;  // every property set, in call order
     int convertCalls = 0;
     bool overWrite = false;
+    bool keepBoth = false;
 
   private:
     // The property name of the setting whose field is `field`.

@@ -12,7 +12,9 @@
 //                  a record on standard output
 //   out TEXT       write TEXT to standard output (\n, \r, \xHH and \\ are decoded)
 //   err TEXT       write TEXT to standard error
-//   result TEXT    write TEXT (decoded likewise) to the destination
+//   result TEXT    write TEXT (decoded likewise) to the destination; asked
+//                  "-keep_both", beside an existing one under the next free
+//                  numbered name, as the tool does, and report the name taken
 //   bytes N        write N bytes to standard output
 //   sleep MS       sleep
 //   waitfor FILE   wait until FILE exists (or its folder is removed)
@@ -44,6 +46,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +54,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/numbered_name.h"
 #include "protocol/temporary_name.h"
 #include "protocol/tool_records.h"
 
@@ -149,13 +153,19 @@ void WaitFor(const std::string& file) {
     }
 }
 
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
+}
+
 // The temporary file the tool would make for destination.
 std::string TemporaryFor(const std::string& destination) {
-    const auto slash = destination.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : destination.substr(0, slash);
-    const protocol::TemporaryNameParts parts = protocol::TemporaryNamePartsFor(
-        slash == std::string::npos ? destination : destination.substr(slash + 1));
-    return folder + "/" + parts.prefix + "Ab12Cd34Ef56Gh78" + parts.extension;
+    const protocol::TemporaryNameParts parts = protocol::TemporaryNamePartsFor(NameOf(destination));
+    return FolderOf(destination) + "/" + parts.prefix + "Ab12Cd34Ef56Gh78" + parts.extension;
 }
 
 std::string Replaced(std::string text, const std::string& placeholder, const std::string& by) {
@@ -264,10 +274,21 @@ int main(int argc, char** argv) {
             const std::string text = Decode(rest);
             WriteAll(verb == "out" ? 1 : 2, text.data(), text.size());
         } else if (verb == "result") {
-            std::ofstream(destination, std::ios::binary) << Decode(rest);
+            const bool keepBoth =
+                std::find(argv, argv + argc, std::string("-keep_both")) != argv + argc;
+            std::string written = destination;
+            for (int number = 1; keepBoth && Exists(written); ++number) {
+                written = FolderOf(destination) + "/" +
+                          protocol::NumberedName(NameOf(destination), number);
+            }
+            std::ofstream(written, std::ios::binary) << Decode(rest);
+            if (keepBoth) {
+                const std::string record = protocol::DestinationRecord(written);
+                WriteAll(1, record.data(), record.size());
+            }
         } else if (verb == "runlog") {
             runLog = ::open(rest.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-            const std::string name = input.substr(input.rfind('/') + 1);
+            const std::string name = NameOf(input);
             endLine = "end " + name + "\n";
             ::signal(SIGTERM, OnTerm);
             const std::string startLine = "start " + name + " " + std::to_string(getpid()) + "\n";
