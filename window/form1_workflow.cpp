@@ -101,8 +101,8 @@ void Form1::Command1_Click() {
         return;
     }
     NewRun();
-    const QString destination =
-        presets::PresetDestination(controls_.Combo1->currentText(), *this).value_or(QString());
+    const presets::Preset* preset = presets::FindPreset(controls_.Combo1->currentText());
+    const QString destination = preset ? presets::PresetDestination(*preset, *this) : QString();
     AskAboutExisting({destination}, [this, destination](const auto& choices) {
         StartSingleRun(destination, choices.front());
     });
