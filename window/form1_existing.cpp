@@ -94,9 +94,10 @@ void Form1::AddToRunningQueue(const QStringList& files) {
     QStringList destinations;
     for (const QString& file : files) {
         requests << RequestFor(file);
-        destinations << presets::PresetDestination(requests.back().preset,
-                                                   queue::ItemWindow(requests.back()))
-                            .value_or(QString());
+        const presets::Preset* preset = presets::FindPreset(requests.back().preset);
+        destinations << (preset ? presets::PresetDestination(*preset,
+                                                             queue::ItemWindow(requests.back()))
+                                : QString());
     }
     AskAboutExisting(destinations, [this, requests](const auto& choices) {
         for (qsizetype i = 0; i < requests.size(); ++i) {
