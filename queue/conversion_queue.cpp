@@ -79,8 +79,10 @@ namespace {
 
 void SetRequest(QueueItem& item, const ItemRequest& request) {
     static_cast<ItemRequest&>(item) = request;
-    item.destination =
-        presets::PresetDestination(request.preset, ItemWindow(item)).value_or(QString());
+    item.presetRow = presets::FindPreset(request.preset);
+    item.destination = item.presetRow != nullptr
+                           ? presets::PresetDestination(*item.presetRow, ItemWindow(item))
+                           : QString();
 }
 
 }  // namespace
@@ -296,7 +298,11 @@ void ConversionQueue::StartEntry(Entry& entry) {
     connect(&engine, &engine::AVC::Complete, this, [this, started] { OnComplete(*started); });
 
     ItemWindow window(entry.item);
-    presets::ApplyPresetAndConvert(entry.item.preset, window, engine, entry.item.existing);
+    if (entry.item.presetRow == nullptr) {
+        presets::ShowPresetNotDefined(entry.item.preset, window);
+    } else {
+        presets::ApplyPresetAndConvert(*entry.item.presetRow, window, engine, entry.item.existing);
+    }
     if (window.MessageShown()) {
         End(entry, ItemState::Failed, window.Message());
         return;

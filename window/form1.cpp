@@ -68,7 +68,9 @@ Form1::Form1(const QString& applicationDirectory, OptionsStore& options, Form1Se
       canvas_(new QWidget),
       controls_(BuildForm1Controls(*canvas_, webSiteBase_)),
       queue_(applicationDirectory),
-      queuePanel_(new QueuePanel(canvas_)) {
+      queuePanel_(new QueuePanel(canvas_)),
+      existingFiles_(*this, RestoreExistingChoice(options)),
+      descriptions_(engine::ToolPath(applicationDirectory)) {
     setWindowTitle(QStringLiteral("Quorvane"));
     setWindowIcon(ProgramIcon());
     setFont(LayoutFont(QStringLiteral("Arial"), 8.25));
@@ -117,6 +119,7 @@ void Form1::ConnectHandlers() {
         connect(label, &LinkLabel::Click, this, [this, link] { OpenLink(link); });
     }
     ConnectQueue();
+    connect(&descriptions_, &MediaDescriptions::Described, this, &Form1::ShowDescription);
 }
 
 void Form1::Form_Load(const QString& applicationDirectory) {
@@ -211,6 +214,7 @@ void Form1::Form_Unload() {
     StoreOptions(*this, options_);
     StoreParallelRuns(queuePanel_->ParallelRuns(), options_);
     StoreFolders({controls_.Text2->text(), lastInputFolder_}, options_);
+    StoreExistingChoice(existingFiles_.Remembered(), options_);
     Timer2_.stop();
     Timer3_.stop();
 }

@@ -78,15 +78,25 @@ QSpinBox* MakeRunsField(QWidget* parent) {
     return runs;
 }
 
+// What the file is, once the converter tool has told (see SetRowDescription).
+constexpr int kDescriptionRole = Qt::UserRole + 1;
+constexpr int kRowTipRole = Qt::UserRole + 2;
+
+void ShowToolTip(QTreeWidgetItem& row, const QString& rowTip) {
+    const QString description = row.data(QueuePanel::NameColumn, kDescriptionRole).toString();
+    const QString tip = description.isEmpty() ? rowTip : rowTip + u'\n' + description;
+    for (int column = 0; column < 3; ++column) {
+        row.setToolTip(column, tip);
+    }
+}
+
 void FillRow(QTreeWidgetItem& row, const queue::QueueItem& item) {
     row.setText(QueuePanel::NameColumn, QFileInfo(item.input).fileName());
     row.setText(QueuePanel::StateColumn, StateText(item.state));
     row.setText(QueuePanel::PercentColumn, PercentText(item));
     row.setTextAlignment(QueuePanel::PercentColumn, Qt::AlignRight | Qt::AlignVCenter);
-    const QString tip = RowToolTip(item);
-    for (int column = 0; column < 3; ++column) {
-        row.setToolTip(column, tip);
-    }
+    row.setData(QueuePanel::NameColumn, kRowTipRole, RowToolTip(item));
+    ShowToolTip(row, RowToolTip(item));
     const bool failed =
         item.state == queue::ItemState::Failed || item.state == queue::ItemState::Refused;
     row.setForeground(QueuePanel::StateColumn,
@@ -127,6 +137,13 @@ void QueuePanel::InsertRow(int index, const queue::QueueItem& item) {
 void QueuePanel::UpdateRow(int index, const queue::QueueItem& item) {
     if (QTreeWidgetItem* row = rows_->topLevelItem(index)) {
         FillRow(*row, item);
+    }
+}
+
+void QueuePanel::SetRowDescription(int index, const QString& description) {
+    if (QTreeWidgetItem* row = rows_->topLevelItem(index)) {
+        row->setData(NameColumn, kDescriptionRole, description);
+        ShowToolTip(*row, row->data(NameColumn, kRowTipRole).toString());
     }
 }
 
