@@ -11,6 +11,7 @@
 
 #include "engine/avc.h"
 #include "engine/conversion_progress.h"
+#include "presets/preset_catalogue.h"
 #include "presets/preset_window.h"
 #include "queue/conversion_queue.h"
 #include "window/desktop_notifier.h"
@@ -142,7 +143,10 @@ class Form1 : public QWidget, public presets::PresetWindow {
     // Calls `then` with what to do for each destination, once the user has
     // answered for those that exist; not at all when a question was closed.
     void AskAboutExisting(const QStringList& destinations, ExistingAnswered then);
-    void StartSingleRun(const QString& destination, engine::ExistingDestination existing);
+    // preset: the row of Combo1's text, looked up once; null for a name
+    // outside the catalogue.
+    void StartSingleRun(const presets::Preset* preset, const QString& destination,
+                        engine::ExistingDestination existing);
     void StartQueueRun();
     void AddToRunningQueue(const QStringList& files);
     // Shows what the converter tool told of the file, where the file is shown.
