@@ -22,6 +22,10 @@ const char* StateName(ItemState state) {
             return "Cancelled";
         case ItemState::Refused:
             return "Refused";
+        case ItemState::Skipped:
+            return "Skipped";
+        case ItemState::Missing:
+            return "Missing";
     }
     return "?";
 }
