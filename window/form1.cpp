@@ -81,6 +81,7 @@ Form1::Form1(const QString& applicationDirectory, OptionsStore& options, Form1Se
     Timer3_.setInterval(kProgressInterval);
     ConnectHandlers();
     Form_Load(applicationDirectory);
+    RestoreQueue(services_.QueueStorePath);
     Timer2_.start();
     Timer3_.start();
 }
@@ -161,6 +162,10 @@ void Form1::BuildCustomPanels() {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
+    if (!MayClose()) {
+        event->ignore();
+        return;
+    }
     Form_Unload();
     event->accept();
 }
@@ -191,6 +196,9 @@ void Form1::Form_Unload() {
     BuildCustomPanels();
     StoreOptions(*this, options_);
     StoreParallelRuns(queuePanel_->ParallelRuns(), options_);
+    if (keeper_) {
+        keeper_->SaveNow();
+    }
     Timer2_.stop();
     Timer3_.stop();
 }

@@ -4,11 +4,13 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <string>
 
 #include "engine/avc.h"
 #include "engine/conversion_progress.h"
 #include "presets/preset_window.h"
 #include "queue/conversion_queue.h"
+#include "queue/queue_keeper.h"
 #include "window/desktop_notifier.h"
 #include "window/dialogs.h"
 #include "window/encoder_availability.h"
@@ -31,6 +33,9 @@ struct Form1Services {
     FailureBoxes& Failures;
     FileManager& Files;
     Notifier& Notifications;
+    // Where the queue is kept between runs (queue::DefaultQueueStorePath);
+    // empty: it is neither restored nor kept.
+    std::string QueueStorePath = {};
 };
 
 class QueuePanel;
@@ -77,6 +82,11 @@ class Form1 : public QWidget, public presets::PresetWindow {
     presets::CustomControlValues CustomControls() const override;
     void ShowMessage(const QString& text, const QString& title, presets::MessageIcon icon) override;
 
+  signals:
+    // The window was closed with its queue kept converting, and the queue
+    // has now ended: nothing of the program is left to do.
+    void BackgroundRunFinished();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -122,6 +132,18 @@ class Form1 : public QWidget, public presets::PresetWindow {
     void ShowQueuePanel(bool shown);
     void UpdateClientSize();
 
+    // The queue kept between runs, and closing while files convert.
+    void RestoreQueue(const std::string& storePath);
+    void ShowRestoredQueue(const queue::QueueKeeper::Restored& restored);
+    // False when the window stays: the user chose so, the conversions are
+    // being stopped first, or they go on with the window hidden.
+    bool MayClose();
+    // Where the running conversions write.
+    QString RunFolder() const;
+    // A run ended: a close that waited for it goes on, a queue converting in
+    // the background lets the program end.
+    void AfterRunEnded();
+
     void OpenLink(WebLink link);
     // Opens address on the desktop; the status line tells when it cannot.
     void OpenAddress(const QString& address);
@@ -137,6 +159,15 @@ class Form1 : public QWidget, public presets::PresetWindow {
     Form1Controls controls_;
     std::unique_ptr<engine::AVC> AVC1_;
     queue::ConversionQueue queue_;
+    // After queue_: its last save reads the queue.
+    std::unique_ptr<queue::QueueKeeper> keeper_;
+    // The restored waiting files convert as they were kept until the preset
+    // or the folder is changed.
+    bool keepRestoredRequests_ = false;
+    // "Stop Conversions" was chosen; the window closes once they have.
+    bool closeAfterRun_ = false;
+    // "Keep Converting" was chosen: the window is hidden while its queue ends.
+    bool inBackground_ = false;
     QueuePanel* queuePanel_;
     // Greys the custom lists' codecs this FFmpeg cannot encode.
     EncoderAvailability encoders_;

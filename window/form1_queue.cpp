@@ -114,7 +114,7 @@ void Form1::StartQueue() {
         Button1_Click();
         return;
     }
-    for (int index = 0; index < queue_.Count(); ++index) {
+    for (int index = 0; index < queue_.Count() && !keepRestoredRequests_; ++index) {
         queue_.Replace(index, RequestFor(queue_.Item(index).input));
     }
     if (queue_.Progress().waiting == 0) {
@@ -166,6 +166,7 @@ void Form1::Queue_Finished() {
     controls_.pb1->hide();
     barFollowsRun_ = false;
     ReturnToReady();
+    AfterRunEnded();
 }
 
 // A written result is shown in its folder; otherwise the folder it goes to.

@@ -1,0 +1,254 @@
+// The queue kept across runs of the window: restored after a kill -9 of the
+// real program, finished items with their outcomes, a missing input, a list
+// that cannot be read, and closing the window while files convert.
+#include <signal.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "queue/queue_store.h"
+#include "tests/support/process_support.h"
+#include "window/queue_panel.h"
+#include "window_fixture.h"
+
+namespace {
+
+using window::QueuePanel;
+using window::WindowState;
+
+class KeepWindowTest : public WindowTest {
+  protected:
+    KeepWindowTest() {
+        queueStorePath_ = QFile::encodeName(InApp("state/quorvane/queue.json")).toStdString();
+        const QString tool = InApp(QStringLiteral("avformat.dll"));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(STAND_IN_CONVERTER), tool));
+        QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir(AppDir()).mkpath(QStringLiteral("in"));
+    }
+
+    // An input whose steps tell the stand-in converter what to do ("hold":
+    // wait for Release).
+    QString Input(const QString& name, const QStringList& steps = {}) {
+        const QString path = InApp("in/" + name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(steps.join(u'\n').toUtf8() + '\n');
+        return path;
+    }
+    void Release(const QString& input) { QFile(input + ".go").open(QIODevice::WriteOnly); }
+    QString Output(const QString& name) const { return InApp("Media/" + name); }
+
+    QTreeWidget& Rows() { return *Form().QueuePanel1()->Rows(); }
+    QStringList RowStates() {
+        QStringList states;
+        for (int row = 0; row < Rows().topLevelItemCount(); ++row) {
+            states << Rows().topLevelItem(row)->text(QueuePanel::StateColumn);
+        }
+        return states;
+    }
+    QString Status() const { return Controls().Label9->text(); }
+
+    // The states the kept file holds, without the restore rules.
+    QStringList SavedStates() const {
+        QFile file(QFile::decodeName(QByteArray::fromStdString(queueStorePath_)));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {QStringLiteral("<none>")};
+        }
+        QStringList states;
+        for (const QJsonValue& item :
+             QJsonDocument::fromJson(file.readAll()).object().value("items").toArray()) {
+            states << item.toObject().value("state").toString();
+        }
+        return states;
+    }
+    void Save(const queue::StoredQueue& list) {
+        const posix::Status saved = queue::QueueStore(queueStorePath_).Save(list);
+        ASSERT_TRUE(saved) << saved.Error();
+    }
+    queue::StoredItem Kept(const QString& input, queue::StoredState state,
+                           const QString& preset = QStringLiteral("MP3 Sound (MP3)")) const {
+        queue::StoredItem item;
+        item.input = QFile::encodeName(input);
+        item.preset = preset;
+        item.outputDirectory = QFile::encodeName(InApp("Media/"));
+        item.state = state;
+        item.destination = QFile::encodeName(Output(QFileInfo(input).completeBaseName() + ".mp3"));
+        return item;
+    }
+};
+
+// The real program converts six files two at a time and is killed once the
+// first is done; the next start shows the list and Convert finishes it.
+TEST_F(KeepWindowTest, AfterAKill9TheNextStartShowsTheQueueAndConvertFinishesIt) {
+    const QStringList names = {"a.wav", "b.wav", "c.wav", "d.wav", "e.wav", "f.wav"};
+    QStringList inputs{Input(names[0])};
+    for (qsizetype i = 1; i < names.size(); ++i) {
+        inputs << Input(names[i], {"hold"});
+    }
+    QDir(AppDir()).mkpath(QStringLiteral("config/Vantrel"));
+    // Where QSettings keeps the user's options in its INI format.
+    QFile options(InApp("config/Vantrel/Vantrel.ini"));
+    ASSERT_TRUE(options.open(QIODevice::WriteOnly));
+    options.write("[Options]\nOp14=2\n");
+    options.close();
+
+    std::vector<std::string> arguments{AppDir().toStdString()};
+    for (const QString& input : inputs) {
+        arguments.push_back(input.toStdString());
+    }
+    test_support::ChildProgram program(
+        WINDOW_CONVERT_CHILD, arguments,
+        {"XDG_STATE_HOME=" + InApp("state").toStdString(),
+         "XDG_CONFIG_HOME=" + InApp("config").toStdString(),
+         "DBUS_SESSION_BUS_ADDRESS=unix:path=" + InApp("no-bus").toStdString()},
+        InApp("program.log").toStdString());
+    const QStringList halfWay = {"done", "running", "running", "waiting", "waiting", "waiting"};
+    ASSERT_TRUE(WaitUntil([&] { return SavedStates() == halfWay; }))
+        << SavedStates().join(' ').toStdString();
+    program.Signal(SIGKILL);
+    ASSERT_EQ(program.Wait().status, 128 + SIGKILL);
+
+    Start();
+    EXPECT_EQ(RowStates(),
+              QStringList({"Done", "Interrupted", "Interrupted", "Waiting", "Waiting", "Waiting"}));
+    EXPECT_EQ(Status(), "Queue restored: 5 of 6 files wait for Convert");
+    EXPECT_EQ(Form().State(), WindowState::Ready);
+    EXPECT_FALSE(Form().Queue().IsActive());
+    EXPECT_EQ(Form().QueuePanel1()->ParallelRuns(), 2);
+
+    for (const QString& input : inputs) {
+        Release(input);
+    }
+    Press(Controls().Command1);
+    ASSERT_TRUE(WaitUntil([&] { return !Form().Queue().IsActive(); }));
+    EXPECT_EQ(RowStates(), QStringList(names.size(), "Done"));
+    EXPECT_EQ(Status(), "Conversion Complete");
+    for (const QString& name : names) {
+        EXPECT_TRUE(QFile::exists(Output(QFileInfo(name).completeBaseName() + ".avi")))
+            << name.toStdString();
+    }
+    EXPECT_TRUE(WaitUntil([&] { return SavedStates() == QStringList(names.size(), "done"); }));
+}
+
+TEST_F(KeepWindowTest, FinishedFilesKeepTheirOutcomeAndAVanishedOneShowsMissing) {
+    queue::StoredQueue list;
+    list.items = {Kept(Input("done.wav"), queue::StoredState::Done),
+                  Kept(Input("failed.wav"), queue::StoredState::Failed),
+                  Kept(InApp("in/gone.wav"), queue::StoredState::Waiting),
+                  Kept(Input("waiting.wav"), queue::StoredState::Waiting)};
+    list.items[1].reason = QStringLiteral("the encoder gave up");
+    Save(list);
+
+    Start();
+    EXPECT_EQ(RowStates(), QStringList({"Done", "Failed", "Missing", "Waiting"}));
+    EXPECT_TRUE(Rows().topLevelItem(1)->toolTip(0).contains("the encoder gave up"));
+    EXPECT_EQ(Status(), "Queue restored: 2 of 4 files wait for Convert");
+    EXPECT_EQ(Controls().Combo1->currentText(), "MP3 Sound (MP3)");
+    EXPECT_EQ(Controls().Text2->text(), InApp("Media/"));
+    EXPECT_EQ(Controls().Text1->text(), "4 files");
+
+    // Convert tries the missing file again: it is back.
+    Input("gone.wav");
+    Press(Controls().Command1);
+    ASSERT_TRUE(WaitUntil([&] { return !Form().Queue().IsActive(); }));
+    EXPECT_EQ(RowStates(), QStringList({"Done", "Failed", "Done", "Done"}));
+    EXPECT_TRUE(QFile::exists(Output("gone.mp3")));
+    EXPECT_TRUE(QFile::exists(Output("waiting.mp3")));
+}
+
+TEST_F(KeepWindowTest, AListThatCannotBeReadIsKeptAsideAndTheWindowStartsEmpty) {
+    QDir(AppDir()).mkpath(QStringLiteral("state/quorvane"));
+    QFile damaged(QFile::decodeName(QByteArray::fromStdString(queueStorePath_)));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("{\"version\":1,\"items\":[{\"state\":");
+    damaged.close();
+
+    Start();
+    EXPECT_EQ(Form().Queue().Count(), 0);
+    EXPECT_FALSE(Form().QueuePanel1()->isVisible());
+    EXPECT_TRUE(
+        Status().startsWith("The saved queue was kept aside as queue.json.damaged-1 because "
+                            "it is damaged"))
+        << Status().toStdString();
+    EXPECT_TRUE(QFile::exists(InApp("state/quorvane/queue.json.damaged-1")));
+}
+
+struct CloseCase {
+    const char* name;
+    const char* button;
+    bool windowShown;  // right after the close
+    bool conversionsGoOn;
+};
+
+class CloseWhileConverting : public KeepWindowTest,
+                             public ::testing::WithParamInterface<CloseCase> {};
+
+// The real box is answered by pressing its button.
+TEST_P(CloseWhileConverting, AsksAndDoesWhatWasChosen) {
+    const CloseCase& closeCase = GetParam();
+    const QString first = Input("first.wav", {"hold"});
+    const QString second = Input("second.wav", {"hold"});
+    Start();
+    desktop_.RealCloseQuestion = true;
+    desktop_.FileChoices << QStringList{first, second};
+    Press(Controls().Command2);
+    Controls().Combo1->setCurrentText("MP3 Sound (MP3)");
+    Press(Controls().Command1);
+    ASSERT_TRUE(WaitUntil([&] { return SavedStates() == QStringList({"running", "running"}); }));
+
+    QSignalSpy backgroundEnded(&Form(), &window::Form1::BackgroundRunFinished);
+    QString question;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        question = box->text() + ' ' + box->informativeText();
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == closeCase.button) {
+                button->click();
+            }
+        }
+    });
+    Form().close();
+    EXPECT_EQ(question,
+              "Files are still converting. Kept converting in the background, the files "
+              "will appear in " +
+                  InApp("Media") + ".");
+    EXPECT_EQ(Form().isVisible(), closeCase.windowShown);
+
+    if (!closeCase.conversionsGoOn) {
+        // The window closes once both have stopped, and the list says so.
+        ASSERT_TRUE(WaitUntil([&] { return !Form().isVisible(); }));
+        EXPECT_FALSE(Form().Queue().IsActive());
+        EXPECT_EQ(SavedStates(), QStringList({"cancelled", "cancelled"}));
+        return;
+    }
+    EXPECT_TRUE(Form().Queue().IsActive());
+    Release(first);
+    Release(second);
+    ASSERT_TRUE(WaitUntil([&] { return !Form().Queue().IsActive(); }));
+    EXPECT_TRUE(WaitUntil([&] { return SavedStates() == QStringList({"done", "done"}); }));
+    EXPECT_EQ(backgroundEnded.count(), closeCase.windowShown ? 0 : 1);
+    if (!closeCase.windowShown) {
+        EXPECT_TRUE(desktop_.Notifications.contains(
+            "Converting in the background | The files will appear in " + InApp("Media") + " | " +
+            InApp("Media")))
+            << desktop_.Notifications.join('\n').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachChoice, CloseWhileConverting,
+                         ::testing::Values(CloseCase{"Stay", "Stay", true, true},
+                                           CloseCase{"Stop", "Stop Conversions", true, false},
+                                           CloseCase{"KeepConverting", "Keep Converting", false,
+                                                     true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
