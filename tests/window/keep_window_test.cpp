@@ -56,18 +56,40 @@ class KeepWindowTest : public WindowTest {
     }
     QString Status() const { return Controls().Label9->text(); }
 
+    // The real program, on this application directory and a state and
+    // configuration of its own, converting `inputs`; no desktop bus.
+    std::unique_ptr<test_support::ChildProgram> StartProgram(const QStringList& inputs) {
+        std::vector<std::string> arguments{AppDir().toStdString()};
+        for (const QString& input : inputs) {
+            arguments.push_back(input.toStdString());
+        }
+        return std::make_unique<test_support::ChildProgram>(
+            WINDOW_CONVERT_CHILD, arguments,
+            std::vector<std::string>{
+                "XDG_STATE_HOME=" + InApp("state").toStdString(),
+                "XDG_CONFIG_HOME=" + InApp("config").toStdString(),
+                "DBUS_SESSION_BUS_ADDRESS=unix:path=" + InApp("no-bus").toStdString()},
+            InApp("program.log").toStdString());
+    }
+    void Kill(test_support::ChildProgram& program) {
+        program.Signal(SIGKILL);
+        ASSERT_EQ(program.Wait().status, 128 + SIGKILL);
+    }
+
     // The states the kept file holds, without the restore rules.
-    QStringList SavedStates() const {
+    QStringList SavedStates() const { return Saved("state"); }
+    // One field of each item as the kept file holds it.
+    QStringList Saved(const char* field) const {
         QFile file(QFile::decodeName(QByteArray::fromStdString(queueStorePath_)));
         if (!file.open(QIODevice::ReadOnly)) {
             return {QStringLiteral("<none>")};
         }
-        QStringList states;
+        QStringList values;
         for (const QJsonValue& item :
              QJsonDocument::fromJson(file.readAll()).object().value("items").toArray()) {
-            states << item.toObject().value("state").toString();
+            values << item.toObject().value(QLatin1String(field)).toString();
         }
-        return states;
+        return values;
     }
     void Save(const queue::StoredQueue& list) {
         const posix::Status saved = queue::QueueStore(queueStorePath_).Save(list);
@@ -100,21 +122,11 @@ TEST_F(KeepWindowTest, AfterAKill9TheNextStartShowsTheQueueAndConvertFinishesIt)
     options.write("[Options]\nOp14=2\n");
     options.close();
 
-    std::vector<std::string> arguments{AppDir().toStdString()};
-    for (const QString& input : inputs) {
-        arguments.push_back(input.toStdString());
-    }
-    test_support::ChildProgram program(
-        WINDOW_CONVERT_CHILD, arguments,
-        {"XDG_STATE_HOME=" + InApp("state").toStdString(),
-         "XDG_CONFIG_HOME=" + InApp("config").toStdString(),
-         "DBUS_SESSION_BUS_ADDRESS=unix:path=" + InApp("no-bus").toStdString()},
-        InApp("program.log").toStdString());
+    const auto program = StartProgram(inputs);
     const QStringList halfWay = {"done", "running", "running", "waiting", "waiting", "waiting"};
     ASSERT_TRUE(WaitUntil([&] { return SavedStates() == halfWay; }))
         << SavedStates().join(' ').toStdString();
-    program.Signal(SIGKILL);
-    ASSERT_EQ(program.Wait().status, 128 + SIGKILL);
+    Kill(*program);
 
     Start();
     EXPECT_EQ(RowStates(),
@@ -136,6 +148,42 @@ TEST_F(KeepWindowTest, AfterAKill9TheNextStartShowsTheQueueAndConvertFinishesIt)
             << name.toStdString();
     }
     EXPECT_TRUE(WaitUntil([&] { return SavedStates() == QStringList(names.size(), "done"); }));
+}
+
+// The converters announce their hidden files; killed, the program leaves them
+// and the destinations that were there before.
+TEST_F(KeepWindowTest, AfterAKill9TheInterruptedRunsTemporaryGoesAndItsDestinationStays) {
+    InstallConverter({"temporary {temporary}", "waitfor " + InApp("never")});
+    const QStringList inputs = {Input("a.wav"), Input("b.wav")};
+    QDir(AppDir()).mkpath(QStringLiteral("Media"));
+    for (const QString& name : {"a.avi", "b.avi"}) {
+        QFile old(Output(name));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the result of an earlier day");
+    }
+    const auto program = StartProgram(inputs);
+    ASSERT_TRUE(WaitUntil([&] {
+        const QStringList temporaries = Saved("temporary");
+        return temporaries.size() == 2 && !temporaries.contains(QString());
+    })) << Saved("temporary").join(' ').toStdString();
+    const QStringList temporaries = Saved("temporary");
+    Kill(*program);
+    for (const QString& temporary : temporaries) {
+        ASSERT_TRUE(QFile::exists(temporary)) << temporary.toStdString();
+    }
+
+    Start();
+    EXPECT_EQ(RowStates(), QStringList({"Interrupted", "Interrupted"}));
+    for (const QString& temporary : temporaries) {
+        EXPECT_FALSE(QFile::exists(temporary)) << temporary.toStdString();
+    }
+    for (const QString& name : {"a.avi", "b.avi"}) {
+        QFile kept(Output(name));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "the result of an earlier day");
+    }
+    // The converters the killed program left go on waiting; let them end.
+    QFile(InApp("never")).open(QIODevice::WriteOnly);
 }
 
 TEST_F(KeepWindowTest, FinishedFilesKeepTheirOutcomeAndAVanishedOneShowsMissing) {
