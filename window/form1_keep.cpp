@@ -76,8 +76,10 @@ bool Form1::MayClose() {
     if (shutDown_ || !running) {
         return true;
     }
-    if (closeAfterRun_) {
-        return false;  // closes once they have stopped
+    // Being stopped already: the window closes once they have.
+    if (closeAfterRun_ || State() == WindowState::Cancelling) {
+        closeAfterRun_ = true;
+        return false;
     }
     const QString folder = RunFolder();
     switch (services_.Messages.AskOnClose(this, folder)) {
@@ -85,9 +87,7 @@ bool Form1::MayClose() {
             return false;
         case CloseChoice::Stop:
             closeAfterRun_ = true;
-            if (State() != WindowState::Cancelling) {
-                Command3_Click();
-            }
+            Command3_Click();
             return false;
         case CloseChoice::KeepRunning:
             break;

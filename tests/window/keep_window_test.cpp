@@ -229,6 +229,20 @@ TEST_F(KeepWindowTest, AListThatCannotBeReadIsKeptAsideAndTheWindowStartsEmpty) 
     EXPECT_TRUE(QFile::exists(InApp("state/quorvane/queue.json.damaged-1")));
 }
 
+TEST_F(KeepWindowTest, ClosingWhileTheConversionsStopAsksNothingAndClosesOnceTheyHave) {
+    const QStringList inputs = {Input("first.wav", {"hold"}), Input("second.wav", {"hold"})};
+    Start();
+    desktop_.FileChoices << inputs;
+    Press(Controls().Command2);
+    Press(Controls().Command1);
+    ASSERT_TRUE(WaitUntil([&] { return SavedStates() == QStringList({"running", "running"}); }));
+    Press(Controls().Command3);
+    Form().close();
+    EXPECT_TRUE(desktop_.CloseFolders.isEmpty());
+    ASSERT_TRUE(WaitUntil([&] { return !Form().isVisible(); }));
+    EXPECT_EQ(SavedStates(), QStringList({"cancelled", "cancelled"}));
+}
+
 struct CloseCase {
     const char* name;
     const char* button;
