@@ -107,13 +107,16 @@ class KeepWindowTest : public WindowTest {
     }
 };
 
-// The real program converts six files two at a time and is killed once the
-// first is done; the next start shows the list and Convert finishes it.
+// The real program converts 20 files two at a time and is killed half way,
+// with 9 done and 2 converting; the next start shows the list and Convert
+// finishes it.
 TEST_F(KeepWindowTest, AfterAKill9TheNextStartShowsTheQueueAndConvertFinishesIt) {
-    const QStringList names = {"a.wav", "b.wav", "c.wav", "d.wav", "e.wav", "f.wav"};
-    QStringList inputs{Input(names[0])};
-    for (qsizetype i = 1; i < names.size(); ++i) {
-        inputs << Input(names[i], {"hold"});
+    constexpr int kFiles = 20;
+    constexpr int kQuick = 9;
+    QStringList inputs;
+    for (int i = 0; i < kFiles; ++i) {
+        const QString name = QStringLiteral("%1.wav").arg(i, 2, 10, QLatin1Char('0'));
+        inputs << (i < kQuick ? Input(name) : Input(name, {"hold"}));
     }
     QDir(AppDir()).mkpath(QStringLiteral("config/Vantrel"));
     // Where QSettings keeps the user's options in its INI format.
@@ -123,15 +126,16 @@ TEST_F(KeepWindowTest, AfterAKill9TheNextStartShowsTheQueueAndConvertFinishesIt)
     options.close();
 
     const auto program = StartProgram(inputs);
-    const QStringList halfWay = {"done", "running", "running", "waiting", "waiting", "waiting"};
+    const QStringList halfWay = QStringList(kQuick, "done") + QStringList(2, "running") +
+                                QStringList(kFiles - kQuick - 2, "waiting");
     ASSERT_TRUE(WaitUntil([&] { return SavedStates() == halfWay; }))
         << SavedStates().join(' ').toStdString();
     Kill(*program);
 
     Start();
-    EXPECT_EQ(RowStates(),
-              QStringList({"Done", "Interrupted", "Interrupted", "Waiting", "Waiting", "Waiting"}));
-    EXPECT_EQ(Status(), "Queue restored: 5 of 6 files wait for Convert");
+    EXPECT_EQ(RowStates(), QStringList(kQuick, "Done") + QStringList(2, "Interrupted") +
+                               QStringList(kFiles - kQuick - 2, "Waiting"));
+    EXPECT_EQ(Status(), "Queue restored: 11 of 20 files wait for Convert");
     EXPECT_EQ(Form().State(), WindowState::Ready);
     EXPECT_FALSE(Form().Queue().IsActive());
     EXPECT_EQ(Form().QueuePanel1()->ParallelRuns(), 2);
@@ -141,13 +145,15 @@ TEST_F(KeepWindowTest, AfterAKill9TheNextStartShowsTheQueueAndConvertFinishesIt)
     }
     Press(Controls().Command1);
     ASSERT_TRUE(WaitUntil([&] { return !Form().Queue().IsActive(); }));
-    EXPECT_EQ(RowStates(), QStringList(names.size(), "Done"));
+    EXPECT_EQ(RowStates(), QStringList(kFiles, "Done"));
     EXPECT_EQ(Status(), "Conversion Complete");
-    for (const QString& name : names) {
-        EXPECT_TRUE(QFile::exists(Output(QFileInfo(name).completeBaseName() + ".avi")))
-            << name.toStdString();
+    for (const QString& input : inputs) {
+        const QString output = Output(QFileInfo(input).completeBaseName() + ".avi");
+        QFile result(output);
+        ASSERT_TRUE(result.open(QIODevice::ReadOnly)) << output.toStdString();
+        EXPECT_EQ(result.readAll(), "converted " + QFileInfo(input).fileName().toUtf8() + "\n");
     }
-    EXPECT_TRUE(WaitUntil([&] { return SavedStates() == QStringList(names.size(), "done"); }));
+    EXPECT_TRUE(WaitUntil([&] { return SavedStates() == QStringList(kFiles, "done"); }));
 }
 
 // The converters announce their hidden files; killed, the program leaves them
