@@ -13,8 +13,8 @@ namespace {
 
 using Restored = queue::QueueKeeper::Restored;
 
-const QString kHeldElsewhere =
-    QStringLiteral("Another Quorvane still converts the saved queue; this one is not saved");
+const QString kHeldElsewhere = QStringLiteral(
+    "The saved queue belongs to another Quorvane still running; this one is not saved");
 const QString kBackgroundSummary = QStringLiteral("Converting in the background");
 
 bool Unfinished(queue::ItemState state) {
