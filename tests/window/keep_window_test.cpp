@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "queue/queue_store.h"
 #include "tests/support/process_support.h"
@@ -70,6 +71,23 @@ class KeepWindowTest : public WindowTest {
                 "XDG_CONFIG_HOME=" + InApp("config").toStdString(),
                 "DBUS_SESSION_BUS_ADDRESS=unix:path=" + InApp("no-bus").toStdString()},
             InApp("program.log").toStdString());
+    }
+    // The stand-in converters that were started and have not ended.
+    std::vector<pid_t> StandInPids() const {
+        QFile log(InApp("runs.log"));
+        std::vector<pid_t> pids;
+        if (log.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : log.readAll().split('\n')) {
+                const QList<QByteArray> words = line.split(' ');
+                if (words.size() == 3 && words[0] == "start") {
+                    pids.push_back(pid_t(words[2].toLongLong()));
+                }
+            }
+        }
+        pids.erase(std::remove_if(pids.begin(), pids.end(),
+                                  [](pid_t pid) { return !test_support::ProcessAlive(pid); }),
+                   pids.end());
+        return pids;
     }
     void Kill(test_support::ChildProgram& program) {
         program.Signal(SIGKILL);
@@ -131,6 +149,8 @@ TEST_F(KeepWindowTest, AfterAKill9TheNextStartShowsTheQueueAndConvertFinishesIt)
     ASSERT_TRUE(WaitUntil([&] { return SavedStates() == halfWay; }))
         << SavedStates().join(' ').toStdString();
     Kill(*program);
+    // Its two converters run on; they are let go with the others.
+    const std::vector<pid_t> leftRunning = StandInPids();
 
     Start();
     EXPECT_EQ(RowStates(), QStringList(kQuick, "Done") + QStringList(2, "Interrupted") +
@@ -147,6 +167,9 @@ TEST_F(KeepWindowTest, AfterAKill9TheNextStartShowsTheQueueAndConvertFinishesIt)
     ASSERT_TRUE(WaitUntil([&] { return !Form().Queue().IsActive(); }));
     EXPECT_EQ(RowStates(), QStringList(kFiles, "Done"));
     EXPECT_EQ(Status(), "Conversion Complete");
+    ASSERT_TRUE(WaitUntil([&] {
+        return std::none_of(leftRunning.begin(), leftRunning.end(), test_support::ProcessAlive);
+    }));
     for (const QString& input : inputs) {
         const QString output = Output(QFileInfo(input).completeBaseName() + ".avi");
         QFile result(output);
