@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 
 #include "platform/posix/descriptor.h"
 #include "queue_fixture.h"
@@ -142,6 +143,19 @@ TEST_F(KeeperTest, TheKeptListComesBackWithTheRestoreRules) {
     EXPECT_EQ(StandInLog(),
               QStringList({"start running.wav", "end running.wav", "start waiting.wav",
                            "end waiting.wav", "start gone.wav", "end gone.wav"}));
+}
+
+TEST_F(KeeperTest, ASaveThatFailsIsToldWithItsReason) {
+    QFile blocker(Path(QStringLiteral("state")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QueueKeeper keeper(queue_, StorePath());
+    keeper.Restore();
+    QSignalSpy failed(&keeper, &QueueKeeper::SaveFailed);
+    Add(Input("clip.wav"));
+    ASSERT_TRUE(WaitUntil([&] { return failed.count() > 0; }));
+    EXPECT_TRUE(failed.front().front().toString().contains("state"))
+        << failed.front().front().toString().toStdString();
 }
 
 TEST_F(KeeperTest, AQueueKeptByAnotherKeeperIsLeftToIt) {

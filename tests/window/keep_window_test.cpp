@@ -332,6 +332,10 @@ TEST_P(CloseWhileConverting, AsksAndDoesWhatWasChosen) {
             "Converting in the background | The files will appear in " + InApp("Media") + " | " +
             InApp("Media")))
             << desktop_.Notifications.join('\n').toStdString();
+        // The next start shows how the background run ended.
+        Restart();
+        EXPECT_EQ(RowStates(), QStringList({"Done", "Done"}));
+        EXPECT_EQ(Status(), "Queue restored");
     }
 }
 
