@@ -51,9 +51,9 @@ class ConversionQueue : public QObject {
     bool Replace(int index, const ItemRequest& request);
     // Removes a waiting or finished item; a converting one stays (false).
     bool Remove(int index);
-    // Missing items are tried again. Refuses the waiting items that would overwrite an input or a
-    // result of the queue (a done item's destination counts until it is removed), then starts the
-    // others with their presets.
+    // Tries the missing items again; refuses the waiting items that would
+    // overwrite an input or a result of the queue (a done item's destination
+    // counts until it is removed), then starts the others with their presets.
     void Start();
     // Stops every running item and cancels the waiting ones.
     void Cancel();
