@@ -3,7 +3,8 @@
 // keeper and without, alternately; the median ratio of the event loop's time
 // must stay within 2 (a save on the loop's thread makes it about 2.5). It
 // also prints one snapshot of the list (what each item's end costs the loop)
-// and one save of it (the writer's time).
+// and one save of it (the writer's time), and the restore of the saved list
+// into an empty queue at the next start.
 //
 //   cmake --build build --target keeper_bench && build/bin/keeper_bench [RUNS]
 #include <QCoreApplication>
@@ -90,11 +91,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", saved.Error().c_str());
         return 2;
     }
+    queue::ConversionQueue restoredQueue(dir.path());
+    queue::QueueKeeper keeper(restoredQueue,
+                              dir.filePath(QStringLiteral("save/queue.json")).toStdString());
+    start = Clock::now();
+    keeper.Restore();
+    const double restoreSeconds = SecondsSince(start);
     const double ratio = Median(ratios);
     std::printf(
         "adding %d files: %.1f ms kept, %.1f ms not kept (median of %d), ratio %.3f, bar %.1f; "
-        "one snapshot %.1f ms, one save %.1f ms\n",
+        "one snapshot %.1f ms, one save %.1f ms; restoring %d files %.1f ms\n",
         kFiles, Median(kept) * 1e3, Median(plain) * 1e3, runs, ratio, kBar, snapshotSeconds * 1e3,
-        saveSeconds * 1e3);
+        saveSeconds * 1e3, restoredQueue.Count(), restoreSeconds * 1e3);
     return ratio <= kBar ? 0 : 1;
 }
