@@ -110,6 +110,11 @@ TEST_F(KeeperTest, TwentyThousandFilesAddedAtOnceAreWrittenOnce) {
     keeper.SaveNow();
     EXPECT_LE(count(), 2);
     EXPECT_EQ(SavedStates().size(), 20000);
+    // Taken away from the end: the fixture's Cancel looks for each waiting
+    // item afresh, which for 20,000 of them takes long in a sanitizer build.
+    for (int index = queue_.Count() - 1; index >= 0; --index) {
+        queue_.Remove(index);
+    }
 }
 
 TEST_F(KeeperTest, TheKeptListComesBackWithTheRestoreRules) {
