@@ -10,9 +10,19 @@
 
 namespace window {
 
+namespace {
+
+// A connection by a name nobody uses: not connected, and made at once, before
+// the bus is asked for and Qt D-Bus is busy with it.
+QDBusConnection NoBusYet() {
+    return QDBusConnection(QStringLiteral("quorvane: no bus yet"));
+}
+
+}  // namespace
+
 Program::Program(const QString& applicationDirectory, const QStringList& files)
-    : files_(QDBusConnection::sessionBus(), links_),
-      notifier_(QDBusConnection::sessionBus(), files_),
+    : files_(NoBusYet(), links_),
+      notifier_(NoBusYet(), files_),
       form_(applicationDirectory, options_,
             {.Dialogs = dialogs_,
              .Messages = dialogs_,
@@ -24,6 +34,10 @@ Program::Program(const QString& applicationDirectory, const QStringList& files)
     QObject::connect(&files_, &DesktopFileManager::ShowFailed, &form_, &Form1::ShowItemFailed);
     QObject::connect(&form_, &Form1::BackgroundRunFinished, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    QObject::connect(&bus_, &SessionBus::Connected, &form_, [this](const QDBusConnection& bus) {
+        files_.SetBus(bus);
+        notifier_.SetBus(bus);
+    });
     form_.AddFiles(files);
 }
 
