@@ -272,6 +272,19 @@ TEST_F(KeepWindowTest, ClosingWhileTheConversionsStopAsksNothingAndClosesOnceThe
     EXPECT_EQ(SavedStates(), QStringList({"cancelled", "cancelled"}));
 }
 
+TEST_F(KeepWindowTest, StoppingASingleConversionClosesTheWindowOnceItHasEnded) {
+    Start();
+    ChooseInput(Input("alone.wav", {"hold"}));
+    Press(Controls().Command1);
+    ASSERT_TRUE(WaitForState(WindowState::Converting));
+    desktop_.CloseChoices << window::CloseChoice::Stop;
+    Form().close();
+    EXPECT_EQ(desktop_.CloseFolders, QStringList{InApp("Media")});
+    ASSERT_TRUE(WaitUntil([&] { return !Form().isVisible(); }));
+    EXPECT_EQ(Form().AVC1(), nullptr);
+    EXPECT_FALSE(QFile::exists(Output("alone.avi")));
+}
+
 struct CloseCase {
     const char* name;
     const char* button;
