@@ -59,8 +59,13 @@ class KeepWindowTest : public WindowTest {
 
     // The real program, on this application directory and a state and
     // configuration of its own, converting `inputs`; no desktop bus.
-    std::unique_ptr<test_support::ChildProgram> StartProgram(const QStringList& inputs) {
-        std::vector<std::string> arguments{AppDir().toStdString()};
+    std::unique_ptr<test_support::ChildProgram> StartProgram(const QStringList& inputs,
+                                                             bool closeKeeping = false) {
+        std::vector<std::string> arguments;
+        if (closeKeeping) {
+            arguments.push_back("--close-keeping");
+        }
+        arguments.push_back(AppDir().toStdString());
         for (const QString& input : inputs) {
             arguments.push_back(input.toStdString());
         }
@@ -283,6 +288,19 @@ TEST_F(KeepWindowTest, StoppingASingleConversionClosesTheWindowOnceItHasEnded) {
     ASSERT_TRUE(WaitUntil([&] { return !Form().isVisible(); }));
     EXPECT_EQ(Form().AVC1(), nullptr);
     EXPECT_FALSE(QFile::exists(Output("alone.avi")));
+}
+
+// The program goes on without its window until the queue has ended, then ends.
+TEST_F(KeepWindowTest, AProgramClosedKeepingItsConversionsEndsWhenTheyHave) {
+    const QStringList inputs = {Input("first.wav", {"hold"}), Input("second.wav", {"hold"})};
+    const auto program = StartProgram(inputs, true);
+    ASSERT_TRUE(WaitUntil([&] { return SavedStates() == QStringList({"running", "running"}); }));
+    for (const QString& input : inputs) {
+        Release(input);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !test_support::ProcessAlive(program->Pid()); }));
+    EXPECT_EQ(program->Wait().status, 0);
+    EXPECT_EQ(SavedStates(), QStringList({"done", "done"}));
 }
 
 struct CloseCase {
