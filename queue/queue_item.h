@@ -5,6 +5,7 @@
 
 #include "engine/conversion_job.h"
 #include "engine/conversion_progress.h"
+#include "presets/preset_catalogue.h"
 #include "presets/preset_window.h"
 
 namespace queue {
@@ -31,6 +32,9 @@ inline constexpr char kInterruptedReason[] = "interrupted";
 
 struct QueueItem : ItemRequest {
     ItemState state = ItemState::Waiting;
+    // The catalogue's row for `preset`, looked up once when the request is
+    // set; null for a name outside the catalogue.
+    const presets::Preset* presetRow = nullptr;
     // The file the preset writes, once Done the one the run wrote (beside it
     // for KeepBoth); empty when the preset is unknown.
     QString destination;

@@ -56,7 +56,7 @@ class KeeperTest : public QueueTest {
 TEST_F(KeeperTest, EveryChangeOfTheListReachesTheDisk) {
     QueueKeeper keeper(queue_, StorePath());
     EXPECT_EQ(keeper.Restore().outcome, Outcome::Nothing);
-    const QString held = Input("held.wav", {"hold"});
+    const QString held = Input("held.wav", {"waitfor {input}.go"});
     Add(Input("quick.wav"));
     Add(held);
     ASSERT_TRUE(WaitForSaved({"waiting", "waiting"}));

@@ -17,6 +17,7 @@
 
 #include "queue/queue_store.h"
 #include "tests/support/process_support.h"
+#include "tests/support/stand_in.h"
 #include "window/queue_panel.h"
 #include "window_fixture.h"
 
@@ -29,21 +30,23 @@ class KeepWindowTest : public WindowTest {
   protected:
     KeepWindowTest() {
         queueStorePath_ = QFile::encodeName(InApp("state/quorvane/queue.json")).toStdString();
-        const QString tool = InApp(QStringLiteral("avformat.dll"));
-        EXPECT_TRUE(QFile::copy(QStringLiteral(STAND_IN_CONVERTER), tool));
-        QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_TRUE(test_support::InstallStandIn(AppDir()));
         QDir(AppDir()).mkpath(QStringLiteral("in"));
     }
 
-    // An input whose steps tell the stand-in converter what to do ("hold":
-    // wait for Release).
+    // An input whose steps tell the stand-in converter what to do; every run
+    // is logged, and one that gets through its steps writes its result.
     QString Input(const QString& name, const QStringList& steps = {}) {
         const QString path = InApp("in/" + name);
+        const QStringList all = QStringList{QStringLiteral("runlog ") + InApp("runs.log")} + steps +
+                                QStringList{QStringLiteral("result converted %1\\n").arg(name)};
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(steps.join(u'\n').toUtf8() + '\n');
+        file.write(all.join(u'\n').toUtf8() + '\n');
         return path;
     }
+    // Steps that hold the run until Release.
+    static QStringList Held() { return {QStringLiteral("waitfor {input}.go")}; }
     void Release(const QString& input) { QFile(input + ".go").open(QIODevice::WriteOnly); }
     QString Output(const QString& name) const { return InApp("Media/" + name); }
 
@@ -139,7 +142,7 @@ TEST_F(KeepWindowTest, AfterAKill9TheNextStartShowsTheQueueAndConvertFinishesIt)
     QStringList inputs;
     for (int i = 0; i < kFiles; ++i) {
         const QString name = QStringLiteral("%1.wav").arg(i, 2, 10, QLatin1Char('0'));
-        inputs << (i < kQuick ? Input(name) : Input(name, {"hold"}));
+        inputs << (i < kQuick ? Input(name) : Input(name, Held()));
     }
     QDir(AppDir()).mkpath(QStringLiteral("config/Vantrel"));
     // Where QSettings keeps the user's options in its INI format.
@@ -154,8 +157,16 @@ TEST_F(KeepWindowTest, AfterAKill9TheNextStartShowsTheQueueAndConvertFinishesIt)
     ASSERT_TRUE(WaitUntil([&] { return SavedStates() == halfWay; }))
         << SavedStates().join(' ').toStdString();
     Kill(*program);
-    // Its two converters run on; they are let go with the others.
+    // Its two converters would run on and finish their files; they are
+    // stopped, so that the restart alone converts.
     const std::vector<pid_t> leftRunning = StandInPids();
+    ASSERT_EQ(leftRunning.size(), 2u);
+    for (const pid_t pid : leftRunning) {
+        ::kill(pid, SIGKILL);
+    }
+    ASSERT_TRUE(WaitUntil([&] {
+        return std::none_of(leftRunning.begin(), leftRunning.end(), test_support::ProcessAlive);
+    }));
 
     Start();
     EXPECT_EQ(RowStates(), QStringList(kQuick, "Done") + QStringList(2, "Interrupted") +
@@ -172,9 +183,6 @@ TEST_F(KeepWindowTest, AfterAKill9TheNextStartShowsTheQueueAndConvertFinishesIt)
     ASSERT_TRUE(WaitUntil([&] { return !Form().Queue().IsActive(); }));
     EXPECT_EQ(RowStates(), QStringList(kFiles, "Done"));
     EXPECT_EQ(Status(), "Conversion Complete");
-    ASSERT_TRUE(WaitUntil([&] {
-        return std::none_of(leftRunning.begin(), leftRunning.end(), test_support::ProcessAlive);
-    }));
     for (const QString& input : inputs) {
         const QString output = Output(QFileInfo(input).completeBaseName() + ".avi");
         QFile result(output);
@@ -185,22 +193,22 @@ TEST_F(KeepWindowTest, AfterAKill9TheNextStartShowsTheQueueAndConvertFinishesIt)
 }
 
 // The converters announce their hidden files; killed, the program leaves them
-// and the destinations that were there before.
+// and a file at the destination (one that appeared meanwhile: an existing one
+// would be asked about before the start).
 TEST_F(KeepWindowTest, AfterAKill9TheInterruptedRunsTemporaryGoesAndItsDestinationStays) {
     InstallConverter({"temporary {temporary}", "waitfor " + InApp("never")});
     const QStringList inputs = {Input("a.wav"), Input("b.wav")};
-    QDir(AppDir()).mkpath(QStringLiteral("Media"));
-    for (const QString& name : {"a.avi", "b.avi"}) {
-        QFile old(Output(name));
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("the result of an earlier day");
-    }
     const auto program = StartProgram(inputs);
     ASSERT_TRUE(WaitUntil([&] {
         const QStringList temporaries = Saved("temporary");
         return temporaries.size() == 2 && !temporaries.contains(QString());
     })) << Saved("temporary").join(' ').toStdString();
     const QStringList temporaries = Saved("temporary");
+    for (const QString& name : {"a.avi", "b.avi"}) {
+        QFile old(Output(name));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the result of an earlier day");
+    }
     Kill(*program);
     for (const QString& temporary : temporaries) {
         ASSERT_TRUE(QFile::exists(temporary)) << temporary.toStdString();
@@ -264,7 +272,7 @@ TEST_F(KeepWindowTest, AListThatCannotBeReadIsKeptAsideAndTheWindowStartsEmpty) 
 }
 
 TEST_F(KeepWindowTest, ClosingWhileTheConversionsStopAsksNothingAndClosesOnceTheyHave) {
-    const QStringList inputs = {Input("first.wav", {"hold"}), Input("second.wav", {"hold"})};
+    const QStringList inputs = {Input("first.wav", Held()), Input("second.wav", Held())};
     Start();
     desktop_.FileChoices << inputs;
     Press(Controls().Command2);
@@ -279,7 +287,7 @@ TEST_F(KeepWindowTest, ClosingWhileTheConversionsStopAsksNothingAndClosesOnceThe
 
 TEST_F(KeepWindowTest, StoppingASingleConversionClosesTheWindowOnceItHasEnded) {
     Start();
-    ChooseInput(Input("alone.wav", {"hold"}));
+    ChooseInput(Input("alone.wav", Held()));
     Press(Controls().Command1);
     ASSERT_TRUE(WaitForState(WindowState::Converting));
     desktop_.CloseChoices << window::CloseChoice::Stop;
@@ -292,7 +300,7 @@ TEST_F(KeepWindowTest, StoppingASingleConversionClosesTheWindowOnceItHasEnded) {
 
 // The program goes on without its window until the queue has ended, then ends.
 TEST_F(KeepWindowTest, AProgramClosedKeepingItsConversionsEndsWhenTheyHave) {
-    const QStringList inputs = {Input("first.wav", {"hold"}), Input("second.wav", {"hold"})};
+    const QStringList inputs = {Input("first.wav", Held()), Input("second.wav", Held())};
     const auto program = StartProgram(inputs, true);
     ASSERT_TRUE(WaitUntil([&] { return SavedStates() == QStringList({"running", "running"}); }));
     for (const QString& input : inputs) {
@@ -316,8 +324,8 @@ class CloseWhileConverting : public KeepWindowTest,
 // The real box is answered by pressing its button.
 TEST_P(CloseWhileConverting, AsksAndDoesWhatWasChosen) {
     const CloseCase& closeCase = GetParam();
-    const QString first = Input("first.wav", {"hold"});
-    const QString second = Input("second.wav", {"hold"});
+    const QString first = Input("first.wav", Held());
+    const QString second = Input("second.wav", Held());
     Start();
     desktop_.RealCloseQuestion = true;
     desktop_.FileChoices << QStringList{first, second};
