@@ -169,6 +169,7 @@ void Form1::AVC1_Complete() {
     barFollowsRun_ = false;
     Timer1_.stop();
     ReturnToReady();
+    AfterRunEnded();
 }
 
 void Form1::AVC1_ErrorEvent(const QString& ErrorMessage) {
