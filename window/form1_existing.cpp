@@ -2,6 +2,7 @@
 #include <QFileInfo>
 
 #include "presets/apply_preset.h"
+#include "presets/preset_catalogue.h"
 #include "queue/item_window.h"
 #include "window/form1.h"
 #include "window/queue_panel.h"
@@ -94,9 +95,10 @@ void Form1::AddToRunningQueue(const QStringList& files) {
     QStringList destinations;
     for (const QString& file : files) {
         requests << RequestFor(file);
-        destinations << presets::PresetDestination(requests.back().preset,
-                                                   queue::ItemWindow(requests.back()))
-                            .value_or(QString());
+        const presets::Preset* preset = presets::FindPreset(requests.back().preset);
+        destinations << (preset != nullptr ? presets::PresetDestination(
+                                                 *preset, queue::ItemWindow(requests.back()))
+                                           : QString());
     }
     AskAboutExisting(destinations, [this, requests](const auto& choices) {
         for (qsizetype i = 0; i < requests.size(); ++i) {
