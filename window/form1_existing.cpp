@@ -44,7 +44,8 @@ void Form1::AskAboutExisting(const QStringList& destinations, ExistingAnswered t
     });
 }
 
-void Form1::StartSingleRun(const QString& destination, engine::ExistingDestination existing) {
+void Form1::StartSingleRun(const presets::Preset* preset, const QString& destination,
+                           engine::ExistingDestination existing) {
     if (existing == engine::ExistingDestination::Keep) {
         SetStatus(CompletionStatus(engine::AVC::Outcome::Skipped,
                                    QFileInfo(destination).fileName() + QStringLiteral(" exists")));
@@ -53,7 +54,11 @@ void Form1::StartSingleRun(const QString& destination, engine::ExistingDestinati
     workflow_.Start();
     ShowState();
     runDestination_ = destination;
-    presets::ApplyPresetAndConvert(controls_.Combo1->currentText(), *this, *AVC1_, existing);
+    if (preset != nullptr) {
+        presets::ApplyPresetAndConvert(*preset, *this, *AVC1_, existing);
+    } else {
+        presets::ShowPresetNotDefined(controls_.Combo1->currentText(), *this);
+    }
     // A start that raised no event and left no converter running (a preset
     // outside the catalogue) would otherwise leave the window waiting.
     if (workflow_.State() == WindowState::Starting && !AVC1_->IsRunning()) {
