@@ -60,11 +60,11 @@ bool LooksLikeUrl(const std::string& name) {
 
 }  // namespace
 
-std::optional<Invocation> ParseInvocation(const std::vector<std::string>& arguments) {
+posix::Result<Invocation> ParseInvocation(const std::vector<std::string>& arguments) {
     const auto input = std::find(arguments.begin(), arguments.end(), kInputOption);
     // "-i", its value and the destination after it.
     if (input == arguments.end() || arguments.end() - input < 3) {
-        return std::nullopt;
+        return posix::Failure{"usage: avformat.dll -i SOURCE [OPTIONS] DESTINATION"};
     }
     Invocation invocation;
     invocation.inputOptions.assign(arguments.begin(), input);
@@ -80,11 +80,14 @@ std::optional<Invocation> ParseInvocation(const std::vector<std::string>& argume
     return invocation;
 }
 
-std::optional<std::string> StrayWordProblem(const Invocation& invocation) {
-    if (std::optional<std::string> problem = StrayWordIn(invocation.inputOptions)) {
-        return problem;
+posix::Status NoStrayWord(const Invocation& invocation) {
+    for (const std::vector<std::string>* words :
+         {&invocation.inputOptions, &invocation.outputOptions}) {
+        if (std::optional<std::string> problem = StrayWordIn(*words)) {
+            return posix::Failure{std::move(*problem)};
+        }
     }
-    return StrayWordIn(invocation.outputOptions);
+    return posix::Done{};
 }
 
 std::vector<std::string> FfmpegArguments(const std::string& ffmpeg, const Invocation& invocation,

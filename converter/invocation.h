@@ -20,13 +20,15 @@ struct Invocation {
     bool overwrite = false;
 };
 
-// Empty when there is no "-i SOURCE" followed by at least a destination.
-std::optional<Invocation> ParseInvocation(const std::vector<std::string>& arguments);
+// Fails with the usage line when there is no "-i SOURCE" followed by at
+// least a destination.
+posix::Result<Invocation> ParseInvocation(const std::vector<std::string>& arguments);
 
-// Why the options do not describe exactly one input and one output, or empty.
-// A word that is neither an option nor an option's value would be a second
-// output to FFmpeg, written outside the protection of the temporary file.
-std::optional<std::string> StrayWordProblem(const Invocation& invocation);
+// Fails, saying why, when the options do not describe exactly one input and
+// one output. A word that is neither an option nor an option's value would be
+// a second output to FFmpeg, written outside the protection of the temporary
+// file.
+posix::Status NoStrayWord(const Invocation& invocation);
 
 // FFmpeg's argument vector: reads the local file `source`, writes the local
 // file `output` (both absolute), never asks on standard input, tags its log

@@ -162,11 +162,7 @@ TemporaryOutput::~TemporaryOutput() {
 }
 
 posix::Status TemporaryOutput::Flush() const {
-    std::string error;
-    if (!FlushFile(Path(), error)) {
-        return posix::Failure{error};
-    }
-    return posix::Done{};
+    return FlushFile(Path());
 }
 
 posix::Status TemporaryOutput::FolderUnmoved() const {
@@ -185,9 +181,8 @@ posix::Status TemporaryOutput::Commit(Replace replace) {
         return unmoved;
     }
     const std::string destination = folder_ + "/" + destinationName_;
-    std::string error;
-    if (!TakeOverMode(Path(), destination, error)) {
-        return posix::Failure{error};
+    if (posix::Status mode = TakeOverMode(Path(), destination); !mode) {
+        return mode;
     }
     struct stat moved {};
     fstat(file_.Get(), &moved);
@@ -196,10 +191,7 @@ posix::Status TemporaryOutput::Commit(Replace replace) {
     }
     name_.clear();
     registry_.Leave(moved);
-    if (!FlushFolderOf(destination, error)) {
-        return posix::Failure{error};
-    }
-    return posix::Done{};
+    return FlushFolderOf(destination);
 }
 
 posix::Status TemporaryOutput::MoveOnto(const std::string& destination, Replace replace) {
