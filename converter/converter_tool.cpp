@@ -16,6 +16,7 @@
 #include "converter/media_probe.h"
 #include "converter/output_file.h"
 #include "converter/result_check.h"
+#include "converter/segmented_run.h"
 #include "converter/termination.h"
 #include "platform/posix/child_process.h"
 #include "platform/posix/descriptor.h"
@@ -199,10 +200,34 @@ posix::Status FinishResult(const TemporaryOutput& output, const FfmpegEnd& end,
     return posix::Done{};
 }
 
+// The job in segments, when its caller gave it processors, its options allow
+// an exact cut and the input is long enough to gain; otherwise nothing, and
+// it is converted in one piece.
+std::optional<SegmentedJob> PlanCut(const ToolSettings& settings, const Invocation& invocation,
+                                    const std::string& source, const std::string& ffmpeg,
+                                    const ModernOptions& options, const StreamsMade& expected,
+                                    const std::string& output, TerminationWatch& watch) {
+    if (settings.processors < 2 || !CuttableJob(options, expected, invocation.inputOptions) ||
+        !SegmentNamesPlain(output)) {
+        return std::nullopt;
+    }
+    posix::Result<InputFrames> frames = ListFrames(ffmpeg, source, watch);
+    if (!frames) {
+        return std::nullopt;
+    }
+    std::vector<Segment> segments =
+        PlanSegments(*frames, options, {settings.processors, settings.segmentSeconds});
+    if (segments.empty()) {
+        return std::nullopt;
+    }
+    return SegmentedJob{ffmpeg, source, options, std::move(*frames), std::move(segments), output};
+}
+
 // FFmpeg into the temporary file, the result's check and the move onto the
 // destination; the exit status.
 int ConvertInto(TemporaryOutput& output, const Invocation& invocation, const std::string& source,
-                const std::string& ffmpeg, TerminationWatch& watch, std::ostream& messages) {
+                const std::string& ffmpeg, const ToolSettings& settings, TerminationWatch& watch,
+                std::ostream& messages) {
     const auto stopRequested = [&watch] { return watch.Requested(); };
     const ModernOptions options =
         TranslateOptions(invocation.outputOptions, invocation.destination);
@@ -225,13 +250,17 @@ int ConvertInto(TemporaryOutput& output, const Invocation& invocation, const std
         facts.input = probe(source);
         return facts.input.seconds;
     };
+    const std::optional<SegmentedJob> cut = PlanCut(settings, invocation, source, ffmpeg, options,
+                                                    facts.expected, output.Path(), watch);
     if (stopRequested()) {
         return AfterRequest(watch, messages);
     }
 
     const posix::Result<FfmpegEnd> end =
-        RunFfmpeg(FfmpegArguments(ffmpeg, invocation, source, options, output.Path()),
-                  learnInputLength, watch);
+        cut ? RunSegmented(*cut, TemporaryRegistry(settings.temporaryRegistry), learnInputLength,
+                           watch)
+            : RunFfmpeg(FfmpegArguments(ffmpeg, invocation, source, options, output.Path()),
+                        learnInputLength, watch);
     if (!end) {
         return Stop(messages, end.Error(), kExitCannotStart);
     }
@@ -297,7 +326,8 @@ int RunConverter(const std::vector<std::string>& arguments, const ToolSettings& 
     }
     const std::string temporary = output->Path();
     WriteText(STDOUT_FILENO, protocol::TemporaryRecord(temporary));
-    const int status = ConvertInto(*output, *invocation, *source, *ffmpeg, watch, messages);
+    const int status =
+        ConvertInto(*output, *invocation, *source, *ffmpeg, settings, watch, messages);
     if (const posix::Status discarded = output->Discard(); !discarded) {
         Report(messages, discarded.Error());
         WriteText(STDOUT_FILENO, protocol::LeftoverRecord(temporary));

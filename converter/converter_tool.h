@@ -61,6 +61,14 @@ struct ToolSettings {
     // The folder of the registry of temporary files (see TemporaryRegistry);
     // empty: none, so no leftover is ever swept.
     std::string temporaryRegistry;
+    // The processors this conversion may keep busy, as its caller gives them
+    // (QUORVANE_PROCESSORS, bounded by the online processors): from 2 on, a
+    // long video whose encoder uses one thread is converted in segments at
+    // once. 0 when none is given, so a batch that already runs one conversion
+    // a processor is never oversubscribed.
+    int processors = 0;
+    // The shortest segment worth its own FFmpeg (QUORVANE_SEGMENT_SECONDS).
+    double segmentSeconds = 4;
 };
 
 // Runs one conversion; `arguments` exclude the program name. The tool's
