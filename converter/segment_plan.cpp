@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <sstream>
 
@@ -24,6 +25,11 @@ constexpr std::string_view kDeinterlace = "yadif";
 // by more than this share of it.
 constexpr double kSpacingTolerance = 1e-4;
 constexpr std::string_view kNoTimestamp = "-9223372036854775808";
+// These encoders start a group of pictures every "-g" frames, FFmpeg's
+// default 12 unless a scene change comes first. A cut where the one-piece
+// conversion starts a group gives the segment's first frame the same kind
+// and about the same bits.
+constexpr std::size_t kDefaultGroupOfPictures = 12;
 
 template <typename Range, typename Value>
 bool Contains(const Range& range, const Value& value) {
@@ -247,10 +253,23 @@ std::vector<Segment> PlanSegments(const InputFrames& frames, const ModernOptions
     if (count < 2) {
         return {};
     }
-    std::vector<Segment> segments;
-    for (std::size_t k = 0; k < count; ++k) {
-        segments.push_back({starts.size() * k / count, starts.size() * (k + 1) / count});
+    std::size_t group = kDefaultGroupOfPictures;
+    if (const std::string given = LastValue(options.arguments, "-g"); !given.empty()) {
+        group = std::max(1, std::atoi(given.c_str()));
     }
+    std::vector<Segment> segments;
+    for (std::size_t k = 1; k <= count; ++k) {
+        const std::size_t first = segments.empty() ? 0 : segments.back().end;
+        std::size_t end = k == count ? starts.size() : starts.size() * k / count;
+        end = std::min(starts.size(), (end + group / 2) / group * group);
+        if (end > first) {
+            segments.push_back({first, end});
+        }
+    }
+    if (segments.size() < 2) {
+        return {};
+    }
+    segments.back().end = starts.size();
     return segments;
 }
 

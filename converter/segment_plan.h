@@ -60,7 +60,8 @@ struct Segment {
 // Empty when cutting would gain nothing or could not be exact: fewer than two
 // pieces of the minimum length, a picture whose frames are not evenly spaced
 // (the one-piece conversion's frame rate handling depends on its whole
-// past), or an output frame rate ("-r") other than the input's.
+// past), or an output frame rate ("-r") other than the input's. The cuts lie
+// where the encoder starts a group of pictures in one piece.
 std::vector<Segment> PlanSegments(const InputFrames& frames, const ModernOptions& options,
                                   const SegmentLimits& limits);
 
