@@ -152,6 +152,7 @@ void AVC::StartConverter(const QStringList& arguments) {
     ConverterRun::Options options;
     options.destination = settings_.DestFile;
     options.stopWithOwner = stopWithOwner_;
+    options.processors = processors_;
     // Queued: the run's watchers must not be destroyed from inside their own signal.
     options.ended = [this] {
         QMetaObject::invokeMethod(this, &AVC::EndIfEnded, Qt::QueuedConnection);
@@ -261,6 +262,9 @@ ConversionProgress AVC::Progress() const {
 }
 void AVC::setStopWithOwner(bool StopWithOwner) {
     stopWithOwner_ = StopWithOwner;
+}
+void AVC::setProcessors(int Processors) {
+    processors_ = Processors;
 }
 
 }  // namespace engine

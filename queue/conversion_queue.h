@@ -80,6 +80,7 @@ class ConversionQueue : public QObject {
     Entry* FirstWaiting() const;
     int IndexOf(const Entry* entry) const;
     int RunningCount() const;
+    int ProcessorShare(const Entry& starting) const;
     void RefuseCollisions();
     void FillSlots();
     void StartEntry(Entry& entry);

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QMimeData>
 #include <QPalette>
+#include <thread>
 
 #include "engine/converter_tool.h"
 #include "presets/format_lists.h"
@@ -110,6 +111,8 @@ void Form1::ConnectHandlers() {
 
 void Form1::Form_Load(const QString& applicationDirectory) {
     AVC1_ = std::make_unique<engine::AVC>(Timer1_, applicationDirectory);
+    // One file at a time: it may keep every processor busy.
+    AVC1_->setProcessors(int(std::thread::hardware_concurrency()));
     connect(AVC1_.get(), &engine::AVC::Converting, this, &Form1::AVC1_Converting);
     connect(AVC1_.get(), &engine::AVC::Complete, this, &Form1::AVC1_Complete);
     connect(AVC1_.get(), &engine::AVC::ErrorEvent, this, &Form1::AVC1_ErrorEvent);

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimer>
+#include <thread>
 
 #include "queue_fixture.h"
 
@@ -277,5 +278,41 @@ TEST(DefaultParallelRunsTest, IsHalfTheOnlineProcessorsAndTheQueuesDefault) {
     EXPECT_EQ(ConversionQueue(QStringLiteral("/nonexistent")).ParallelRuns(),
               queue::DefaultParallelRuns());
 }
+
+// The converter cuts a long video into as many segments as it is given
+// processors: the runs that go on together share them.
+struct ShareCase {
+    const char* name;
+    int parallelRuns;
+    int items;
+};
+
+void PrintTo(const ShareCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ProcessorShare : public QueueTest, public ::testing::WithParamInterface<ShareCase> {};
+
+TEST_P(ProcessorShare, SplitsTheProcessorsAmongTheRunsThatGoOnTogether) {
+    const int online = int(std::thread::hardware_concurrency());
+    const int parallel = GetParam().parallelRuns > 0 ? GetParam().parallelRuns : online;
+    const int items = GetParam().items > 0 ? GetParam().items : online;
+    queue_.SetParallelRuns(parallel);
+    for (int i = 0; i < items; ++i) {
+        Add(Input(QStringLiteral("%1.wav").arg(i)));
+    }
+    ASSERT_TRUE(StartAndWait());
+    const int together = std::min(parallel, items);
+    for (int i = 0; i < items; ++i) {
+        EXPECT_EQ(Contents(Path(QStringLiteral("app/%1.wav.processors").arg(i))),
+                  QByteArray::number(std::max(1, online / together)) + "\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProcessorShare,
+                         ::testing::Values(ShareCase{"OneAtATime", 1, 2},
+                                           ShareCase{"TwoTogether", 8, 2},
+                                           ShareCase{"OneRunAProcessor", 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

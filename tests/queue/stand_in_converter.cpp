@@ -5,6 +5,8 @@
 //   fail TEXT      write TEXT to standard error and exit with status 1
 //   exit N         exit with status N without writing the destination
 // After the last step it writes the destination and exits with status 0.
+// Every run writes the processors it was given to NAME.processors beside
+// itself.
 // Every run appends "start NAME PID" and "end NAME" to runs.log beside
 // itself; a SIGTERM ends it with status 255 after its "end" line.
 #include <fcntl.h>
@@ -66,6 +68,9 @@ int main(int argc, char** argv) {
     endLine = "end " + name + "\n";
     ::signal(SIGTERM, OnTerm);
     Log("start " + name + " " + std::to_string(::getpid()) + "\n");
+    const char* processors = std::getenv("QUORVANE_PROCESSORS");
+    std::ofstream(FolderOf(argv[0]) + "/" + name + ".processors")
+        << (processors ? processors : "unset") << "\n";
 
     std::vector<std::string> steps;
     {
