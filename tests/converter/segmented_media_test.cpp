@@ -294,4 +294,27 @@ TEST_F(Segmented, ATerminationRequestStopsEverySegment) {
     EXPECT_EQ(test_support::DirectoryEntries(Registry()), Words{});
 }
 
+// Killed outright, the tool leaves its pieces; they are in the registry, so
+// the next run into the folder sweeps them.
+TEST_F(Segmented, PiecesOfAKilledRunGoWithTheNextRunIntoTheFolder) {
+    Words environment =
+        WrappedFfmpeg("*trim=start_frame*|*\" -vn \"*) exec " +
+                      test_support::ProgramOnPath("ffmpeg") + " -readrate 0.2 \"$@\" ;;\n");
+    environment.push_back(kCut);
+    {
+        test_support::ChildProgram tool(
+            AVFORMAT_TOOL, Arguments("WMV(WindowsMedia-Best Quality)", Out("clip.wmv")),
+            Environment(environment), Log("tool"));
+        ASSERT_TRUE(test_support::WaitFor(
+            [&] { return test_support::ChildrenOf(tool.Pid()).size() >= 3; }));
+        tool.Signal(SIGKILL);
+        tool.Wait();
+    }
+    EXPECT_GE(test_support::DirectoryEntries(dir_.Path() / "out").size(), 3u);
+    const ProcessResult next = Tool("WMV(WindowsMedia-Best Quality)", Out("next.wmv"), {kOnePiece});
+    ASSERT_EQ(next.status, 0) << next.output;
+    EXPECT_EQ(test_support::DirectoryEntries(dir_.Path() / "out"), Words{"next.wmv"});
+    EXPECT_EQ(test_support::DirectoryEntries(Registry()), Words{});
+}
+
 }  // namespace
