@@ -220,7 +220,13 @@ std::optional<SegmentedJob> PlanCut(const ToolSettings& settings, const Invocati
     if (segments.empty()) {
         return std::nullopt;
     }
-    return SegmentedJob{ffmpeg, source, options, std::move(*frames), std::move(segments), output};
+    return SegmentedJob{ffmpeg,
+                        source,
+                        options,
+                        std::move(*frames),
+                        std::move(segments),
+                        output,
+                        FfmpegArguments(ffmpeg, invocation, source, options, output)};
 }
 
 // FFmpeg into the temporary file, the result's check and the move onto the

@@ -10,6 +10,7 @@
 #include "converter/output_file.h"
 #include "platform/posix/child_process.h"
 #include "platform/posix/descriptor.h"
+#include "protocol/tool_records.h"
 
 namespace converter {
 namespace {
@@ -153,9 +154,21 @@ posix::Result<FfmpegEnd> RunSegmented(const SegmentedJob& job, const TemporaryRe
     end = RunFfmpegs(
         {{JoinArguments(job.ffmpeg, list, sound, job.source, job.options, job.output), false}},
         progress, watch);
-    if (end && end->request == 0 && end->status.ShellCode() == 0) {
-        progress.Finish();
+    if (!end || end->request != 0 || end->status.ShellCode() != 0) {
+        return end;
     }
+    const posix::Result<InputFrames> joined = ListFrames(job.ffmpeg, job.output, watch);
+    if (!joined && watch.Requested()) {
+        end->request = watch.Request();
+        return end;
+    }
+    if (!joined || joined->starts.size() != job.frames.starts.size()) {
+        WriteText(STDERR_FILENO, std::string(protocol::kToolName) +
+                                     ": the joined segments have not the input's frames; "
+                                     "converting in one piece\n");
+        return RunFfmpeg(job.onePiece, inputSeconds, watch);
+    }
+    progress.Finish();
     return end;
 }
 

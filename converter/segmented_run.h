@@ -26,12 +26,16 @@ struct SegmentedJob {
     std::vector<Segment> segments;
     // The run's temporary file, in the destination's folder: the join's output.
     std::string output;
+    // The call that converts the job in one piece into `output`.
+    std::vector<std::string> onePiece;
 };
 
 // The picture's segments and the sound at once, then their join into
 // job.output: one run as RunFfmpeg makes it, its end that of the first step
-// that failed. The pieces are hidden temporary files beside the output,
-// entered in `registry` like it, and removed before this returns.
+// that failed. The join is checked, not trusted: one that has not exactly
+// the input's frames is done again in one piece. The pieces are hidden
+// temporary files beside the output, entered in `registry` like it, and
+// removed before this returns.
 posix::Result<FfmpegEnd> RunSegmented(const SegmentedJob& job, const TemporaryRegistry& registry,
                                       const std::function<std::optional<double>()>& inputSeconds,
                                       TerminationWatch& watch);

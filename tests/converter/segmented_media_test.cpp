@@ -317,4 +317,25 @@ TEST_F(Segmented, PiecesOfAKilledRunGoWithTheNextRunIntoTheFolder) {
     EXPECT_EQ(test_support::DirectoryEntries(Registry()), Words{});
 }
 
+// The join is checked, not trusted: one short of frames is done again in
+// one piece.
+TEST_F(Segmented, AJoinWithoutTheInputsFramesIsRedoneInOnePiece) {
+    // The join keeps 50 frames: "-frames:v 50" before its output.
+    Words environment = WrappedFfmpeg(
+        "*\" concat \"*) n=$#; i=0; for a; do shift; i=$((i + 1)); "
+        "[ $i -eq $n ] && set -- \"$@\" -frames:v 50; set -- \"$@\" \"$a\"; done ;;\n");
+    environment.push_back(kCut);
+    const ProcessResult result =
+        Tool("WMV(WindowsMedia-Best Quality)", Out("clip.wmv"), environment);
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find("converting in one piece"), std::string::npos) << result.output;
+    const ProcessResult whole =
+        Tool("WMV(WindowsMedia-Best Quality)", Out("whole.wmv"), {kOnePiece});
+    ASSERT_EQ(whole.status, 0) << whole.output;
+    EXPECT_EQ(Packets(Out("clip.wmv"), "v:0", Log("probe")).size(),
+              Packets(Out("whole.wmv"), "v:0", Log("probe")).size());
+    EXPECT_EQ(test_support::DirectoryEntries(dir_.Path() / "out"),
+              (Words{"clip.wmv", "whole.wmv"}));
+}
+
 }  // namespace
