@@ -26,6 +26,8 @@
 //   - for each of the tool's own messages, "quorvane-message <text>": the
 //     last one is the reason a failed run gives;
 //   - "quorvane-leftover <path>" when the temporary file could not be removed.
+//   A long video may be converted by several FFmpegs at once (see
+//   segment_plan.h): their progress is still one stream of these records.
 // - Standard error: FFmpeg's log and whatever FFmpeg writes on its standard
 //   output, unchanged, each log line tagged with its level ("[error] ", after
 //   FFmpeg's "[component @ 0x...] " where it has one), and the tool's own

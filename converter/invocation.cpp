@@ -93,10 +93,7 @@ posix::Status NoStrayWord(const Invocation& invocation) {
 std::vector<std::string> FfmpegArguments(const std::string& ffmpeg, const Invocation& invocation,
                                          const std::string& source, const ModernOptions& options,
                                          const std::string& output) {
-    // The temporary output already exists, so FFmpeg is always told to replace it.
-    std::vector<std::string> arguments = {
-        ffmpeg,       "-nostdin", "-y",        "-loglevel",
-        "level+info", "-nostats", "-progress", "pipe:" + std::to_string(kFfmpegProgressDescriptor)};
+    std::vector<std::string> arguments = FfmpegLeadingArguments(ffmpeg);
     arguments.insert(arguments.end(), invocation.inputOptions.begin(),
                      invocation.inputOptions.end());
     // A demuxer (HLS, concat lists) must not open anything but local files either.
@@ -106,6 +103,13 @@ std::vector<std::string> FfmpegArguments(const std::string& ffmpeg, const Invoca
     arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
     arguments.push_back(std::string(kFileProtocol) + output);
     return arguments;
+}
+
+std::vector<std::string> FfmpegLeadingArguments(const std::string& ffmpeg) {
+    // The temporary output already exists, so FFmpeg is always told to replace it.
+    return {
+        ffmpeg,       "-nostdin", "-y",        "-loglevel",
+        "level+info", "-nostats", "-progress", "pipe:" + std::to_string(kFfmpegProgressDescriptor)};
 }
 
 std::string AbsolutePath(const std::string& path) {

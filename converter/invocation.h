@@ -37,6 +37,11 @@ std::vector<std::string> FfmpegArguments(const std::string& ffmpeg, const Invoca
                                          const std::string& source, const ModernOptions& options,
                                          const std::string& output);
 
+// What every FFmpeg call of a conversion starts with: never asks on standard
+// input, replaces its output, tags its log lines with their level and writes
+// its progress on descriptor 3.
+std::vector<std::string> FfmpegLeadingArguments(const std::string& ffmpeg);
+
 // The descriptor FFmpeg writes its "-progress" output to.
 inline constexpr int kFfmpegProgressDescriptor = 3;
 

@@ -333,22 +333,9 @@ bool PlainListName(std::string_view name) {
 std::vector<std::string> JoinArguments(const std::string& ffmpeg, const std::string& list,
                                        const std::string& sound, const std::string& source,
                                        const ModernOptions& options, const std::string& output) {
-    std::vector<std::string> arguments = {ffmpeg,
-                                          "-nostdin",
-                                          "-y",
-                                          "-loglevel",
-                                          "level+info",
-                                          "-nostats",
-                                          "-progress",
-                                          "pipe:" + std::to_string(kFfmpegProgressDescriptor),
-                                          "-protocol_whitelist",
-                                          "file",
-                                          "-f",
-                                          "concat",
-                                          "-safe",
-                                          "0",
-                                          "-i",
-                                          "file:" + list};
+    std::vector<std::string> arguments = FfmpegLeadingArguments(ffmpeg);
+    arguments.insert(arguments.end(), {"-protocol_whitelist", "file", "-f", "concat", "-safe", "0",
+                                       "-i", "file:" + list});
     if (!sound.empty()) {
         arguments.insert(arguments.end(), {"-protocol_whitelist", "file", "-i", "file:" + sound});
     }
