@@ -332,8 +332,12 @@ bool PlainListName(std::string_view name) {
 
 std::vector<std::string> JoinArguments(const std::string& ffmpeg, const std::string& list,
                                        const std::string& sound, const std::string& source,
-                                       const ModernOptions& options, const std::string& output) {
+                                       const InputFrames& frames, const ModernOptions& options,
+                                       const std::string& output) {
     std::vector<std::string> arguments = FfmpegLeadingArguments(ffmpeg);
+    if (frames.starts.front() > 0) {
+        arguments.insert(arguments.end(), {"-itsoffset", Seconds(frames.starts.front())});
+    }
     arguments.insert(arguments.end(), {"-protocol_whitelist", "file", "-f", "concat", "-safe", "0",
                                        "-i", "file:" + list});
     if (!sound.empty()) {

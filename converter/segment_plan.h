@@ -87,9 +87,11 @@ bool PlainListName(std::string_view name);
 
 // The call that joins the segments (and the sound, when `sound` is not
 // empty) into `output` by stream copy, with the input's metadata and
-// chapters as a one-piece conversion takes them.
+// chapters as a one-piece conversion takes them. The picture starts where it
+// started in the input, beside the sound: the concat demuxer starts it at 0.
 std::vector<std::string> JoinArguments(const std::string& ffmpeg, const std::string& list,
                                        const std::string& sound, const std::string& source,
-                                       const ModernOptions& options, const std::string& output);
+                                       const InputFrames& frames, const ModernOptions& options,
+                                       const std::string& output);
 
 }  // namespace converter

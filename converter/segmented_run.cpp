@@ -152,7 +152,8 @@ posix::Result<FfmpegEnd> RunSegmented(const SegmentedJob& job, const TemporaryRe
         return end;
     }
     end = RunFfmpegs(
-        {{JoinArguments(job.ffmpeg, list, sound, job.source, job.options, job.output), false}},
+        {{JoinArguments(job.ffmpeg, list, sound, job.source, job.frames, job.options, job.output),
+          false}},
         progress, watch);
     if (!end || end->request != 0 || end->status.ShellCode() != 0) {
         return end;

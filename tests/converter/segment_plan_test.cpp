@@ -201,7 +201,8 @@ TEST(SoundCall, TakesTheSoundAloneWithoutThePicturesOptions) {
 TEST(JoinCall, CopiesThePiecesWithTheInputsMetadata) {
     const Words join =
         converter::JoinArguments("ffmpeg", "/out/.l.wmv", "/out/.a.wmv", "/in/clip.mp4",
-                                 Options({"-f", "asf"}), "/out/.clip.wmv");
+                                 Frames(90, 30), Options({"-f", "asf"}), "/out/.clip.wmv");
+    EXPECT_EQ(OptionValues(join, "-itsoffset"), Words{});
     EXPECT_EQ(OptionValues(join, "-i"),
               (Words{"file:/out/.l.wmv", "file:/out/.a.wmv", "file:/in/clip.mp4"}));
     EXPECT_EQ(OptionValues(join, "-map"), (Words{"0:v:0", "1:a:0"}));
@@ -209,8 +210,16 @@ TEST(JoinCall, CopiesThePiecesWithTheInputsMetadata) {
     EXPECT_EQ(OptionValues(join, "-c"), Words{"copy"});
     EXPECT_EQ(OptionValues(join, "-f"), (Words{"concat", "asf"}));
     EXPECT_EQ(join.back(), "file:/out/.clip.wmv");
-    const Words silent = converter::JoinArguments("ffmpeg", "/out/.l.wmv", "", "/in/clip.mp4",
+    // A picture that starts after the sound starts there again.
+    InputFrames late = Frames(90, 30, false);
+    for (double& start : late.starts) {
+        start += 0.5;
+    }
+    const Words silent = converter::JoinArguments("ffmpeg", "/out/.l.wmv", "", "/in/clip.mp4", late,
                                                   Options({}), "/out/.clip.wmv");
+    EXPECT_EQ(OptionValues(silent, "-itsoffset"), Words{"0.500000"});
+    EXPECT_LT(std::find(silent.begin(), silent.end(), "-itsoffset"),
+              std::find(silent.begin(), silent.end(), "concat"));
     EXPECT_EQ(OptionValues(silent, "-map"), Words{"0:v:0"});
     EXPECT_EQ(OptionValues(silent, "-map_metadata"), Words{"1"});
 }
