@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "converter/describe.h"
 #include "converter/encodable.h"
 #include "converter/ffmpeg_listing.h"
 #include "converter/ffmpeg_lookup.h"
@@ -28,6 +29,7 @@ namespace converter {
 namespace {
 
 constexpr std::string_view kEncodableQuery = "--encodable";
+constexpr std::string_view kDescribeQuery = "--describe";
 
 // For people on standard error, and as the run's reason on standard output,
 // where no text of FFmpeg's can stand in for it.
@@ -124,6 +126,19 @@ int AnswerEncodable(const std::vector<std::string>& names, const ToolSettings& s
     return 0;
 }
 
+// "--describe FILE": the one describe record of the file.
+int AnswerDescribe(const std::vector<std::string>& files, std::ostream& messages) {
+    if (files.size() != 1) {
+        return Stop(messages, "usage: avformat.dll --describe FILE", kExitUsage);
+    }
+    const posix::Result<protocol::MediaDescription> description = DescribeMedia(files.front());
+    if (!description) {
+        return Stop(messages, description.Error(), kExitRefused);
+    }
+    WriteText(STDOUT_FILENO, protocol::DescribeRecord(*description));
+    return 0;
+}
+
 // FFmpeg itself only notices the same spelling, and would then truncate the
 // source through the other one; a directory is found out otherwise only once
 // the result is to be moved into place.
@@ -140,7 +155,7 @@ posix::Status DestinationUsable(const Invocation& invocation) {
 }
 
 posix::Status ReplacingAllowed(const Invocation& invocation) {
-    if (!invocation.overwrite && Exists(invocation.destination)) {
+    if (!invocation.overwrite && !invocation.keepBoth && Exists(invocation.destination)) {
         return posix::Failure{"the destination " + invocation.destination +
                               " exists and replacing it was not asked for"};
     }
@@ -286,12 +301,14 @@ int ConvertInto(TemporaryOutput& output, const Invocation& invocation, const std
     if (const posix::Status checked = CheckResult(facts); !checked) {
         return Stop(messages, checked.Error(), kExitOutputFailed);
     }
-    const auto replace =
-        invocation.overwrite ? TemporaryOutput::Replace::Yes : TemporaryOutput::Replace::No;
+    const auto replace = invocation.overwrite  ? TemporaryOutput::Replace::Yes
+                         : invocation.keepBoth ? TemporaryOutput::Replace::KeepBoth
+                                               : TemporaryOutput::Replace::No;
     if (const posix::Status committed = output.Commit(replace); !committed) {
         return Stop(messages, committed.Error(),
                     output.DestinationKept() ? kExitDestinationKept : kExitOutputFailed);
     }
+    WriteText(STDOUT_FILENO, protocol::DestinationRecord(output.CommittedPath()));
     return 0;
 }
 
@@ -301,6 +318,9 @@ int RunConverter(const std::vector<std::string>& arguments, const ToolSettings& 
                  std::ostream& messages) {
     if (!arguments.empty() && arguments.front() == kEncodableQuery) {
         return AnswerEncodable({arguments.begin() + 1, arguments.end()}, settings, messages);
+    }
+    if (!arguments.empty() && arguments.front() == kDescribeQuery) {
+        return AnswerDescribe({arguments.begin() + 1, arguments.end()}, messages);
     }
     TerminationWatch watch;
     const posix::Result<Invocation> invocation = ParseInvocation(arguments);

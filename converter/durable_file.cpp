@@ -53,4 +53,11 @@ posix::Status TakeOverMode(const std::string& temporary, const std::string& dest
     return posix::Done{};
 }
 
+posix::Status TakeNewFileMode(const std::string& temporary) {
+    if (chmod(temporary.c_str(), kNewFileMode & ~CurrentUmask()) != 0) {
+        return Fail("cannot set the permissions of " + temporary);
+    }
+    return posix::Done{};
+}
+
 }  // namespace converter

@@ -23,4 +23,7 @@ posix::Status FlushFolderOf(const std::string& path);
 // less the umask.
 posix::Status TakeOverMode(const std::string& temporary, const std::string& destination);
 
+// Gives `temporary` the mode FFmpeg would give a new file.
+posix::Status TakeNewFileMode(const std::string& temporary);
+
 }  // namespace converter

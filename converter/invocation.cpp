@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::string_view kInputOption = "-i";
 constexpr std::string_view kOverwriteOption = "-y";
+constexpr std::string_view kKeepBothOption = "-keep_both";
 // Options of the dialect that stand alone; every other option takes the next
 // word as its value, whatever it looks like ("-g -1").
 constexpr std::string_view kFlags[] = {"-y",  "-sameq",    "-deinterlace", "-vn",    "-an", "-sn",
@@ -73,6 +74,8 @@ posix::Result<Invocation> ParseInvocation(const std::vector<std::string>& argume
     for (auto option = input + 2; option != arguments.end() - 1; ++option) {
         if (*option == kOverwriteOption) {
             invocation.overwrite = true;
+        } else if (*option == kKeepBothOption) {
+            invocation.keepBoth = true;
         } else {
             invocation.outputOptions.push_back(*option);
         }
@@ -81,6 +84,9 @@ posix::Result<Invocation> ParseInvocation(const std::vector<std::string>& argume
 }
 
 posix::Status NoStrayWord(const Invocation& invocation) {
+    if (invocation.overwrite && invocation.keepBoth) {
+        return posix::Failure{"\"-y\" and \"-keep_both\" ask for opposite things; give one"};
+    }
     for (const std::vector<std::string>* words :
          {&invocation.inputOptions, &invocation.outputOptions}) {
         if (std::optional<std::string> problem = StrayWordIn(*words)) {

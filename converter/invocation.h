@@ -14,10 +14,13 @@ namespace converter {
 struct Invocation {
     std::vector<std::string> inputOptions;
     std::string source;
-    // Between the source and the destination, "-y" taken out.
+    // Between the source and the destination, "-y" and "-keep_both" taken out.
     std::vector<std::string> outputOptions;
     std::string destination;
     bool overwrite = false;
+    // "-keep_both": an existing destination stays and the result is given
+    // the next free name beside it.
+    bool keepBoth = false;
 };
 
 // Fails with the usage line when there is no "-i SOURCE" followed by at
@@ -25,9 +28,9 @@ struct Invocation {
 posix::Result<Invocation> ParseInvocation(const std::vector<std::string>& arguments);
 
 // Fails, saying why, when the options do not describe exactly one input and
-// one output. A word that is neither an option nor an option's value would be
-// a second output to FFmpeg, written outside the protection of the temporary
-// file.
+// one output, or ask both to replace and to keep an existing destination.
+// A word that is neither an option nor an option's value would be a second
+// output to FFmpeg, written outside the protection of the temporary file.
 posix::Status NoStrayWord(const Invocation& invocation);
 
 // FFmpeg's argument vector: reads the local file `source`, writes the local
