@@ -155,7 +155,7 @@ posix::Result<FfmpegEnd> RunSegmented(const SegmentedJob& job, const TemporaryRe
         {{JoinArguments(job.ffmpeg, list, sound, job.source, job.frames, job.options, job.output),
           false}},
         progress, watch);
-    if (!end || end->request != 0 || end->status.ShellCode() != 0) {
+    if (!end || end->request != 0 || end->status.ShellCode() != 0 || !end->writeError.empty()) {
         return end;
     }
     const posix::Result<InputFrames> joined = ListFrames(job.ffmpeg, job.output, watch);
