@@ -1,5 +1,6 @@
-// The thirteen stored options on their own: the order they are read and
-// written in, and a form that lacks some of their controls.
+// What the program keeps between runs: the thirteen options on their own (the
+// order they are read and written in, a form that lacks some of their
+// controls) and the user's store, where QSettings keeps it.
 #include <sys/stat.h>
 
 #include <QCheckBox>
@@ -11,7 +12,7 @@
 #include <QWidget>
 
 #include "presets/controls.h"
-#include "window/stored_options.h"
+#include "window/kept_between_runs.h"
 #include "window_fixture.h"
 
 namespace {
@@ -110,26 +111,19 @@ QString ApplicationSettingsFile() {
         .fileName();
 }
 
-// The user's own store, in the configuration folder the environment names.
+// The user's own store, in the configuration folder the environment names
+// (the fixture's home).
 class UserStoreTest : public WindowTest {
   protected:
-    UserStoreTest() : savedConfigHome_(qgetenv("XDG_CONFIG_HOME")) {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
-    }
-    ~UserStoreTest() override { qputenv("XDG_CONFIG_HOME", savedConfigHome_); }
-
     // QSettings reads the environment once a process; ctest runs each case
     // in a process of its own.
     void SetUp() override {
-        if (!ApplicationSettingsFile().startsWith(config_.path())) {
+        if (!ApplicationSettingsFile().startsWith(InConfig(QString()))) {
             GTEST_SKIP() << "QSettings took its folders before this case";
         }
     }
 
-    QString InConfig(const QString& name) const { return config_.filePath(name); }
-
-    QTemporaryDir config_;
-    QByteArray savedConfigHome_;
+    QString InConfig(const QString& name) const { return Home() + "/.config/" + name; }
 };
 
 TEST_F(UserStoreTest, OptionsGoWhereQSettingsReadsThem) {
