@@ -31,6 +31,7 @@ constexpr std::size_t kBackgroundCheckFrom = 256;
 ShareKind ShareOf(const QueueItem& item) {
     switch (item.state) {
         case ItemState::Waiting:
+        case ItemState::Missing:
             return ShareKind::Waiting;
         case ItemState::Converting:
             return ShareKind::Running;
@@ -72,6 +73,7 @@ ConversionQueue::~ConversionQueue() = default;
 
 void ConversionQueue::SetParallelRuns(int runs) {
     parallelRuns_ = std::max(1, runs);
+    emit ListChanged();
     FillSlots();
 }
 
@@ -94,6 +96,7 @@ int ConversionQueue::Add(const ItemRequest& request) {
     entries_.push_back(std::move(entry));
     const int index = Count() - 1;
     emit ItemAdded(index);
+    emit ListChanged();
     if (active_) {
         RefuseCollisions();
         FillSlots();
@@ -102,12 +105,32 @@ int ConversionQueue::Add(const ItemRequest& request) {
     return index;
 }
 
+int ConversionQueue::AddKept(const QueueItem& kept) {
+    auto entry = std::make_unique<Entry>();
+    entry->id = nextId_++;
+    entry->item = kept;
+    entry->item.presetRow = presets::FindPreset(kept.preset);
+    entry->item.temporary.clear();
+    if (kept.state == ItemState::Converting) {
+        entry->item.state = ItemState::Waiting;
+    }
+    entries_.push_back(std::move(entry));
+    const int index = Count() - 1;
+    emit ItemAdded(index);
+    emit ListChanged();
+    emit ProgressChanged();
+    return index;
+}
+
 bool ConversionQueue::Replace(int index, const ItemRequest& request) {
-    if (index < 0 || index >= Count() || entries_[index]->item.state != ItemState::Waiting) {
+    if (index < 0 || index >= Count() ||
+        (entries_[index]->item.state != ItemState::Waiting &&
+         entries_[index]->item.state != ItemState::Missing)) {
         return false;
     }
     SetRequest(entries_[index]->item, request);
     emit ItemChanged(index);
+    emit ListChanged();
     emit ProgressChanged();
     return true;
 }
@@ -118,12 +141,20 @@ bool ConversionQueue::Remove(int index) {
     }
     entries_.erase(entries_.begin() + index);
     emit ItemRemoved(index);
+    emit ListChanged();
     emit ProgressChanged();
     FinishIfIdle();
     return true;
 }
 
 void ConversionQueue::Start() {
+    for (int index = 0; index < Count(); ++index) {
+        if (entries_[std::size_t(index)]->item.state == ItemState::Missing) {
+            entries_[std::size_t(index)]->item.state = ItemState::Waiting;
+            emit ItemChanged(index);
+            emit ListChanged();
+        }
+    }
     if (!active_) {
         active_ = true;
         clock_.start();
@@ -163,6 +194,7 @@ QueueProgress ConversionQueue::Progress() const {
         ++progress.total;
         switch (item.state) {
             case ItemState::Waiting:
+            case ItemState::Missing:
                 ++progress.waiting;
                 break;
             case ItemState::Converting:
@@ -333,12 +365,19 @@ void ConversionQueue::StartEntry(Entry& entry) {
     const int index = IndexOf(&entry);
     emit ItemStarted(index);
     emit ItemChanged(index);
+    emit ListChanged();
     emit ProgressChanged();
 }
 
 void ConversionQueue::OnConverting(Entry& entry) {
     entry.item.progress = ItemProgress(entry.run->Engine());
+    const QByteArray temporary = entry.run->Engine().AnnouncedTemporary();
+    const bool announced = temporary != entry.item.temporary;
+    entry.item.temporary = temporary;
     emit ItemChanged(IndexOf(&entry));
+    if (announced) {
+        emit ListChanged();
+    }
     emit ProgressChanged();
 }
 
@@ -379,9 +418,11 @@ void ConversionQueue::OnComplete(Entry& entry) {
 void ConversionQueue::End(Entry& entry, ItemState state, const QString& reason) {
     entry.item.state = state;
     entry.item.reason = reason;
+    entry.item.temporary.clear();
     const int index = IndexOf(&entry);
     emit ItemChanged(index);
     emit ItemEnded(index);
+    emit ListChanged();
 }
 
 void ConversionQueue::FinishIfIdle() {

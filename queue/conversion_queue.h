@@ -44,16 +44,19 @@ class ConversionQueue : public QObject {
     // Appends a waiting item and returns its index. While the queue is
     // active the item is checked against the batch and started in its turn.
     int Add(const ItemRequest& request);
-    // Gives a waiting item another request (a preset or folder chosen since
-    // it was added); false for an item in any other state.
+    // Appends an item as it was kept across a restart: waiting, missing or
+    // ended, with its reason. A converting one is taken as waiting.
+    int AddKept(const QueueItem& kept);
+    // Gives a waiting (or missing) item another request (a preset or folder
+    // chosen since it was added); false for an item in any other state.
     bool Replace(int index, const ItemRequest& request);
     // Removes a waiting or finished item; a converting one stays (false).
     bool Remove(int index);
-    // Refuses the waiting items that would overwrite an input or a result of
-    // the queue (a done item's destination counts until it is removed), then
-    // starts the others with their presets. A large batch is checked on
-    // another thread: the refusals and the first starts come through the
-    // event loop, and until then nothing starts.
+    // Tries the missing items again; refuses the waiting items that would
+    // overwrite an input or a result of the queue (a done item's destination
+    // counts until it is removed), then starts the others with their presets.
+    // A large batch is checked on another thread: the refusals and the first
+    // starts come through the event loop, and until then nothing starts.
     void Start();
     // Stops every running item and cancels the waiting ones.
     void Cancel();
@@ -74,6 +77,10 @@ class ConversionQueue : public QObject {
     // It reached Done, Failed, Cancelled or Refused; once per item.
     void ItemEnded(int index);
     void ProgressChanged();
+    // What is kept of the queue changed: an item was added, removed, given
+    // another request, started, announced its temporary file or ended, or
+    // the number of parallel runs changed. Progress alone is not a change.
+    void ListChanged();
     // Nothing runs and nothing waits any more after a Start.
     void Finished();
 

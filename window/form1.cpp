@@ -95,6 +95,7 @@ Form1::Form1(const QString& applicationDirectory, OptionsStore& options, Form1Se
     Timer3_.setInterval(kProgressInterval);
     ConnectHandlers();
     Form_Load(applicationDirectory);
+    RestoreQueue(services_.QueueStorePath);
     Timer2_.start();
     Timer3_.start();
 }
@@ -181,6 +182,10 @@ void Form1::BuildCustomPanels() {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
+    if (!MayClose()) {
+        event->ignore();
+        return;
+    }
     Form_Unload();
     event->accept();
 }
@@ -218,6 +223,9 @@ void Form1::Form_Unload() {
     StoreParallelRuns(queuePanel_->ParallelRuns(), options_);
     StoreFolders({controls_.Text2->text(), lastInputFolder_}, options_);
     StoreExistingChoice(existingFiles_.Remembered(), options_);
+    if (keeper_) {
+        keeper_->SaveNow();
+    }
     Timer2_.stop();
     Timer3_.stop();
 }

@@ -132,7 +132,7 @@ void Form1::StartQueue() {
         return;
     }
     queue::ItemRequest request = RequestFor(QString());
-    for (int index = 0; index < queue_.Count(); ++index) {
+    for (int index = 0; index < queue_.Count() && !keepRestoredRequests_; ++index) {
         request.input = queue_.Item(index).input;
         queue_.Replace(index, request);
     }
@@ -184,6 +184,7 @@ void Form1::Queue_Finished() {
     controls_.pb1->hide();
     barFollowsRun_ = false;
     ReturnToReady();
+    AfterRunEnded();
 }
 
 // A written result is shown in its folder; otherwise the folder it goes to.
