@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <limits>
+#include <thread>
 
 #include "engine/converter_tool.h"
 #include "presets/format_lists.h"
@@ -125,6 +126,8 @@ void Form1::ConnectHandlers() {
 
 void Form1::Form_Load(const QString& applicationDirectory) {
     AVC1_ = std::make_unique<engine::AVC>(Timer1_, applicationDirectory);
+    // One file at a time: it may keep every processor busy.
+    AVC1_->setProcessors(int(std::thread::hardware_concurrency()));
     connect(AVC1_.get(), &engine::AVC::Converting, this, &Form1::AVC1_Converting);
     connect(AVC1_.get(), &engine::AVC::Complete, this, &Form1::AVC1_Complete);
     connect(AVC1_.get(), &engine::AVC::ErrorEvent, this, &Form1::AVC1_ErrorEvent);
