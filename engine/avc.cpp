@@ -179,9 +179,33 @@ void AVC::CancelConvert() {
     }
     run_->MarkCancelled();
     run_->KillProcessByName(QLatin1String(kToolName));
+    // A stopped process takes its signal once it goes on.
+    if (run_->IsPaused()) {
+        ResumeConvert();
+    }
     if (!graceTimer_.isActive()) {
         graceTimer_.start();
     }
+}
+
+void AVC::PauseConvert() {
+    if (run_ && !run_->IsPaused()) {
+        run_->Pause();
+        if (run_->IsPaused()) {
+            timer_.stop();
+        }
+    }
+}
+
+void AVC::ResumeConvert() {
+    if (run_ && run_->IsPaused()) {
+        run_->Resume();
+        timer_.start();
+    }
+}
+
+bool AVC::IsPaused() const {
+    return run_ && run_->IsPaused();
 }
 
 // Whatever of our own run outlived the polite stop, helpers of other names

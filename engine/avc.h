@@ -60,7 +60,13 @@ class AVC : public QObject, public ConversionJob {
     // Either raises ErrorEvent before returning or starts the converter.
     void ConvertMedia(bool& OverWrite) override;
     // Stops the converter of our own run; does nothing when no run is going on.
+    // A paused run is let go on so that it can end at once.
     void CancelConvert();
+    // Stops the processes of our run where they stand, and lets them go on;
+    // no Converting is raised while paused. Nothing without a run.
+    void PauseConvert();
+    void ResumeConvert();
+    bool IsPaused() const;
 
     QString CommandLine() const;    // the text built by the last ConvertMedia
     QStringList Arguments() const;  // the argument vector of the last start, tool first

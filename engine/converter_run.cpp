@@ -55,6 +55,7 @@ posix::Result<std::unique_ptr<ConverterRun>> ConverterRun::Start(const QStringLi
 }
 
 ConverterRun::~ConverterRun() {
+    Resume();
     outputNotifier_.reset();
     errorNotifier_.reset();
     exitNotifier_.reset();
@@ -170,6 +171,25 @@ void ConverterRun::MarkCancelled() {
     if (!process_.HasExited()) {
         cancelled_ = true;
     }
+}
+
+void ConverterRun::Pause() {
+    if (paused_ || cancelled_ || process_.HasExited()) {
+        return;
+    }
+    posix::StopGroup(process_.ProcessGroup());
+    estimate_.Pause(ProgressEstimate::Clock::now());
+    paused_ = true;
+}
+
+void ConverterRun::Resume() {
+    if (!paused_) {
+        return;
+    }
+    // Until it is reaped the converter's id, and so its group's, stays ours.
+    posix::ContinueGroup(process_.ProcessGroup());
+    estimate_.Resume(ProgressEstimate::Clock::now());
+    paused_ = false;
 }
 
 }  // namespace engine

@@ -43,7 +43,8 @@ class ConverterRun {
                                                               Options options);
     ConverterRun(const ConverterRun&) = delete;
     ConverterRun& operator=(const ConverterRun&) = delete;
-    // A converter still running is left to run on its own.
+    // A converter still running is left to run on its own (continued first
+    // when it was paused).
     ~ConverterRun();
 
     // Reads everything the pipes hold now.
@@ -72,6 +73,14 @@ class ConverterRun {
     // The user stopped the run while the converter was still at work.
     void MarkCancelled();
 
+    // Stops every process of this run (its group: the tool and the FFmpeg
+    // it runs) where it stands; the progress estimate leaves the pause out.
+    // Nothing once the run has ended or was cancelled.
+    void Pause();
+    // Lets the group go on.
+    void Resume();
+    bool IsPaused() const { return paused_; }
+
   private:
     explicit ConverterRun(Options options);
     void Take(protocol::ToolRecords records);
@@ -96,6 +105,7 @@ class ConverterRun {
     bool endReported_ = false;
     bool cancelled_ = false;
     bool forced_ = false;
+    bool paused_ = false;
 };
 
 }  // namespace engine

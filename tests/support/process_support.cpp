@@ -226,6 +226,11 @@ bool ProcessAlive(pid_t pid) {
     return stat && stat->state != 'Z' && stat->state != 'X';
 }
 
+std::optional<char> ProcessState(pid_t pid) {
+    const std::optional<ProcessStat> stat = pid > 0 ? StatOf(std::to_string(pid)) : std::nullopt;
+    return stat ? std::optional<char>(stat->state) : std::nullopt;
+}
+
 std::vector<pid_t> ChildrenOf(pid_t pid) {
     const std::string id = std::to_string(pid);
     std::istringstream children(

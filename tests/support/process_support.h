@@ -106,6 +106,10 @@ std::optional<std::string> ReadProcFile(const std::string& path);
 // True while a process with this id exists (a zombie counts as gone).
 bool ProcessAlive(pid_t pid);
 
+// The state letter from /proc/PID/stat ('R', 'S', 'T' for stopped, 'Z'...),
+// or none once the process is gone.
+std::optional<char> ProcessState(pid_t pid);
+
 // The ids of a process's children.
 std::vector<pid_t> ChildrenOf(pid_t pid);
 

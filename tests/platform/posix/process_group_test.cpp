@@ -68,6 +68,32 @@ TEST(ProcessGroupTest, KillGroupEndsEveryMember) {
     EXPECT_EQ(status.code, SIGKILL);
 }
 
+// Every member of the group is in the state `stopped` says, or gone.
+bool GroupIs(pid_t group, bool stopped) {
+    const std::vector<pid_t> members = ProcessesInGroup(group);
+    return std::all_of(members.begin(), members.end(), [stopped](pid_t pid) {
+        const std::optional<char> state = test_support::ProcessState(pid);
+        return !state || (*state == 'T') == stopped;
+    });
+}
+
+TEST(ProcessGroupTest, StopAndContinueReachEveryMember) {
+    test_support::TemporaryDirectory dir;
+    ChildProcess child;
+    // A shell with a child of its own, as the converter tool runs FFmpeg.
+    ASSERT_TRUE(child.Start({"/bin/sh", "-c", "sleep 60 & exec sleep 61"}));
+    const pid_t group = child.ProcessGroup();
+    ASSERT_TRUE(test_support::WaitFor([&] { return ProcessesInGroup(group).size() == 2; }));
+
+    StopGroup(group);
+    EXPECT_TRUE(test_support::WaitFor([&] { return GroupIs(group, true); }));
+    ContinueGroup(group);
+    EXPECT_TRUE(test_support::WaitFor([&] { return GroupIs(group, false); }));
+
+    KillGroup(group);
+    EXPECT_EQ(child.Reap().code, SIGKILL);
+}
+
 TEST(ProcessGroupTest, AGoneProcessHasNoNames) {
     ChildProcess child;
     ASSERT_TRUE(child.Start({CHILD_HELPER, "exit", "0"}));
