@@ -18,20 +18,6 @@ constexpr int kPollInterval = 300;
 // Time a converter gets to close its output file after a polite stop.
 constexpr int kCancelGracePeriod = 3000;
 
-AVC::Outcome OutcomeOf(ConverterRun::Result result) {
-    switch (result) {
-        case ConverterRun::Result::Succeeded:
-            return AVC::Outcome::Succeeded;
-        case ConverterRun::Result::Cancelled:
-            return AVC::Outcome::Cancelled;
-        case ConverterRun::Result::Skipped:
-            return AVC::Outcome::Skipped;
-        case ConverterRun::Result::Failed:
-            break;
-    }
-    return AVC::Outcome::Failed;
-}
-
 }  // namespace
 
 AVC::AVC(QTimer& timer, QObject* parent)
@@ -243,12 +229,12 @@ void AVC::ConvertingThenEndIfEnded() {
 
 void AVC::FinishRun() {
     std::unique_ptr<ConverterRun> run = std::move(run_);
-    lastOutcome_ = OutcomeOf(run->Finish());
+    lastOutcome_ = run->Finish();
     lastMessage_ = run->Reason();
     lastLeftoverNotice_ = run->LeftoverNotice();
     lastLines_ = run->LastLines();
     lastProgress_ = run->Progress();
-    if (lastOutcome_ == Outcome::Succeeded && lastProgress_.totalKnown) {
+    if (lastOutcome_ == ConversionState::Done && lastProgress_.totalKnown) {
         lastProgress_.fraction = 1;
         lastProgress_.secondsLeft = 0;
     }
@@ -268,7 +254,7 @@ QStringList AVC::Arguments() const {
 bool AVC::IsRunning() const {
     return run_ != nullptr;
 }
-AVC::Outcome AVC::LastOutcome() const {
+ConversionState AVC::LastOutcome() const {
     return lastOutcome_;
 }
 QString AVC::LastMessage() const {

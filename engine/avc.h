@@ -8,6 +8,7 @@
 
 #include "engine/conversion_job.h"
 #include "engine/conversion_progress.h"
+#include "engine/conversion_state.h"
 #include "engine/job_settings.h"
 
 namespace engine {
@@ -20,10 +21,6 @@ class ConverterRun;
 class AVC : public QObject, public ConversionJob {
     Q_OBJECT
   public:
-    // Skipped: replacing was not asked for and the destination appeared
-    // while the converter ran; it was kept.
-    enum class Outcome { None, Succeeded, Failed, Cancelled, Skipped };
-
     // Takes over the owner's timer (the window's Timer1) for its polling; the
     // converter is "avformat.dll" in applicationDirectory (default: the directory
     // of the running executable).
@@ -71,7 +68,9 @@ class AVC : public QObject, public ConversionJob {
     QString CommandLine() const;    // the text built by the last ConvertMedia
     QStringList Arguments() const;  // the argument vector of the last start, tool first
     bool IsRunning() const;
-    Outcome LastOutcome() const;  // how the last finished run ended
+    // How the last finished run ended: Done, Failed, Cancelled or Skipped;
+    // Waiting before the first.
+    ConversionState LastOutcome() const;
     // That run's reason for the user: the most telling line of its log (its
     // last error, else its last line) without the tool's name in front and
     // naming the destination, never the hidden temporary file; safe to show
@@ -109,7 +108,7 @@ class AVC : public QObject, public ConversionJob {
     QTimer graceTimer_;
     QString commandLine_;
     QStringList arguments_;
-    Outcome lastOutcome_ = Outcome::None;
+    ConversionState lastOutcome_ = ConversionState::Waiting;
     QString lastMessage_;
     QString lastLeftoverNotice_;
     QStringList lastLines_;

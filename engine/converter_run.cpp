@@ -132,7 +132,7 @@ bool ConverterRun::HasEnded() const {
     return pipeClosed_ && errorPipeClosed_ && process_.HasExited();
 }
 
-ConverterRun::Result ConverterRun::Finish() {
+ConversionState ConverterRun::Finish() {
     outputNotifier_.reset();
     errorNotifier_.reset();
     exitNotifier_.reset();
@@ -146,15 +146,15 @@ ConverterRun::Result ConverterRun::Finish() {
         }
     }
     if (cancelled_) {
-        return Result::Cancelled;
+        return ConversionState::Cancelled;
     }
     if (!status.exited) {
         log_.EndedBySignal(status.code);
     }
     if (status.exited && status.code == protocol::kExitDestinationKept) {
-        return Result::Skipped;
+        return ConversionState::Skipped;
     }
-    return status.exited && status.code == 0 ? Result::Succeeded : Result::Failed;
+    return status.exited && status.code == 0 ? ConversionState::Done : ConversionState::Failed;
 }
 
 void ConverterRun::KillProcessByName(const QString& name) {

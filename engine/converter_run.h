@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/conversion_progress.h"
+#include "engine/conversion_state.h"
 #include "engine/converter_log.h"
 #include "engine/progress_estimate.h"
 #include "platform/posix/child_process.h"
@@ -25,10 +26,6 @@ namespace engine {
 // polling timer, and the run's end is seen the moment it comes.
 class ConverterRun {
   public:
-    // Skipped: the destination appeared meanwhile and replacing it was not
-    // asked for; the converter kept it.
-    enum class Result { Succeeded, Failed, Cancelled, Skipped };
-
     struct Options {
         // The destination of the job: a temporary file is only ever removed there.
         QString destination;
@@ -51,9 +48,10 @@ class ConverterRun {
     void Drain();
     // Both pipes are closed and the converter itself has ended.
     bool HasEnded() const;
-    // Reaps the converter; call once HasEnded. After a forced end or an end
-    // by a signal, removes the temporary file the converter announced.
-    Result Finish();
+    // Reaps the converter and tells how it ended (Done, Failed, Cancelled or
+    // Skipped); call once HasEnded. After a forced end or an end by a
+    // signal, removes the temporary file the converter announced.
+    ConversionState Finish();
 
     const ConversionProgress& Progress() const { return estimate_.Progress(); }
     // Why the run failed, in the user's words (see FailureReason).

@@ -4,13 +4,12 @@
 
 #include "engine/conversion_job.h"
 #include "engine/conversion_progress.h"
+#include "engine/conversion_state.h"
 #include "presets/preset_window.h"
 
 namespace queue {
 
-// Skipped: replacing was not asked for and the destination appeared while
-// the item converted; it was kept.
-enum class ItemState { Waiting, Converting, Done, Failed, Cancelled, Refused, Skipped };
+using ItemState = engine::ConversionState;
 
 // What the user asked for: one input file, converted with a preset into a folder.
 struct ItemRequest {

@@ -139,11 +139,11 @@ void Form1::ShowRunProgress(const engine::ConversionProgress& progress) {
 }
 
 void Form1::AVC1_Complete() {
-    const engine::AVC::Outcome outcome = AVC1_->LastOutcome();
+    const engine::ConversionState outcome = AVC1_->LastOutcome();
     const QString status = CompletionStatus(outcome, AVC1_->LastMessage());
     const QString folder = QFileInfo(runDestination_).path();
     switch (outcome) {
-        case engine::AVC::Outcome::Succeeded:
+        case engine::ConversionState::Done:
             // The whole run is seen done before the bar goes.
             controls_.pb1->setValue(100);
             controls_.pb1->repaint();
@@ -151,12 +151,15 @@ void Form1::AVC1_Complete() {
             NotifyEnd(status + QStringLiteral(": ") + FileName(runDestination_), runDestination_,
                       runDestination_);
             break;
-        case engine::AVC::Outcome::Cancelled:
-        case engine::AVC::Outcome::Skipped:
+        case engine::ConversionState::Cancelled:
+        case engine::ConversionState::Skipped:
             SetStatus(status);
             break;
-        case engine::AVC::Outcome::None:
-        case engine::AVC::Outcome::Failed:
+        case engine::ConversionState::Waiting:
+        case engine::ConversionState::Running:
+        case engine::ConversionState::Paused:
+        case engine::ConversionState::Failed:
+        case engine::ConversionState::Refused:
             SetStatus(status, {StatusLink::Kind::ShowFailure, {}, AVC1_->LastLines()});
             NotifyEnd(kFailedTitle + QStringLiteral(": ") + inputFileTitle_, AVC1_->LastMessage(),
                       folder);

@@ -141,8 +141,10 @@ QString StateText(queue::ItemState state) {
     switch (state) {
         case queue::ItemState::Waiting:
             return QStringLiteral("Waiting");
-        case queue::ItemState::Converting:
+        case queue::ItemState::Running:
             return QStringLiteral("Converting");
+        case queue::ItemState::Paused:
+            return QStringLiteral("Paused");
         case queue::ItemState::Done:
             return QStringLiteral("Done");
         case queue::ItemState::Failed:
@@ -161,7 +163,9 @@ QString PercentText(const queue::QueueItem& item) {
     if (item.state == queue::ItemState::Done) {
         return QStringLiteral("100%");
     }
-    if (item.state != queue::ItemState::Converting || !item.progress.totalKnown) {
+    const bool started =
+        item.state == queue::ItemState::Running || item.state == queue::ItemState::Paused;
+    if (!started || !item.progress.totalKnown) {
         return QString();
     }
     const double fraction = std::clamp(item.progress.fraction, 0.0, 1.0);

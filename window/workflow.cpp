@@ -46,16 +46,19 @@ void ConversionWorkflow::Finish() {
     state_ = WindowState::Ready;
 }
 
-QString CompletionStatus(engine::AVC::Outcome outcome, const QString& lastMessage) {
+QString CompletionStatus(engine::ConversionState outcome, const QString& lastMessage) {
     switch (outcome) {
-        case engine::AVC::Outcome::Succeeded:
+        case engine::ConversionState::Done:
             return QStringLiteral("Conversion Complete");
-        case engine::AVC::Outcome::Cancelled:
+        case engine::ConversionState::Cancelled:
             return QStringLiteral("Conversion Cancelled");
-        case engine::AVC::Outcome::Skipped:
+        case engine::ConversionState::Skipped:
             return QStringLiteral("Conversion Skipped: ") + lastMessage;
-        case engine::AVC::Outcome::None:
-        case engine::AVC::Outcome::Failed:
+        case engine::ConversionState::Waiting:
+        case engine::ConversionState::Running:
+        case engine::ConversionState::Paused:
+        case engine::ConversionState::Failed:
+        case engine::ConversionState::Refused:
             break;
     }
     if (lastMessage.isEmpty()) {

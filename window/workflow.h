@@ -38,6 +38,6 @@ class ConversionWorkflow {
 };
 
 // The status line after Complete, saying how the run really ended.
-QString CompletionStatus(engine::AVC::Outcome outcome, const QString& lastMessage);
+QString CompletionStatus(engine::ConversionState outcome, const QString& lastMessage);
 
 }  // namespace window

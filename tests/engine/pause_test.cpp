@@ -73,7 +73,7 @@ TEST_F(PauseTest, CancelWhilePausedEndsPolitelyAtOnce) {
     EXPECT_FALSE(avc_->IsPaused());
     ASSERT_TRUE(WaitForComplete());
     EXPECT_TRUE(IsRunLog(log_));
-    EXPECT_EQ(avc_->LastOutcome(), AVC::Outcome::Cancelled);
+    EXPECT_EQ(avc_->LastOutcome(), ConversionState::Cancelled);
     EXPECT_EQ(avc_->LastMessage(), "stopped, output closed");
 }
 

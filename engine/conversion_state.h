@@ -1,0 +1,11 @@
+#pragma once
+
+namespace engine {
+
+// Where one conversion stands, from the moment it is asked for to its end;
+// the last five are ends. Skipped: replacing was not asked for and the
+// destination appeared while it converted, so it was kept. Refused: it would
+// have overwritten an input or another result, so it never started.
+enum class ConversionState { Waiting, Running, Paused, Done, Failed, Cancelled, Skipped, Refused };
+
+}  // namespace engine
