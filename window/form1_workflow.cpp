@@ -119,6 +119,39 @@ void Form1::Command3_Click() {
     ShowState();
 }
 
+// The converters stop where they stand; "Cancel" still ends them at once.
+void Form1::Command4_Click() {
+    const bool resume = workflow_.State() == WindowState::Paused;
+    if (queue_.IsActive()) {
+        // The queue's progress signal brings the window along.
+        resume ? queue_.ResumeAll() : queue_.PauseAll();
+        return;
+    }
+    if (resume) {
+        AVC1_->ResumeConvert();
+        workflow_.Resume();
+        ShowRunProgress(AVC1_->Progress());
+        return;
+    }
+    AVC1_->PauseConvert();
+    if (!AVC1_->IsPaused()) {
+        return;  // it has just ended; Complete is on its way
+    }
+    workflow_.Pause();
+    const engine::ConversionProgress progress = AVC1_->Progress();
+    SetStatus(PausedStatus(progress.totalKnown ? std::optional(progress.fraction) : std::nullopt));
+    ShowState();
+}
+
+bool Form1::HasConversionUnderWay() const {
+    const queue::QueueProgress progress = queue_.Progress();
+    return (AVC1_ && AVC1_->IsRunning()) || progress.running + progress.paused > 0;
+}
+
+bool Form1::HasPausedConversion() const {
+    return (AVC1_ && AVC1_->IsPaused()) || (queue_.IsActive() && queue_.Progress().paused > 0);
+}
+
 void Form1::AVC1_Converting() {
     ShowRunProgress(AVC1_->Progress());
 }
@@ -260,6 +293,10 @@ void Form1::ShowState() {
     const StateLook look = LookOf(workflow_.State());
     controls_.Command3->setEnabled(look.CancelEnabled);
     controls_.Command3->setVisible(look.CancelVisible);
+    controls_.Command4->setCaption(look.PauseResumes ? QStringLiteral("&Resume")
+                                                     : QStringLiteral("&Pause"));
+    controls_.Command4->setEnabled(look.PauseEnabled);
+    controls_.Command4->setVisible(look.PauseVisible);
     controls_.Command1->setEnabled(look.ConvertEnabled);
     controls_.Command2->setEnabled(look.InputEnabled);
     if (!focusFollows) {
@@ -269,6 +306,9 @@ void Form1::ShowState() {
         case WindowState::Starting:
         case WindowState::Converting:
             PlaceFocus(controls_.Command3);
+            break;
+        case WindowState::Paused:
+            PlaceFocus(controls_.Command4);
             break;
         case WindowState::Cancelling:
             PlaceFocus(controls_.Combo1);

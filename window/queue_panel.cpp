@@ -71,6 +71,7 @@ void FillRow(QTreeWidgetItem& row, const queue::QueueItem& item) {
                       failed ? QColor(Qt::red) : platform::ToQColor(kHeadingColor));
     // What a double-click or the menu may ask for.
     row.setData(QueuePanel::NameColumn, Qt::UserRole, item.state == queue::ItemState::Done);
+    row.setData(QueuePanel::StateColumn, Qt::UserRole, int(item.state));
 }
 
 }  // namespace
@@ -122,6 +123,16 @@ int QueuePanel::ParallelRuns() const {
 
 std::unique_ptr<QMenu> QueuePanel::RowMenu(int index) {
     auto menu = std::make_unique<QMenu>(this);
+    const QTreeWidgetItem* row = rows_->topLevelItem(index);
+    const auto state =
+        row ? queue::ItemState(row->data(StateColumn, Qt::UserRole).toInt()) : queue::ItemState{};
+    if (state == queue::ItemState::Running) {
+        connect(menu->addAction(QStringLiteral("Pause")), &QAction::triggered, this,
+                [this, index] { emit PauseItem(index); });
+    } else if (state == queue::ItemState::Paused) {
+        connect(menu->addAction(QStringLiteral("Resume")), &QAction::triggered, this,
+                [this, index] { emit ResumeItem(index); });
+    }
     connect(menu->addAction(QStringLiteral("Open Containing Folder")), &QAction::triggered, this,
             [this, index] { emit OpenFolder(index); });
     connect(menu->addAction(QStringLiteral("Remove")), &QAction::triggered, this,

@@ -36,13 +36,16 @@ class QueuePanel : public Panel {
 
     QTreeWidget* Rows() const { return rows_; }
     QSpinBox* RunsField() const { return runs_; }
-    // The context menu of a row: "Open Containing Folder" and "Remove".
+    // The context menu of a row: "Pause" or "Resume" while it converts or is
+    // paused, "Open Containing Folder" and "Remove".
     std::unique_ptr<QMenu> RowMenu(int index);
 
   signals:
     void OpenResult(int index);
     void OpenFolder(int index);
     void RemoveItem(int index);
+    void PauseItem(int index);
+    void ResumeItem(int index);
     void ParallelRunsChanged(int runs);
 
   private:
@@ -52,7 +55,7 @@ class QueuePanel : public Panel {
     QSpinBox* runs_;
 };
 
-// "Waiting", "Converting", "Done", "Failed", "Cancelled", "Refused".
+// "Waiting", "Converting", "Paused", "Done", "Failed", "Cancelled", "Refused".
 QString StateText(queue::ItemState state);
 // "42%" while the part is known, "100%" when done, else nothing.
 QString PercentText(const queue::QueueItem& item);

@@ -6,22 +6,33 @@ StateLook LookOf(WindowState state) {
     switch (state) {
         case WindowState::Starting:
         case WindowState::Converting:
+        case WindowState::Paused:
             return {.ConvertEnabled = false,
                     .InputEnabled = false,
                     .CancelVisible = true,
-                    .CancelEnabled = true};
+                    .CancelEnabled = true,
+                    .PauseVisible = true,
+                    // Nothing runs yet to be paused.
+                    .PauseEnabled = state != WindowState::Starting,
+                    .PauseResumes = state == WindowState::Paused};
         case WindowState::Cancelling:
             return {.ConvertEnabled = false,
                     .InputEnabled = false,
                     .CancelVisible = true,
-                    .CancelEnabled = false};
+                    .CancelEnabled = false,
+                    .PauseVisible = true,
+                    .PauseEnabled = false,
+                    .PauseResumes = false};
         case WindowState::Ready:
             break;
     }
     return {.ConvertEnabled = true,
             .InputEnabled = true,
             .CancelVisible = false,
-            .CancelEnabled = true};
+            .CancelEnabled = true,
+            .PauseVisible = false,
+            .PauseEnabled = true,
+            .PauseResumes = false};
 }
 
 void ConversionWorkflow::Start() {
@@ -36,8 +47,21 @@ void ConversionWorkflow::Converting() {
     }
 }
 
+void ConversionWorkflow::Pause() {
+    if (state_ == WindowState::Converting) {
+        state_ = WindowState::Paused;
+    }
+}
+
+void ConversionWorkflow::Resume() {
+    if (state_ == WindowState::Paused) {
+        state_ = WindowState::Converting;
+    }
+}
+
 void ConversionWorkflow::Cancel() {
-    if (state_ == WindowState::Starting || state_ == WindowState::Converting) {
+    if (state_ == WindowState::Starting || state_ == WindowState::Converting ||
+        state_ == WindowState::Paused) {
         state_ = WindowState::Cancelling;
     }
 }
