@@ -19,17 +19,23 @@
 
 namespace {
 
-// Says where it is until it is released, with a helper of its own (each
-// "sleep") in its group, as the tool runs FFmpeg.
-constexpr char kEndlessConverter[] = R"(#!/bin/sh
+// Says where it is until it is released, with a helper of its own in its
+// group, as the tool runs FFmpeg. It forks nothing after it has told its
+// process id: a shell waiting for a child it has just forked (vfork) looks
+// busy, not stopped, while that child is stopped.
+constexpr char kEndlessConverter[] = R"(#!/bin/bash
 for destination in "$@"; do :; done
+sleep 1000 </dev/null >/dev/null 2>&1 &
+helper=$!
+mkfifo tick && exec 3<>tick
 echo $$ > pid.part && mv pid.part pid
 us=0
 while [ ! -e release ]; do
     printf 'quorvane-progress 1 out_us=%s total_us=600000000 speed=1.000 end=0\n' $us
     us=$((us + 200000))
-    sleep 0.2
+    read -t 0.2 -u 3
 done
+kill $helper
 printf 'converted\n' > "$destination"
 )";
 
@@ -40,6 +46,15 @@ bool GroupIs(pid_t group, bool stopped) {
         const std::optional<char> state = test_support::ProcessState(pid);
         return !state || *state == 'Z' || (*state == 'T') == stopped;
     });
+}
+
+// "pid state" of each member, for a failure message.
+std::string Members(pid_t group) {
+    std::string text;
+    for (const pid_t pid : posix::ProcessesInGroup(group)) {
+        text += std::to_string(pid) + " " + test_support::ProcessState(pid).value_or('-') + "; ";
+    }
+    return text;
 }
 
 bool IsStopped(pid_t pid) {
@@ -198,7 +213,8 @@ TEST_P(CliStopKeyTest, StopsTheConvertersWithTheProgramAndFgResumesThem) {
         ::kill(job_->Pid(), SIGTSTP);
     }
     EXPECT_TRUE(test_support::WaitFor([&] { return IsStopped(job_->Pid()); }));
-    EXPECT_TRUE(test_support::WaitFor([&] { return GroupIs(converter_, true); }));
+    EXPECT_TRUE(test_support::WaitFor([&] { return GroupIs(converter_, true); }))
+        << Members(converter_) << job_->Screen();
     ExpectGoesOnAndRedraws();
     ExpectEndsWell();
 }
