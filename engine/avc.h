@@ -13,10 +13,11 @@
 
 namespace engine {
 
-class ConverterRun;
+class Conversion;
 
-// The conversion engine: the settings of one job, the converter's command line,
-// the converter process and the polling of its output. Events are delivered
+// The conversion engine: the settings of one job, the converter's command
+// line and the polling of its output; the run itself is a Conversion, which
+// takes a copy of the settings at its start. Events are delivered
 // synchronously, inside the operation or the timer tick that raises them.
 class AVC : public QObject, public ConversionJob {
     Q_OBJECT
@@ -104,15 +105,13 @@ class AVC : public QObject, public ConversionJob {
     QTimer& timer_;
     QString applicationDirectory_;
     JobSettings settings_;
-    std::unique_ptr<ConverterRun> run_;
+    // The conversion under way, then the last one that ended, which tells
+    // the Last... results.
+    std::unique_ptr<Conversion> conversion_;
+    std::unique_ptr<Conversion> last_;
     QTimer graceTimer_;
     QString commandLine_;
     QStringList arguments_;
-    ConversionState lastOutcome_ = ConversionState::Waiting;
-    QString lastMessage_;
-    QString lastLeftoverNotice_;
-    QStringList lastLines_;
-    ConversionProgress lastProgress_;
     bool stopWithOwner_ = false;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/conversion_progress.h"
 #include "engine/conversion_state.h"
 #include "engine/converter_log.h"
+#include "engine/job_settings.h"
 #include "engine/progress_estimate.h"
 #include "platform/posix/child_process.h"
 #include "platform/posix/result.h"
@@ -18,81 +19,91 @@
 
 namespace engine {
 
-// One started converter: its process, the two pipes we drain, the progress it
-// reports and the log it writes. Its standard output carries the tool's
-// records and is the only place they are taken from; its standard error
-// (FFmpeg's log, the tool's messages for people) is only ever shown. Output
-// is drained as soon as it arrives, so the converter never waits for the
-// polling timer, and the run's end is seen the moment it comes.
-class ConverterRun {
+// One conversion from its settings to its end: the settings, the converter
+// process and its process group, the two pipes we drain, the progress it
+// reports, the log it writes, and where it stands with the reason of its
+// end. Its standard output carries the tool's records and is the only place
+// they are taken from; its standard error (FFmpeg's log, the tool's messages
+// for people) is only ever shown. Output is drained as soon as it arrives, so
+// the converter never waits for the polling timer, and the end is seen the
+// moment it comes.
+class Conversion {
   public:
-    struct Options {
-        // The destination of the job: a temporary file is only ever removed there.
-        QString destination;
+    struct StartOptions {
         // The converter gets SIGTERM should this process die.
         bool stopWithOwner = false;
         // Called once, from the event loop, when the run has ended.
         std::function<void()> ended;
     };
 
-    // Starts the converter; fails with the system's reason.
-    static posix::Result<std::unique_ptr<ConverterRun>> Start(const QStringList& arguments,
-                                                              Options options);
-    ConverterRun(const ConverterRun&) = delete;
-    ConverterRun& operator=(const ConverterRun&) = delete;
+    explicit Conversion(JobSettings settings = {});
+    Conversion(const Conversion&) = delete;
+    Conversion& operator=(const Conversion&) = delete;
     // A converter still running is left to run on its own (continued first
     // when it was paused).
-    ~ConverterRun();
+    ~Conversion();
+
+    JobSettings& Settings() { return settings_; }
+    const JobSettings& Settings() const { return settings_; }
+    // Waiting until started; Running or Paused while its converter is at
+    // work; then Done, Failed, Cancelled or Skipped (see Finish).
+    ConversionState State() const { return state_; }
+
+    // Starts the converter from its argument vector, tool first, writing
+    // Settings().DestFile; fails with the system's reason, still Waiting.
+    posix::Status Start(const QStringList& arguments, StartOptions options);
 
     // Reads everything the pipes hold now.
     void Drain();
-    // Both pipes are closed and the converter itself has ended.
+    // Started, both pipes are closed and the converter itself has ended.
     bool HasEnded() const;
-    // Reaps the converter and tells how it ended (Done, Failed, Cancelled or
-    // Skipped); call once HasEnded. After a forced end or an end by a
-    // signal, removes the temporary file the converter announced.
+    // Reaps the converter and tells how it ended; call once HasEnded. After
+    // a forced end or an end by a signal, removes the temporary file the
+    // converter announced.
     ConversionState Finish();
 
-    const ConversionProgress& Progress() const { return estimate_.Progress(); }
-    // Why the run failed, in the user's words (see FailureReason).
+    // How far it has come; after a success whose total was known, all the way.
+    const ConversionProgress& Progress() const { return progress_; }
+    // Why it failed or was skipped, in the user's words (see FailureReason).
     QString Reason() const {
-        return FailureReason(log_, toolMessage_, temporary_, options_.destination);
+        return FailureReason(log_, toolMessage_, temporary_, settings_.DestFile);
     }
     QStringList LastLines() const { return log_.LastLines(); }
     // Names the temporary file that neither the tool nor we could remove,
     // or is empty.
     QString LeftoverNotice() const { return leftoverNotice_; }
 
-    // Asks the processes of this run only (its process group) whose image
-    // name ends with name, letter case ignored, to end.
-    void KillProcessByName(const QString& name);
-    // Kills every process left in this run's group, whatever its name.
+    // The user's stop: asks the processes of this conversion only (its
+    // process group) whose image name ends with toolName, letter case
+    // ignored, to end; a paused one is let go on so that it can.
+    void Cancel(const QString& toolName);
+    // Kills every process left in its group, whatever its name.
     void KillGroup();
-    // The user stopped the run while the converter was still at work.
-    void MarkCancelled();
 
-    // Stops every process of this run (its group: the tool and the FFmpeg
-    // it runs) where it stands; the progress estimate leaves the pause out.
-    // Nothing once the run has ended or was cancelled.
+    // Stops every process of its group (the tool and the FFmpeg it runs)
+    // where it stands; the progress estimate leaves the pause out. Nothing
+    // unless it is Running and was not cancelled.
     void Pause();
     // Lets the group go on.
     void Resume();
-    bool IsPaused() const { return paused_; }
 
   private:
-    explicit ConverterRun(Options options);
     void Take(protocol::ToolRecords records);
     void DrainLog();
     void ConverterExited();
     void ReportIfEnded();
+    void UpdateProgress();
 
-    Options options_;
+    JobSettings settings_;
+    ConversionState state_ = ConversionState::Waiting;
+    StartOptions options_;
     posix::ChildProcess process_;
     std::unique_ptr<QSocketNotifier> outputNotifier_;
     std::unique_ptr<QSocketNotifier> errorNotifier_;
     std::unique_ptr<QSocketNotifier> exitNotifier_;
     protocol::RecordReader records_;
-    ProgressEstimate estimate_;
+    std::optional<ProgressEstimate> estimate_;
+    ConversionProgress progress_;
     ConverterLog log_;
     // The tool's temporary file, when its first record named one that it can be.
     std::optional<std::string> temporary_;
@@ -103,7 +114,6 @@ class ConverterRun {
     bool endReported_ = false;
     bool cancelled_ = false;
     bool forced_ = false;
-    bool paused_ = false;
 };
 
 }  // namespace engine
