@@ -222,7 +222,8 @@ void Form1::Timer2_Timer() {
 
 // While the run's part is unknown the bar shows only that the program is busy.
 void Form1::Timer3_Timer() {
-    if (barFollowsRun_) {
+    // A moving bar would say the paused run is busy.
+    if (barFollowsRun_ || workflow_.State() == WindowState::Paused) {
         return;
     }
     XP_ProgressBar& bar = *controls_.pb1;

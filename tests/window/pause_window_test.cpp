@@ -95,6 +95,26 @@ TEST_F(PauseWindowTest, PauseStopsTheRunAndResumeLetsItGoOn) {
     EXPECT_FALSE(Form().HasConversionUnderWay());
 }
 
+TEST_F(PauseWindowTest, AnUnknownPartIsPausedWithoutAFigureAndTheBarStands) {
+    InstallConverter({"waitfor " + InApp("go")});
+    Start();
+    Controls().Combo1->setCurrentText("MP3 Sound (MP3)");
+    ChooseInput(MakeInputFile("clip.avi"));
+    Press(Controls().Command1);
+    ASSERT_TRUE(WaitForState(WindowState::Converting));
+    Press(&PauseButton());
+    EXPECT_EQ(Status(), "Paused");
+    // Timer3's cycle would say the paused run is busy.
+    const int value = Controls().pb1->Value();
+    Form().Timer3_Timer();
+    EXPECT_EQ(Controls().pb1->Value(), value);
+    Press(&PauseButton());
+    Form().Timer3_Timer();
+    EXPECT_NE(Controls().pb1->Value(), value);
+    Press(Controls().Command3);
+    ASSERT_TRUE(WaitForState(WindowState::Ready));
+}
+
 TEST_F(PauseWindowTest, CancelWhilePausedEndsTheRun) {
     StartRun();
     Press(&PauseButton());
