@@ -63,6 +63,9 @@ void AVC::setDeInterlace(bool StrValue) {
 void AVC::setSameQuality(bool StrValue) {
     settings_.SameQuality = StrValue;
 }
+void AVC::setKeepBoth(bool StrValue) {
+    settings_.KeepBoth = StrValue;
+}
 void AVC::setVideoSize(const QString& StrValue) {
     settings_.VideoSize = StrValue;
 }
@@ -251,6 +254,9 @@ QString AVC::LastLeftoverNotice() const {
 }
 QStringList AVC::LastLines() const {
     return last_ ? last_->LastLines() : QStringList();
+}
+QString AVC::LastDestination() const {
+    return last_ && last_->State() == ConversionState::Done ? last_->Destination() : QString();
 }
 ConversionProgress AVC::Progress() const {
     if (conversion_) {

@@ -69,6 +69,9 @@ class Conversion {
         return FailureReason(log_, toolMessage_, temporary_, settings_.DestFile);
     }
     QStringList LastLines() const { return log_.LastLines(); }
+    // Where the result went: the job's destination, or the free name beside
+    // it that the tool reported having taken.
+    QString Destination() const;
     // Names the temporary file that neither the tool nor we could remove,
     // or is empty.
     QString LeftoverNotice() const { return leftoverNotice_; }
@@ -108,6 +111,7 @@ class Conversion {
     // The tool's temporary file, when its first record named one that it can be.
     std::optional<std::string> temporary_;
     std::optional<std::string> toolMessage_;
+    std::optional<std::string> reportedDestination_;
     QString leftoverNotice_;
     bool pipeClosed_ = false;
     bool errorPipeClosed_ = false;
