@@ -20,7 +20,7 @@ class QueuePauseTest : public QueueTest {
     // Two held items, the first running, the second waiting for its slot.
     void StartOneOfTwo() {
         queue_.SetParallelRuns(1);
-        first_ = Input("a.wav", {"hold"});
+        first_ = Input("a.wav", {"waitfor {input}.go"});
         Add(first_);
         Add(Input("b.wav"));
         queue_.Start();
