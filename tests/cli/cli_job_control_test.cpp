@@ -14,48 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/process_group.h"
 #include "tests/support/process_support.h"
+#include "tests/support/stand_in.h"
 
 namespace {
-
-// Says where it is until it is released, with a helper of its own in its
-// group, as the tool runs FFmpeg. It forks nothing after it has told its
-// process id: a shell waiting for a child it has just forked (vfork) looks
-// busy, not stopped, while that child is stopped.
-constexpr char kEndlessConverter[] = R"(#!/bin/bash
-for destination in "$@"; do :; done
-sleep 1000 </dev/null >/dev/null 2>&1 &
-helper=$!
-mkfifo tick && exec 3<>tick
-echo $$ > pid.part && mv pid.part pid
-us=0
-while [ ! -e release ]; do
-    printf 'quorvane-progress 1 out_us=%s total_us=600000000 speed=1.000 end=0\n' $us
-    us=$((us + 200000))
-    read -t 0.2 -u 3
-done
-kill $helper
-printf 'converted\n' > "$destination"
-)";
-
-// Every process of the group is in the state `stopped` says, or gone.
-bool GroupIs(pid_t group, bool stopped) {
-    const std::vector<pid_t> members = posix::ProcessesInGroup(group);
-    return std::all_of(members.begin(), members.end(), [stopped](pid_t pid) {
-        const std::optional<char> state = test_support::ProcessState(pid);
-        return !state || *state == 'Z' || (*state == 'T') == stopped;
-    });
-}
-
-// "pid state" of each member, for a failure message.
-std::string Members(pid_t group) {
-    std::string text;
-    for (const pid_t pid : posix::ProcessesInGroup(group)) {
-        text += std::to_string(pid) + " " + test_support::ProcessState(pid).value_or('-') + "; ";
-    }
-    return text;
-}
 
 bool IsStopped(pid_t pid) {
     return test_support::ProcessState(pid) == 'T';
@@ -151,12 +113,21 @@ class CliJobControlTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         ASSERT_TRUE(QFile::copy(QUORVANE_CLI, dir_.filePath("quorvane-cli")));
-        QFile converter(dir_.filePath("avformat.dll"));
-        ASSERT_TRUE(converter.open(QIODevice::WriteOnly));
-        converter.write(kEndlessConverter);
-        converter.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // A helper of another name in its group, as the tool runs FFmpeg; then
+        // where it stands, until it is released.
+        ASSERT_TRUE(test_support::InstallStandIn(
+            dir_.path(),
+            {"helper " + dir_.filePath("helper"), "pid " + dir_.filePath("pid"),
+             "out quorvane-progress 1 out_us=4200000 total_us=600000000 speed=1.000 end=0\\n",
+             "waitfor " + dir_.filePath("release"), "result converted\\n"}));
         QFile input(dir_.filePath("a.avi"));
         ASSERT_TRUE(input.open(QIODevice::WriteOnly));
+    }
+
+    void TearDown() override {
+        if (helper_ > 0) {
+            ::kill(helper_, SIGKILL);
+        }
     }
 
     std::string Path(const char* name) const { return dir_.filePath(name).toStdString(); }
@@ -169,6 +140,7 @@ class CliJobControlTest : public ::testing::Test {
         ASSERT_GT(job_->Pid(), 0);
         ASSERT_TRUE(test_support::WaitFor([&] { return QFile::exists(dir_.filePath("pid")); }));
         converter_ = pid_t(std::stoi(test_support::ReadFile(Path("pid"))));
+        helper_ = pid_t(std::stoi(test_support::ReadFile(Path("helper"))));
         ASSERT_TRUE(test_support::WaitFor(
             [&] { return job_->Screen().find("\ra.avi  ") != std::string::npos; }));
     }
@@ -177,7 +149,8 @@ class CliJobControlTest : public ::testing::Test {
     void ExpectGoesOnAndRedraws() {
         const std::size_t shown = job_->Screen().size();
         ::kill(job_->Pid(), SIGCONT);
-        EXPECT_TRUE(test_support::WaitFor([&] { return GroupIs(converter_, false); }));
+        EXPECT_TRUE(
+            test_support::WaitFor([&] { return test_support::GroupIs(converter_, false); }));
         EXPECT_TRUE(test_support::WaitFor([&] {
             return job_->Screen().find("\ra.avi  ", shown) != std::string::npos;
         })) << job_->Screen().substr(shown);
@@ -185,6 +158,8 @@ class CliJobControlTest : public ::testing::Test {
 
     void ExpectEndsWell() {
         test_support::WriteFile(Path("release"), "");
+        // It holds the converter's output open.
+        ::kill(helper_, SIGKILL);
         EXPECT_EQ(job_->Wait(), 0) << job_->Screen();
         EXPECT_EQ(test_support::ReadFile(Path("a.wma")), "converted\n");
     }
@@ -192,6 +167,7 @@ class CliJobControlTest : public ::testing::Test {
     QTemporaryDir dir_;
     std::unique_ptr<TerminalJob> job_;
     pid_t converter_ = -1;
+    pid_t helper_ = -1;
 };
 
 struct StopCase {
@@ -213,8 +189,8 @@ TEST_P(CliStopKeyTest, StopsTheConvertersWithTheProgramAndFgResumesThem) {
         ::kill(job_->Pid(), SIGTSTP);
     }
     EXPECT_TRUE(test_support::WaitFor([&] { return IsStopped(job_->Pid()); }));
-    EXPECT_TRUE(test_support::WaitFor([&] { return GroupIs(converter_, true); }))
-        << Members(converter_) << job_->Screen();
+    EXPECT_TRUE(test_support::WaitFor([&] { return test_support::GroupIs(converter_, true); }))
+        << test_support::GroupStates(converter_) << job_->Screen();
     ExpectGoesOnAndRedraws();
     ExpectEndsWell();
 }

@@ -2,24 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <initializer_list>
 
 #include "engine_fixture.h"
 
 namespace engine {
 namespace {
-
-// Each process is in the state `stopped` says, or gone: a process may end
-// while it is looked at.
-bool AllAre(std::initializer_list<pid_t> pids, bool stopped) {
-    for (const pid_t pid : pids) {
-        const std::optional<char> state = test_support::ProcessState(pid);
-        if (state && *state != 'Z' && (*state == 'T') != stopped) {
-            return false;
-        }
-    }
-    return true;
-}
 
 class PauseTest : public EngineTest {
   protected:
@@ -46,12 +33,14 @@ TEST_F(PauseTest, StopsTheWholeGroupAndLetsItGoOn) {
     EXPECT_TRUE(avc_->IsRunning());
     // No polling, so no Converting, while nothing converts.
     EXPECT_FALSE(timer_.isActive());
-    EXPECT_TRUE(WaitUntil([&] { return AllAre({converter_, helper_}, true); }));
+    EXPECT_TRUE(WaitUntil([&] { return test_support::ProcessesAre({converter_, helper_}, true); }));
 
     avc_->ResumeConvert();
     EXPECT_FALSE(avc_->IsPaused());
     EXPECT_TRUE(timer_.isActive());
-    EXPECT_TRUE(WaitUntil([&] { return AllAre({converter_, helper_}, false); }));
+    EXPECT_TRUE(WaitUntil([&] {
+        return test_support::ProcessesAre({converter_, helper_}, false);
+    }));
 
     TouchFile(Path("release"));
     avc_->CancelConvert();
@@ -67,7 +56,8 @@ TEST_F(PauseTest, CancelWhilePausedEndsPolitelyAtOnce) {
     Convert();
     ASSERT_TRUE(WaitUntil([&] { return QFile::exists(Path("pid")); }));
     avc_->PauseConvert();
-    ASSERT_TRUE(WaitUntil([&] { return AllAre({ReadPid(Path("pid"))}, true); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return test_support::ProcessesAre({ReadPid(Path("pid"))}, true); }));
 
     avc_->CancelConvert();
     EXPECT_FALSE(avc_->IsPaused());
@@ -93,9 +83,11 @@ TEST_F(PauseTest, WithoutARunOrAfterItsEndDoesNothing) {
 TEST_F(PauseTest, AnEngineGoneWhilePausedLeavesItsConverterGoingOn) {
     StartEndlessRun();
     avc_->PauseConvert();
-    ASSERT_TRUE(WaitUntil([&] { return AllAre({converter_, helper_}, true); }));
+    ASSERT_TRUE(WaitUntil([&] { return test_support::ProcessesAre({converter_, helper_}, true); }));
     avc_.reset();
-    EXPECT_TRUE(WaitUntil([&] { return AllAre({converter_, helper_}, false); }));
+    EXPECT_TRUE(WaitUntil([&] {
+        return test_support::ProcessesAre({converter_, helper_}, false);
+    }));
     TouchFile(Path("release"));
     EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(converter_); }));
     ::kill(helper_, SIGKILL);

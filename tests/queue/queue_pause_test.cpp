@@ -9,12 +9,6 @@ namespace {
 
 using queue::ItemState;
 
-// The state `stopped` says, or gone: a process may end while it is looked at.
-bool Is(qint64 pid, bool stopped) {
-    const std::optional<char> state = test_support::ProcessState(pid_t(pid));
-    return !state || *state == 'Z' || (*state == 'T') == stopped;
-}
-
 class QueuePauseTest : public QueueTest {
   protected:
     // Two held items, the first running, the second waiting for its slot.
@@ -45,13 +39,13 @@ TEST_F(QueuePauseTest, APausedItemStopsAndKeepsItsSlot) {
     EXPECT_EQ(queue_.Progress().paused, 1);
     EXPECT_EQ(queue_.Progress().running, 0);
     EXPECT_TRUE(queue_.IsActive());
-    EXPECT_TRUE(WaitUntil([this] { return Is(pid_, true); }));
+    EXPECT_TRUE(WaitUntil([this] { return test_support::ProcessesAre({pid_t(pid_)}, true); }));
 
     // Released while stopped, it ends once it goes on.
     Release(first_);
     queue_.ResumeAll();
     EXPECT_EQ(States().front(), "Converting");
-    EXPECT_TRUE(WaitUntil([this] { return Is(pid_, false); }));
+    EXPECT_TRUE(WaitUntil([this] { return test_support::ProcessesAre({pid_t(pid_)}, false); }));
     ASSERT_TRUE(WaitForFinished());
     EXPECT_EQ(States(), (QStringList{"Done", "Done"}));
 }
@@ -59,7 +53,7 @@ TEST_F(QueuePauseTest, APausedItemStopsAndKeepsItsSlot) {
 TEST_F(QueuePauseTest, CancelEndsAPausedItemAtOnce) {
     StartOneOfTwo();
     queue_.PauseAll();
-    ASSERT_TRUE(WaitUntil([this] { return Is(pid_, true); }));
+    ASSERT_TRUE(WaitUntil([this] { return test_support::ProcessesAre({pid_t(pid_)}, true); }));
     queue_.Cancel();
     EXPECT_EQ(States(), (QStringList{"Converting", "Cancelled"}));
     ASSERT_TRUE(WaitForFinished());

@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QSpinBox>
 #include <QTreeWidget>
-#include <initializer_list>
 
 #include "tests/support/process_support.h"
 #include "window/queue_panel.h"
@@ -42,16 +41,9 @@ class PauseWindowTest : public WindowTest {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    // Each is in the state `stopped` says, or gone.
     bool RunIs(bool stopped) {
         return WaitUntil([&] {
-            for (const pid_t pid : {converter_, helper_}) {
-                const std::optional<char> state = test_support::ProcessState(pid);
-                if (state && *state != 'Z' && (*state == 'T') != stopped) {
-                    return false;
-                }
-            }
-            return true;
+            return test_support::ProcessesAre({converter_, helper_}, stopped);
         });
     }
 

@@ -68,15 +68,6 @@ TEST(ProcessGroupTest, KillGroupEndsEveryMember) {
     EXPECT_EQ(status.code, SIGKILL);
 }
 
-// Every member of the group is in the state `stopped` says, or gone.
-bool GroupIs(pid_t group, bool stopped) {
-    const std::vector<pid_t> members = ProcessesInGroup(group);
-    return std::all_of(members.begin(), members.end(), [stopped](pid_t pid) {
-        const std::optional<char> state = test_support::ProcessState(pid);
-        return !state || (*state == 'T') == stopped;
-    });
-}
-
 TEST(ProcessGroupTest, StopAndContinueReachEveryMember) {
     test_support::TemporaryDirectory dir;
     ChildProcess child;
@@ -86,9 +77,9 @@ TEST(ProcessGroupTest, StopAndContinueReachEveryMember) {
     ASSERT_TRUE(test_support::WaitFor([&] { return ProcessesInGroup(group).size() == 2; }));
 
     StopGroup(group);
-    EXPECT_TRUE(test_support::WaitFor([&] { return GroupIs(group, true); }));
+    EXPECT_TRUE(test_support::WaitFor([&] { return test_support::GroupIs(group, true); }));
     ContinueGroup(group);
-    EXPECT_TRUE(test_support::WaitFor([&] { return GroupIs(group, false); }));
+    EXPECT_TRUE(test_support::WaitFor([&] { return test_support::GroupIs(group, false); }));
 
     KillGroup(group);
     EXPECT_EQ(child.Reap().code, SIGKILL);
