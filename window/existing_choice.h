@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/conversion_job.h"
-#include "window/options_store.h"
+#include "window/kept_between_runs.h"
 
 // What the user does with a destination that exists and that this run did
 // not make, and the choice remembered with the options.

@@ -12,11 +12,11 @@
 #include "presets/format_lists.h"
 #include "presets/preset_catalogue.h"
 #include "window/extension_rule.h"
+#include "window/kept_between_runs.h"
 #include "window/option_controls.h"
 #include "window/output_directory.h"
 #include "window/picture_resources.h"
 #include "window/queue_panel.h"
-#include "window/stored_options.h"
 #include "window/tab_order.h"
 
 namespace window {

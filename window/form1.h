@@ -11,6 +11,7 @@
 
 #include "engine/avc.h"
 #include "engine/conversion_progress.h"
+#include "presets/preset_catalogue.h"
 #include "presets/preset_window.h"
 #include "queue/conversion_queue.h"
 #include "window/desktop_notifier.h"
@@ -20,10 +21,9 @@
 #include "window/failure_box.h"
 #include "window/file_manager.h"
 #include "window/form1_layout.h"
+#include "window/kept_between_runs.h"
 #include "window/media_descriptions.h"
-#include "window/options_store.h"
 #include "window/status_link.h"
-#include "window/stored_options.h"
 #include "window/web_links.h"
 #include "window/workflow.h"
 
@@ -150,7 +150,10 @@ class Form1 : public QWidget, public presets::PresetWindow {
     // Calls `then` with what to do for each destination, once the user has
     // answered for those that exist; not at all when a question was closed.
     void AskAboutExisting(const QStringList& destinations, ExistingAnswered then);
-    void StartSingleRun(const QString& destination, engine::ExistingDestination existing);
+    // preset: the row of Combo1's text, looked up once; null for a name
+    // outside the catalogue.
+    void StartSingleRun(const presets::Preset* preset, const QString& destination,
+                        engine::ExistingDestination existing);
     void StartQueueRun();
     void AddToRunningQueue(const QStringList& files);
     // Shows what the converter tool told of the file, where the file is shown.

@@ -43,7 +43,8 @@ void Form1::AskAboutExisting(const QStringList& destinations, ExistingAnswered t
     });
 }
 
-void Form1::StartSingleRun(const QString& destination, engine::ExistingDestination existing) {
+void Form1::StartSingleRun(const presets::Preset* preset, const QString& destination,
+                           engine::ExistingDestination existing) {
     if (existing == engine::ExistingDestination::Keep) {
         SetStatus(CompletionStatus(engine::ConversionState::Skipped,
                                    QFileInfo(destination).fileName() + QStringLiteral(" exists")));
@@ -52,7 +53,11 @@ void Form1::StartSingleRun(const QString& destination, engine::ExistingDestinati
     workflow_.Start();
     ShowState();
     runDestination_ = destination;
-    presets::ApplyPresetAndConvert(controls_.Combo1->currentText(), *this, *AVC1_, existing);
+    if (preset != nullptr) {
+        presets::ApplyPresetAndConvert(*preset, *this, *AVC1_, existing);
+    } else {
+        presets::ShowPresetNotDefined(controls_.Combo1->currentText(), *this);
+    }
     // A start that raised no event and left no converter running (a preset
     // outside the catalogue) would otherwise leave the window waiting.
     if (workflow_.State() == WindowState::Starting && !AVC1_->IsRunning()) {
@@ -95,9 +100,9 @@ void Form1::AddToRunningQueue(const QStringList& files) {
     for (const QString& file : files) {
         requests << RequestFor(file);
         const presets::Preset* preset = presets::FindPreset(requests.back().preset);
-        destinations << (preset ? presets::PresetDestination(*preset,
-                                                             queue::ItemWindow(requests.back()))
-                                : QString());
+        destinations << (preset != nullptr ? presets::PresetDestination(
+                                                 *preset, queue::ItemWindow(requests.back()))
+                                           : QString());
     }
     AskAboutExisting(destinations, [this, requests](const auto& choices) {
         for (qsizetype i = 0; i < requests.size(); ++i) {

@@ -189,7 +189,7 @@ class LargeBatchTest : public QueueTest {
   protected:
     void AddLargeBatch() {
         queue_.SetParallelRuns(1);
-        Add(Input("first.wav", {"hold"}));
+        Add(Input("first.wav", {"waitfor {input}.go"}));
         queue_.Add({Input("song.wav"), "MP3 Sound (MP3)", Path("in"), {}});
         queue_.Add({Input("song.mp3"), "MP3 Sound (MP3)", Path("in"), {}});
         while (queue_.Count() < kLargeBatch) {

@@ -13,7 +13,7 @@
 #include "window/failure_box.h"
 #include "window/file_manager.h"
 #include "window/form1.h"
-#include "window/options_store.h"
+#include "window/kept_between_runs.h"
 
 // Answers the window's dialogs from prepared replies and records each call.
 class ScriptedDesktop : public window::FileDialogs,

@@ -1,4 +1,4 @@
-#include "window/stored_options.h"
+#include "window/kept_between_runs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
