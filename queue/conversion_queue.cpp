@@ -392,6 +392,8 @@ void ConversionQueue::StartEntry(Entry& entry) {
     entry.item.state = ItemState::Running;
     entry.item.ran = true;
     entry.timed = true;
+    // A file started beside paused ones (more runs allowed) sets the clock going.
+    UpdateClock();
     const int index = IndexOf(&entry);
     emit ItemStarted(index);
     emit ItemChanged(index);
