@@ -36,21 +36,20 @@ class Conversion {
         std::function<void()> ended;
     };
 
-    explicit Conversion(JobSettings settings = {});
+    // Keeps the settings the job starts with; they do not change after.
+    explicit Conversion(JobSettings settings);
     Conversion(const Conversion&) = delete;
     Conversion& operator=(const Conversion&) = delete;
     // A converter still running is left to run on its own (continued first
     // when it was paused).
     ~Conversion();
 
-    JobSettings& Settings() { return settings_; }
-    const JobSettings& Settings() const { return settings_; }
     // Waiting until started; Running or Paused while its converter is at
     // work; then Done, Failed, Cancelled or Skipped (see Finish).
     ConversionState State() const { return state_; }
 
-    // Starts the converter from its argument vector, tool first, writing
-    // Settings().DestFile; fails with the system's reason, still Waiting.
+    // Starts the converter from its argument vector, tool first, writing the
+    // settings' DestFile; fails with the system's reason, still Waiting.
     posix::Status Start(const QStringList& arguments, StartOptions options);
 
     // Reads everything the pipes hold now.
