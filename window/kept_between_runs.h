@@ -9,13 +9,14 @@
 #include <optional>
 
 #include "presets/preset_window.h"
+#include "window/existing_choice.h"
 
 // What the program keeps from one run to the next, all in one place: the
 // per-user store (application "Vantrel", section "Options"), the options
 // "Op1" to "Op13" that travel between the window's controls and it (restored
 // at start-up, stored at shut-down; the controls are found by their names,
 // their keys and defaults come from the table of controls), the number of
-// parallel runs and the folders last used.
+// parallel runs, the folders last used and the answer about existing files.
 namespace window {
 
 // The store: text values by key.
@@ -97,6 +98,12 @@ struct RememberedFolders {
 };
 RememberedFolders RestoreFolders(const OptionsStore& store);
 void StoreFolders(const RememberedFolders& folders, OptionsStore& store);
+
+// What to do with a destination that exists, kept as "ExistingFiles":
+// "Replace", "KeepBoth" or "Skip". Absent or anything else reads as KeepBoth,
+// the choice that loses nothing.
+ExistingChoice RestoreExistingChoice(const OptionsStore& store);
+void StoreExistingChoice(ExistingChoice choice, OptionsStore& store);
 
 // The stored number of a check state and back: 0 unchecked, 1 checked, 2 greyed.
 presets::CheckValue ToCheckValue(Qt::CheckState state);
