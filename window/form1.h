@@ -65,6 +65,11 @@ class Form1 : public QWidget, public presets::PresetWindow {
     QTimer& Timer2() { return Timer2_; }
     QTimer& Timer3() { return Timer3_; }
     WindowState State() const { return workflow_.State(); }
+    // A conversion is under way, paused or not: closing now would stop it
+    // or leave it to run on.
+    bool HasConversionUnderWay() const;
+    // A conversion, or every running file of the queue, is paused.
+    bool HasPausedConversion() const;
     // The files of a choice of several; none while one file is converted alone.
     const queue::ConversionQueue& Queue() const { return queue_; }
     // Shown while the queue has files.
@@ -116,6 +121,7 @@ class Form1 : public QWidget, public presets::PresetWindow {
     void Button1_Click();
     void Command1_Click();
     void Command3_Click();
+    void Command4_Click();
     void AVC1_Converting();
     void AVC1_Complete();
     void AVC1_ErrorEvent(const QString& ErrorMessage);
@@ -137,6 +143,7 @@ class Form1 : public QWidget, public presets::PresetWindow {
     queue::ItemRequest RequestFor(const QString& input) const;
     void StartQueue();
     void Queue_ProgressChanged();
+    void ShowQueuePause(const queue::QueueProgress& progress);
     void Queue_Finished();
     void OpenItemFolder(int index);
     void ShowQueuePanel(bool shown);

@@ -47,7 +47,7 @@ void Form1::AskAboutExisting(const QStringList& destinations, ExistingAnswered t
 void Form1::StartSingleRun(const presets::Preset* preset, const QString& destination,
                            engine::ExistingDestination existing) {
     if (existing == engine::ExistingDestination::Keep) {
-        SetStatus(CompletionStatus(engine::AVC::Outcome::Skipped,
+        SetStatus(CompletionStatus(engine::ConversionState::Skipped,
                                    QFileInfo(destination).fileName() + QStringLiteral(" exists")));
         return;
     }

@@ -212,6 +212,9 @@ void BuildStep3(QWidget& form, Form1Controls& c) {
     c.Command3 =
         MakeButton(c.Frame5, kCommand3, QStringLiteral("C&ancel"), QStringLiteral("Command3"));
     c.Command3->hide();
+    c.Command4 =
+        MakeButton(c.Frame5, kCommand4, QStringLiteral("&Pause"), QStringLiteral("Command4"));
+    c.Command4->hide();
     c.Command1 =
         MakeButton(c.Frame5, kCommand1, QStringLiteral("&Convert"), QStringLiteral("Command1"));
 }

@@ -37,8 +37,8 @@ int StateColumnWidth(const QTreeWidget& rows) {
     using queue::ItemState;
     int widest = 0;
     for (const ItemState state :
-         {ItemState::Waiting, ItemState::Converting, ItemState::Done, ItemState::Failed,
-          ItemState::Cancelled, ItemState::Skipped, ItemState::Refused}) {
+         {ItemState::Waiting, ItemState::Running, ItemState::Paused, ItemState::Done,
+          ItemState::Failed, ItemState::Cancelled, ItemState::Skipped, ItemState::Refused}) {
         widest = std::max(widest, CellWidth(rows, StateText(state)));
     }
     return widest;
@@ -103,6 +103,7 @@ void FillRow(QTreeWidgetItem& row, const queue::QueueItem& item) {
                       failed ? QColor(Qt::red) : platform::ToQColor(kHeadingColor));
     // What a double-click or the menu may ask for.
     row.setData(QueuePanel::NameColumn, Qt::UserRole, item.state == queue::ItemState::Done);
+    row.setData(QueuePanel::StateColumn, Qt::UserRole, int(item.state));
 }
 
 }  // namespace
@@ -161,6 +162,16 @@ int QueuePanel::ParallelRuns() const {
 
 std::unique_ptr<QMenu> QueuePanel::RowMenu(int index) {
     auto menu = std::make_unique<QMenu>(this);
+    const QTreeWidgetItem* row = rows_->topLevelItem(index);
+    const auto state =
+        row ? queue::ItemState(row->data(StateColumn, Qt::UserRole).toInt()) : queue::ItemState{};
+    if (state == queue::ItemState::Running) {
+        connect(menu->addAction(QStringLiteral("Pause")), &QAction::triggered, this,
+                [this, index] { emit PauseItem(index); });
+    } else if (state == queue::ItemState::Paused) {
+        connect(menu->addAction(QStringLiteral("Resume")), &QAction::triggered, this,
+                [this, index] { emit ResumeItem(index); });
+    }
     connect(menu->addAction(QStringLiteral("Open Containing Folder")), &QAction::triggered, this,
             [this, index] { emit OpenFolder(index); });
     connect(menu->addAction(QStringLiteral("Remove")), &QAction::triggered, this,
@@ -180,8 +191,10 @@ QString StateText(queue::ItemState state) {
     switch (state) {
         case queue::ItemState::Waiting:
             return QStringLiteral("Waiting");
-        case queue::ItemState::Converting:
+        case queue::ItemState::Running:
             return QStringLiteral("Converting");
+        case queue::ItemState::Paused:
+            return QStringLiteral("Paused");
         case queue::ItemState::Done:
             return QStringLiteral("Done");
         case queue::ItemState::Failed:
@@ -210,7 +223,9 @@ QString PercentText(const queue::QueueItem& item) {
     if (item.state == queue::ItemState::Done) {
         return QStringLiteral("100%");
     }
-    if (item.state != queue::ItemState::Converting || !item.progress.totalKnown) {
+    const bool started =
+        item.state == queue::ItemState::Running || item.state == queue::ItemState::Paused;
+    if (!started || !item.progress.totalKnown) {
         return QString();
     }
     const double fraction = std::clamp(item.progress.fraction, 0.0, 1.0);

@@ -38,13 +38,16 @@ class QueuePanel : public Panel {
 
     QTreeWidget* Rows() const { return rows_; }
     QSpinBox* RunsField() const { return runs_; }
-    // The context menu of a row: "Open Containing Folder" and "Remove".
+    // The context menu of a row: "Pause" or "Resume" while it converts or is
+    // paused, "Open Containing Folder" and "Remove".
     std::unique_ptr<QMenu> RowMenu(int index);
 
   signals:
     void OpenResult(int index);
     void OpenFolder(int index);
     void RemoveItem(int index);
+    void PauseItem(int index);
+    void ResumeItem(int index);
     void ParallelRunsChanged(int runs);
 
   private:
@@ -54,7 +57,7 @@ class QueuePanel : public Panel {
     QSpinBox* runs_;
 };
 
-// "Waiting", "Converting", "Done", "Failed", "Cancelled", "Refused",
+// "Waiting", "Converting", "Paused", "Done", "Failed", "Cancelled", "Refused",
 // "Skipped", "Missing".
 QString StateText(queue::ItemState state);
 // The state column: StateText, or "Interrupted" for a file that waits again
