@@ -36,12 +36,13 @@ int CellWidth(const QTreeWidget& rows, const QString& text) {
 int StateColumnWidth(const QTreeWidget& rows) {
     using queue::ItemState;
     int widest = 0;
-    for (const ItemState state :
-         {ItemState::Waiting, ItemState::Running, ItemState::Paused, ItemState::Done,
-          ItemState::Failed, ItemState::Cancelled, ItemState::Skipped, ItemState::Refused}) {
+    for (const ItemState state : {ItemState::Waiting, ItemState::Running, ItemState::Paused,
+                                  ItemState::Done, ItemState::Failed, ItemState::Cancelled,
+                                  ItemState::Skipped, ItemState::Refused, ItemState::Missing}) {
         widest = std::max(widest, CellWidth(rows, StateText(state)));
     }
-    return widest;
+    // A restored run that was cut off.
+    return std::max(widest, CellWidth(rows, QStringLiteral("Interrupted")));
 }
 
 QTreeWidget* MakeRows(QWidget* parent) {
