@@ -7,6 +7,7 @@
 #include "window/option_controls.h"
 #include "window/picture_resources.h"
 #include "window/pictures.h"
+#include "window/plain_tooltip.h"
 
 namespace window {
 namespace {
@@ -117,7 +118,8 @@ QLineEdit* MakeTextBox(QWidget* parent, const TwipRect& rect, const QString& nam
     text->setFont(LayoutFont(kMsSansSerif, kSmallPoints));
     text->setAlignment(Qt::AlignCenter);
     // A path longer than the box scrolls inside it; the tooltip shows it whole.
-    QObject::connect(text, &QLineEdit::textChanged, text, &QLineEdit::setToolTip);
+    QObject::connect(text, &QLineEdit::textChanged, text,
+                     [text](const QString& path) { text->setToolTip(PlainToolTip(path)); });
     return text;
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/color_value.h"
 #include "window/form1_layout.h"
+#include "window/plain_tooltip.h"
 
 namespace window {
 namespace {
@@ -87,7 +88,7 @@ void ShowToolTip(QTreeWidgetItem& row, const QString& rowTip) {
     const QString description = row.data(QueuePanel::NameColumn, kDescriptionRole).toString();
     const QString tip = description.isEmpty() ? rowTip : rowTip + u'\n' + description;
     for (int column = 0; column < 3; ++column) {
-        row.setToolTip(column, tip);
+        row.setToolTip(column, PlainToolTip(tip));
     }
 }
 
