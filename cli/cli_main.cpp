@@ -8,7 +8,7 @@
 #include "cli/interrupt_watcher.h"
 #include "cli/outside_text.h"
 #include "presets/preset_catalogue.h"
-#include "queue/conversion_queue.h"
+#include "queue/parallel_runs.h"
 
 namespace cli {
 namespace {
@@ -90,7 +90,7 @@ int Convert(const CliOptions& options, std::ostream& out, std::ostream& err,
     InterruptWatcher interrupts;
     QObject::connect(&interrupts, &InterruptWatcher::Interrupted, &batch,
                      &ConversionBatch::Interrupt);
-    const int parallelRuns = options.jobs > 0 ? options.jobs : queue::DefaultParallelRuns();
+    const int parallelRuns = options.jobs > 0 ? options.jobs : queue::kFollowTheWork;
     return batch.Run(
         {options.preset, outputDirectory, options.inputs, parallelRuns, options.noClobber});
 }

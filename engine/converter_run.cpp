@@ -32,6 +32,10 @@ posix::Result<std::unique_ptr<ConverterRun>> ConverterRun::Start(const QStringLi
     // removes its temporary file.
     childOptions.endsWithUs = options.stopWithOwner;
     childOptions.endsWithUsSignal = SIGTERM;
+    // A group of its own for Cancel, but the user's session and a lower
+    // priority, so that a batch on every processor leaves the desktop usable.
+    childOptions.group = posix::ChildGroup::OwnGroup;
+    childOptions.lowPriority = true;
     std::unique_ptr<ConverterRun> run(new ConverterRun(std::move(options)));
     if (const posix::Status started = run->process_.Start(argv, childOptions); !started) {
         return posix::Failure{started.Error()};

@@ -1,12 +1,12 @@
 #include "queue/conversion_queue.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "presets/apply_preset.h"
 #include "queue/batch_collisions.h"
 #include "queue/item_run.h"
 #include "queue/item_window.h"
+#include "queue/parallel_runs.h"
 
 namespace queue {
 
@@ -15,6 +15,10 @@ struct ConversionQueue::Entry {
     std::unique_ptr<ItemRun> run;
     // Started since the queue's clock was last started.
     bool timed = false;
+    // Its place in the queue, kept up to date when an earlier item goes.
+    int index = 0;
+    // What it keeps busy while it runs.
+    int processors = 0;
 };
 
 namespace {
@@ -47,23 +51,16 @@ bool ClaimsDestination(ItemState state) {
 
 }  // namespace
 
-int ParallelRunsFor(int onlineProcessors) {
-    return std::max(1, onlineProcessors / 2);
-}
-
-int DefaultParallelRuns() {
-    return ParallelRunsFor(int(std::thread::hardware_concurrency()));
-}
-
 ConversionQueue::ConversionQueue(const QString& applicationDirectory, QObject* parent)
     : QObject(parent),
       applicationDirectory_(applicationDirectory),
-      parallelRuns_(DefaultParallelRuns()) {}
+      parallelRuns_(kFollowTheWork),
+      onlineProcessors_(OnlineProcessors()) {}
 
 ConversionQueue::~ConversionQueue() = default;
 
 void ConversionQueue::SetParallelRuns(int runs) {
-    parallelRuns_ = std::max(1, runs);
+    parallelRuns_ = std::max(kFollowTheWork, runs);
     FillSlots();
 }
 
@@ -80,6 +77,7 @@ void SetRequest(QueueItem& item, const ItemRequest& request) {
 int ConversionQueue::Add(const ItemRequest& request) {
     auto entry = std::make_unique<Entry>();
     SetRequest(entry->item, request);
+    entry->index = Count();
     entries_.push_back(std::move(entry));
     const int index = Count() - 1;
     emit ItemAdded(index);
@@ -106,6 +104,12 @@ bool ConversionQueue::Remove(int index) {
         return false;
     }
     entries_.erase(entries_.begin() + index);
+    for (auto later = entries_.begin() + index; later != entries_.end(); ++later) {
+        --(*later)->index;
+    }
+    if (std::size_t(index) < firstWaiting_) {
+        --firstWaiting_;
+    }
     emit ItemRemoved(index);
     emit ProgressChanged();
     FinishIfIdle();
@@ -180,22 +184,20 @@ QueueProgress ConversionQueue::Progress() const {
     return progress;
 }
 
-ConversionQueue::Entry* ConversionQueue::FirstWaiting() const {
-    const auto found = std::find_if(entries_.begin(), entries_.end(), [](const auto& entry) {
-        return entry->item.state == ItemState::Waiting;
-    });
-    return found == entries_.end() ? nullptr : found->get();
+ConversionQueue::Entry* ConversionQueue::FirstWaiting() {
+    while (firstWaiting_ < entries_.size() &&
+           entries_[firstWaiting_]->item.state != ItemState::Waiting) {
+        ++firstWaiting_;
+    }
+    return firstWaiting_ < entries_.size() ? entries_[firstWaiting_].get() : nullptr;
 }
 
-int ConversionQueue::IndexOf(const Entry* entry) const {
-    const auto found = std::find_if(entries_.begin(), entries_.end(),
-                                    [entry](const auto& each) { return each.get() == entry; });
-    return found == entries_.end() ? -1 : int(found - entries_.begin());
-}
-
-int ConversionQueue::RunningCount() const {
-    return int(std::count_if(entries_.begin(), entries_.end(),
-                             [](const auto& entry) { return entry->run != nullptr; }));
+bool ConversionQueue::HasRoom() const {
+    if (runningCount_ == 0) {
+        return true;
+    }
+    return parallelRuns_ == kFollowTheWork ? runningProcessors_ < onlineProcessors_
+                                           : runningCount_ < parallelRuns_;
 }
 
 // What runs or has been written comes first, so a waiting item is the later
@@ -218,7 +220,7 @@ void ConversionQueue::RefuseCollisions() {
         }
     }
     // Every refusal is decided before a handler of the first can change the queue.
-    std::vector<std::pair<Entry*, QString>> refused;
+    std::vector<std::pair<const Entry*, QString>> refused;
     for (const BatchRefusal& refusal : FindCollisions(jobs)) {
         Entry* entry = order[std::size_t(refusal.job)];
         if (entry->item.state == ItemState::Waiting) {
@@ -226,8 +228,11 @@ void ConversionQueue::RefuseCollisions() {
         }
     }
     for (const auto& [entry, reason] : refused) {
-        if (IndexOf(entry) >= 0 && entry->item.state == ItemState::Waiting) {
-            End(*entry, ItemState::Refused, reason);
+        // A refusal is rare; the walk makes sure the entry was not removed.
+        const bool queued = std::any_of(entries_.begin(), entries_.end(),
+                                        [entry](const auto& each) { return each.get() == entry; });
+        if (queued && entry->item.state == ItemState::Waiting) {
+            End(*entries_[std::size_t(entry->index)], ItemState::Refused, reason);
         }
     }
 }
@@ -237,7 +242,7 @@ void ConversionQueue::FillSlots() {
         return;  // the outer call goes on filling
     }
     filling_ = true;
-    while (active_ && RunningCount() < parallelRuns_) {
+    while (active_ && HasRoom()) {
         Entry* next = FirstWaiting();
         if (next == nullptr) {
             break;
@@ -265,10 +270,13 @@ void ConversionQueue::StartEntry(Entry& entry) {
         return;
     }
     entry.run = std::move(run);
+    entry.processors = ProcessorsPerRun(entry.item);
+    ++runningCount_;
+    runningProcessors_ += entry.processors;
     entry.item.state = ItemState::Converting;
     entry.item.ran = true;
     entry.timed = true;
-    const int index = IndexOf(&entry);
+    const int index = entry.index;
     emit ItemStarted(index);
     emit ItemChanged(index);
     emit ProgressChanged();
@@ -276,7 +284,7 @@ void ConversionQueue::StartEntry(Entry& entry) {
 
 void ConversionQueue::OnConverting(Entry& entry) {
     entry.item.progress = ItemProgress(entry.run->Engine());
-    emit ItemChanged(IndexOf(&entry));
+    emit ItemChanged(entry.index);
     emit ProgressChanged();
 }
 
@@ -284,6 +292,8 @@ void ConversionQueue::OnComplete(Entry& entry) {
     // The engine is inside its Complete event: it is released once that is over.
     ItemRun* run = entry.run.release();
     run->deleteLater();
+    --runningCount_;
+    runningProcessors_ -= entry.processors;
     const engine::AVC& engine = run->Engine();
     entry.item.progress = ItemProgress(engine);
     entry.item.converterOutput = ItemOutput(engine);
@@ -315,13 +325,13 @@ void ConversionQueue::OnComplete(Entry& entry) {
 void ConversionQueue::End(Entry& entry, ItemState state, const QString& reason) {
     entry.item.state = state;
     entry.item.reason = reason;
-    const int index = IndexOf(&entry);
+    const int index = entry.index;
     emit ItemChanged(index);
     emit ItemEnded(index);
 }
 
 void ConversionQueue::FinishIfIdle() {
-    if (active_ && RunningCount() == 0 && FirstWaiting() == nullptr) {
+    if (active_ && runningCount_ == 0 && FirstWaiting() == nullptr) {
         active_ = false;
         emit Finished();
     }

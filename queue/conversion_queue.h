@@ -13,16 +13,12 @@ namespace queue {
 
 class ItemRun;
 
-// Half the processors that are online, at least 1: an encoder mostly keeps
-// one processor busy, and the desktop stays usable.
-int DefaultParallelRuns();
-int ParallelRunsFor(int onlineProcessors);
-
 // Files converted with their presets, up to ParallelRuns() at a time, each on
 // an engine of its own. Items start in their order; when one ends the next
 // waiting one starts at once. Signals are delivered synchronously, inside the
 // call or the engine event that caused them; a handler may add, remove, start
-// or cancel, but must not destroy the queue.
+// or cancel, but must not destroy the queue. What a run's start or end costs
+// does not grow with the length of the queue.
 class ConversionQueue : public QObject {
     Q_OBJECT
   public:
@@ -31,8 +27,10 @@ class ConversionQueue : public QObject {
     // Running converters are left to finish on their own.
     ~ConversionQueue() override;
 
-    // At least 1. While the queue is active a higher limit starts more items
-    // at once; a lower one lets the running items finish.
+    // kFollowTheWork (the default: as many as keep the processors busy, see
+    // parallel_runs.h) or a limit of at least 1. While the queue is active a
+    // higher limit starts more items at once; a lower one lets the running
+    // items finish.
     void SetParallelRuns(int runs);
     int ParallelRuns() const { return parallelRuns_; }
 
@@ -77,9 +75,8 @@ class ConversionQueue : public QObject {
   private:
     struct Entry;
 
-    Entry* FirstWaiting() const;
-    int IndexOf(const Entry* entry) const;
-    int RunningCount() const;
+    Entry* FirstWaiting();
+    bool HasRoom() const;
     void RefuseCollisions();
     void FillSlots();
     void StartEntry(Entry& entry);
@@ -92,6 +89,13 @@ class ConversionQueue : public QObject {
     int parallelRuns_;
     bool stopWithOwner_ = false;
     std::vector<std::unique_ptr<Entry>> entries_;
+    // No entry before this one is waiting: items only ever leave that state,
+    // and are added at the end.
+    std::size_t firstWaiting_ = 0;
+    int runningCount_ = 0;
+    // What the running items keep busy, of onlineProcessors_.
+    int runningProcessors_ = 0;
+    int onlineProcessors_;
     bool active_ = false;
     bool filling_ = false;
     QElapsedTimer clock_;
