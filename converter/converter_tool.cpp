@@ -9,6 +9,7 @@
 
 #include "converter/encodable.h"
 #include "converter/ffmpeg_listing.h"
+#include "converter/ffmpeg_log_facts.h"
 #include "converter/ffmpeg_lookup.h"
 #include "converter/ffmpeg_run.h"
 #include "converter/invocation.h"
@@ -159,6 +160,8 @@ int ConvertInto(TemporaryOutput& output, const Invocation& invocation, const std
         TranslateOptions(invocation.outputOptions, invocation.destination);
     ResultFacts facts;
     facts.expected = ExpectedStreams(options, invocation.destination, invocation.inputOptions);
+    // Loaded only where FFmpeg's log leaves a question open: a load costs
+    // more processor time than converting a short sound file.
     std::optional<posix::Result<DemuxerLibrary>> demuxers;
     const auto probe = [&](const std::string& path) {
         if (!demuxers) {
@@ -172,8 +175,10 @@ int ConvertInto(TemporaryOutput& output, const Invocation& invocation, const std
         }
         return facts;
     };
+    bool inputProbed = false;
     const auto learnInputLength = [&]() {
         facts.input = probe(source);
+        inputProbed = true;
         return facts.input.seconds;
     };
     if (stopRequested()) {
@@ -189,6 +194,14 @@ int ConvertInto(TemporaryOutput& output, const Invocation& invocation, const std
     }
     if (end->request != 0) {
         return AfterRequest(watch, messages);
+    }
+    // FFmpeg's description of a file whose name breaks its lines is not read.
+    const bool described = LogCanDescribe(source) && LogCanDescribe(output.Path());
+    if (end->input && described) {
+        facts.input = *end->input;
+        AddDeclaredLength(source, facts.input);
+    } else if (!inputProbed) {
+        learnInputLength();
     }
     if (!end->status.exited) {
         Report(messages, "FFmpeg was stopped by " + posix::SignalDescription(end->status.code));
@@ -218,11 +231,18 @@ int ConvertInto(TemporaryOutput& output, const Invocation& invocation, const std
     }
     struct stat written {};
     facts.resultBytes = stat(output.Path().c_str(), &written) == 0 ? written.st_size : 0;
-    facts.result = probe(output.Path());
+    facts.result = end->output && described ? *end->output : probe(output.Path());
+    std::optional<std::string> failure = CheckResult(facts);
+    // The log tells only the input's whole length; a result that took some
+    // of its kinds of stream is judged by theirs.
+    if (failure && end->input && described && TakesPartOfInput(facts)) {
+        facts.input = probe(source);
+        failure = CheckResult(facts);
+    }
     if (stopRequested()) {
         return AfterRequest(watch, messages);
     }
-    if (const std::optional<std::string> failure = CheckResult(facts)) {
+    if (failure) {
         Report(messages, *failure);
         return kExitOutputFailed;
     }

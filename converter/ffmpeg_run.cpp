@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 
+#include "converter/ffmpeg_log_facts.h"
 #include "converter/invocation.h"
 #include "converter/result_check.h"
 #include "platform/posix/descriptor.h"
@@ -86,48 +87,68 @@ class LogRelay {
         }
     }
     const std::string& WriteError() const { return writeError_; }
+    const FfmpegLogFacts& Facts() const { return facts_; }
 
   private:
     void PassOn(std::string_view line) {
         if (writeError_.empty() && IsWriteErrorLine(line)) {
             writeError_ = line;
         }
+        facts_.Feed(line);
         WriteText(STDERR_FILENO, line);
     }
 
     std::string pending_;
     std::string writeError_;
+    FfmpegLogFacts facts_;
 };
 
 class ProgressRelay {
   public:
-    explicit ProgressRelay(std::optional<double> inputSeconds)
-        : inputSeconds_(inputSeconds), last_(RecordFromBlock({}, inputSeconds)) {}
+    // Asked once, at the first record.
+    explicit ProgressRelay(std::function<std::optional<double>()> inputSeconds)
+        : inputSeconds_(std::move(inputSeconds)) {}
 
     void Feed(std::string_view chunk) {
         for (const FfmpegProgressBlock& block : reader_.Feed(chunk)) {
-            Write(RecordFromBlock(block, inputSeconds_));
+            Write(RecordFromBlock(block, InputSeconds()));
+            if (block.end) {
+                endSeconds_ = double(last_->processedUs) / 1e6;
+            }
         }
     }
     // The program learns the end from a record even when FFmpeg wrote none.
     void Finish() {
         if (!ended_) {
-            ProgressRecord last = last_;
+            ProgressRecord last = last_ ? *last_ : RecordFromBlock({}, InputSeconds());
             last.end = true;
             Write(last);
         }
     }
+    // How much FFmpeg said it had written at its end; empty without its end block.
+    std::optional<double> EndSeconds() const { return endSeconds_; }
 
   private:
+    std::optional<double> InputSeconds() {
+        if (!inputKnown_) {
+            inputKnown_ = true;
+            knownInputSeconds_ = inputSeconds_();
+        }
+        return knownInputSeconds_;
+    }
+
     void Write(const ProgressRecord& record) {
         last_ = record;
         ended_ = record.end;
         WriteText(STDOUT_FILENO, FormatProgressRecord(record));
     }
 
-    std::optional<double> inputSeconds_;
+    std::function<std::optional<double>()> inputSeconds_;
+    bool inputKnown_ = false;
+    std::optional<double> knownInputSeconds_;
     FfmpegProgressReader reader_;
-    ProgressRecord last_;
+    std::optional<ProgressRecord> last_;
+    std::optional<double> endSeconds_;
     bool ended_ = false;
 };
 
@@ -188,8 +209,14 @@ posix::Result<FfmpegEnd> RunFfmpeg(const std::vector<std::string>& argv,
     progress->writeEnd.Reset();
 
     LogRelay logRelay;
-    // FFmpeg's output waits in the pipes meanwhile.
-    ProgressRelay progressRelay(inputSeconds());
+    // FFmpeg describes its input before it writes its first progress block,
+    // and its log is read first.
+    ProgressRelay progressRelay([&]() -> std::optional<double> {
+        if (const std::optional<MediaFacts> input = logRelay.Facts().Input()) {
+            return input->seconds;
+        }
+        return inputSeconds();
+    });
     const auto feedLog = [&](std::string_view chunk) { logRelay.Feed(chunk); };
     const auto feedProgress = [&](std::string_view chunk) { progressRelay.Feed(chunk); };
     FfmpegEnd end;
@@ -232,6 +259,10 @@ posix::Result<FfmpegEnd> RunFfmpeg(const std::vector<std::string>& argv,
         progressRelay.Finish();
     }
     end.writeError = logRelay.WriteError();
+    end.input = logRelay.Facts().Input();
+    if (const std::optional<double> written = progressRelay.EndSeconds()) {
+        end.output = logRelay.Facts().Output(*written);
+    }
     return end;
 }
 

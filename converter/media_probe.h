@@ -56,6 +56,11 @@ class DemuxerLibrary {
     std::unique_ptr<DemuxerFunctions> functions_;
 };
 
+// A cut WAV at `path` is as long as its header says, the part that is
+// missing included: then the result of its remains is found short, as that of
+// any damaged input.
+void AddDeclaredLength(const std::string& path, MediaFacts& facts);
+
 // Opens `path` as a local file only, never through another protocol, and
 // never blocks on a FIFO or a device: those are refused unopened. Reading
 // ends early once `stop` (when given) says so.

@@ -283,6 +283,11 @@ std::optional<std::string> CheckResult(const ResultFacts& facts) {
     return CheckLength(facts);
 }
 
+bool TakesPartOfInput(const ResultFacts& facts) {
+    return (facts.input.video.present && !facts.result.video.present) ||
+           (facts.input.audio.present && !facts.result.audio.present);
+}
+
 std::optional<std::string> MissingInputStreams(const StreamsMade& expected,
                                                const MediaFacts& input) {
     const bool lacksVideo = expected.video && !input.video.present;

@@ -50,6 +50,9 @@ struct ResultFacts {
 // for the user ("the result holds no video stream").
 std::optional<std::string> CheckResult(const ResultFacts& facts);
 
+// The result lacks a kind of stream (picture or sound) that the input has.
+bool TakesPartOfInput(const ResultFacts& facts);
+
 // Why FFmpeg made nothing, after it failed: the input has none of the kinds
 // of stream the output certainly takes ("the input has no audio"). Nothing
 // when the input was not read or has one of them.
