@@ -82,8 +82,7 @@ int ConversionQueue::Add(const ItemRequest& request) {
     const int index = Count() - 1;
     emit ItemAdded(index);
     if (active_) {
-        RefuseCollisions();
-        FillSlots();
+        CheckAddedLater();
     }
     emit ProgressChanged();
     return index;
@@ -203,6 +202,7 @@ bool ConversionQueue::HasRoom() const {
 // What runs or has been written comes first, so a waiting item is the later
 // one of any pair it collides with; every item's input belongs to the batch.
 void ConversionQueue::RefuseCollisions() {
+    uncheckedAdded_ = false;
     std::vector<Entry*> order;
     std::vector<BatchJob> jobs;
     const auto append = [&](Entry* entry, bool claims) {
@@ -237,9 +237,27 @@ void ConversionQueue::RefuseCollisions() {
     }
 }
 
+// A check walks the whole queue: one for all the files of a drop.
+void ConversionQueue::CheckAddedLater() {
+    if (uncheckedAdded_) {
+        return;
+    }
+    uncheckedAdded_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FillSlots();
+            FinishIfIdle();
+        },
+        Qt::QueuedConnection);
+}
+
 void ConversionQueue::FillSlots() {
     if (filling_) {
         return;  // the outer call goes on filling
+    }
+    if (uncheckedAdded_ && active_) {
+        RefuseCollisions();
     }
     filling_ = true;
     while (active_ && HasRoom()) {

@@ -39,7 +39,9 @@ class ConversionQueue : public QObject {
     void SetStopWithOwner(bool stopWithOwner) { stopWithOwner_ = stopWithOwner; }
 
     // Appends a waiting item and returns its index. While the queue is
-    // active the item is checked against the batch and started in its turn.
+    // active the item is checked against the batch and started in its turn:
+    // once control is back in the event loop, or before any other item
+    // starts, so that files added together are checked together.
     int Add(const ItemRequest& request);
     // Gives a waiting item another request (a preset or folder chosen since
     // it was added); false for an item in any other state.
@@ -78,6 +80,7 @@ class ConversionQueue : public QObject {
     Entry* FirstWaiting();
     bool HasRoom() const;
     void RefuseCollisions();
+    void CheckAddedLater();
     void FillSlots();
     void StartEntry(Entry& entry);
     void OnConverting(Entry& entry);
@@ -98,6 +101,8 @@ class ConversionQueue : public QObject {
     int onlineProcessors_;
     bool active_ = false;
     bool filling_ = false;
+    // Items were added while active and are not checked against the batch yet.
+    bool uncheckedAdded_ = false;
     QElapsedTimer clock_;
 };
 

@@ -205,6 +205,25 @@ TEST_F(QueueTest, AFileAddedWhileTheQueueRunsStartsInItsTurn) {
     EXPECT_EQ(finished_, 1);
 }
 
+// Files added while the queue runs are checked together, before any starts.
+TEST_F(QueueTest, FilesAddedWhileTheQueueRunsAreCheckedBeforeTheyStart) {
+    queue_.SetParallelRuns(3);
+    const QString held = Input("a/clip.avi", {"hold"});
+    Add(held);
+    queue_.Start();
+    Add(Input("b/clip.avi"));
+    Add(Input("c/other.avi"));
+    ASSERT_TRUE(WaitUntil([&] {
+        return States() == QStringList{"Converting", "Refused", "Done"};
+    })) << States().join(u' ').toStdString();
+    Release(held);
+    ASSERT_TRUE(WaitForFinished());
+    EXPECT_EQ(States(), (QStringList{"Done", "Refused", "Done"}));
+    // The refused one never started: both inputs are called clip.avi.
+    EXPECT_EQ(StandInLog().count("start clip.avi"), 1);
+    EXPECT_EQ(Contents(OutputDirectory() + "/clip.mp3"), "converted clip.avi\n");
+}
+
 TEST_F(QueueTest, OnlyItemsThatDoNotRunCanBeRemoved) {
     queue_.SetParallelRuns(1);
     const QString held = Input("a.wav", {"hold"});
