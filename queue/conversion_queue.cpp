@@ -43,6 +43,10 @@ ShareKind ShareOf(const QueueItem& item) {
     return ShareKind::Excluded;
 }
 
+ItemShare ShareFor(const QueueItem& item, bool timed) {
+    return {ShareOf(item), item.progress, timed};
+}
+
 // Only a result that was or is being written can be overwritten by a later
 // item; a failed run keeps the old destination.
 bool ClaimsDestination(ItemState state) {
@@ -78,6 +82,7 @@ int ConversionQueue::Add(const ItemRequest& request) {
     auto entry = std::make_unique<Entry>();
     SetRequest(entry->item, request);
     entry->index = Count();
+    Tally(*entry, 1);
     entries_.push_back(std::move(entry));
     const int index = Count() - 1;
     emit ItemAdded(index);
@@ -102,6 +107,7 @@ bool ConversionQueue::Remove(int index) {
     if (index < 0 || index >= Count() || entries_[index]->run) {
         return false;
     }
+    Tally(*entries_[std::size_t(index)], -1);
     entries_.erase(entries_.begin() + index);
     for (auto later = entries_.begin() + index; later != entries_.end(); ++later) {
         --(*later)->index;
@@ -120,7 +126,9 @@ void ConversionQueue::Start() {
         active_ = true;
         clock_.start();
         for (const auto& entry : entries_) {
+            Tally(*entry, -1);
             entry->timed = false;
+            Tally(*entry, 1);
         }
     }
     RefuseCollisions();
@@ -129,10 +137,8 @@ void ConversionQueue::Start() {
 }
 
 void ConversionQueue::Cancel() {
-    for (const auto& entry : entries_) {
-        if (entry->run) {
-            entry->run->Engine().CancelConvert();
-        }
+    for (Entry* entry : std::vector<Entry*>(running_)) {
+        entry->run->Engine().CancelConvert();
     }
     // A handler may remove items, so the next waiting one is looked up afresh.
     while (Entry* waiting = FirstWaiting()) {
@@ -147,37 +153,21 @@ const QueueItem& ConversionQueue::Item(int index) const {
 
 QueueProgress ConversionQueue::Progress() const {
     QueueProgress progress;
-    std::vector<ItemShare> shares;
-    for (const auto& entry : entries_) {
-        const QueueItem& item = entry->item;
-        ++progress.total;
-        switch (item.state) {
-            case ItemState::Waiting:
-                ++progress.waiting;
-                break;
-            case ItemState::Converting:
-                ++progress.running;
-                break;
-            case ItemState::Done:
-                ++progress.done;
-                break;
-            case ItemState::Failed:
-                ++progress.failed;
-                break;
-            case ItemState::Cancelled:
-                ++progress.cancelled;
-                break;
-            case ItemState::Refused:
-                ++progress.refused;
-                break;
-            case ItemState::Skipped:
-                ++progress.skipped;
-                break;
-        }
-        shares.push_back({ShareOf(item), item.progress, entry->timed});
+    const auto count = [this](ItemState state) { return stateCounts_[std::size_t(state)]; };
+    progress.total = Count();
+    progress.waiting = count(ItemState::Waiting);
+    progress.running = count(ItemState::Converting);
+    progress.done = count(ItemState::Done);
+    progress.failed = count(ItemState::Failed);
+    progress.cancelled = count(ItemState::Cancelled);
+    progress.refused = count(ItemState::Refused);
+    progress.skipped = count(ItemState::Skipped);
+    std::vector<ItemShare> running;
+    for (const Entry* entry : running_) {
+        running.push_back(ShareFor(entry->item, entry->timed));
     }
     const double elapsed = clock_.isValid() ? double(clock_.elapsed()) / 1000.0 : 0.0;
-    const WeightedProgress weighted = WeighProgress(shares, elapsed);
+    const WeightedProgress weighted = WeighProgress(settled_, running, elapsed);
     progress.fraction = weighted.fraction;
     progress.secondsLeft = weighted.secondsLeft;
     return progress;
@@ -192,11 +182,18 @@ ConversionQueue::Entry* ConversionQueue::FirstWaiting() {
 }
 
 bool ConversionQueue::HasRoom() const {
-    if (runningCount_ == 0) {
+    if (running_.empty()) {
         return true;
     }
     return parallelRuns_ == kFollowTheWork ? runningProcessors_ < onlineProcessors_
-                                           : runningCount_ < parallelRuns_;
+                                           : int(running_.size()) < parallelRuns_;
+}
+
+void ConversionQueue::Tally(const Entry& entry, int sign) {
+    stateCounts_[std::size_t(entry.item.state)] += sign;
+    if (entry.item.state != ItemState::Converting) {
+        settled_.Add(ShareFor(entry.item, entry.timed), sign);
+    }
 }
 
 // What runs or has been written comes first, so a waiting item is the later
@@ -289,11 +286,13 @@ void ConversionQueue::StartEntry(Entry& entry) {
     }
     entry.run = std::move(run);
     entry.processors = ProcessorsPerRun(entry.item);
-    ++runningCount_;
+    running_.push_back(&entry);
     runningProcessors_ += entry.processors;
+    Tally(entry, -1);
     entry.item.state = ItemState::Converting;
     entry.item.ran = true;
     entry.timed = true;
+    Tally(entry, 1);
     const int index = entry.index;
     emit ItemStarted(index);
     emit ItemChanged(index);
@@ -310,7 +309,7 @@ void ConversionQueue::OnComplete(Entry& entry) {
     // The engine is inside its Complete event: it is released once that is over.
     ItemRun* run = entry.run.release();
     run->deleteLater();
-    --runningCount_;
+    running_.erase(std::find(running_.begin(), running_.end(), &entry));
     runningProcessors_ -= entry.processors;
     const engine::AVC& engine = run->Engine();
     entry.item.progress = ItemProgress(engine);
@@ -341,15 +340,17 @@ void ConversionQueue::OnComplete(Entry& entry) {
 
 // The entry may be gone once the signals are out.
 void ConversionQueue::End(Entry& entry, ItemState state, const QString& reason) {
+    Tally(entry, -1);
     entry.item.state = state;
     entry.item.reason = reason;
+    Tally(entry, 1);
     const int index = entry.index;
     emit ItemChanged(index);
     emit ItemEnded(index);
 }
 
 void ConversionQueue::FinishIfIdle() {
-    if (active_ && runningCount_ == 0 && FirstWaiting() == nullptr) {
+    if (active_ && running_.empty() && FirstWaiting() == nullptr) {
         active_ = false;
         emit Finished();
     }

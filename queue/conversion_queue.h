@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -79,6 +80,9 @@ class ConversionQueue : public QObject {
 
     Entry* FirstWaiting();
     bool HasRoom() const;
+    // Takes back (-1) or adds (1) what the entry counts for in Progress;
+    // around every change of its state, progress or timing.
+    void Tally(const Entry& entry, int sign);
     void RefuseCollisions();
     void CheckAddedLater();
     void FillSlots();
@@ -95,7 +99,10 @@ class ConversionQueue : public QObject {
     // No entry before this one is waiting: items only ever leave that state,
     // and are added at the end.
     std::size_t firstWaiting_ = 0;
-    int runningCount_ = 0;
+    std::vector<Entry*> running_;
+    std::array<int, std::size_t(ItemState::Skipped) + 1> stateCounts_{};
+    // The shares of the items that do not run.
+    SettledShares settled_;
     // What the running items keep busy, of onlineProcessors_.
     int runningProcessors_ = 0;
     int onlineProcessors_;

@@ -224,6 +224,26 @@ TEST_F(QueueTest, FilesAddedWhileTheQueueRunsAreCheckedBeforeTheyStart) {
     EXPECT_EQ(Contents(OutputDirectory() + "/clip.mp3"), "converted clip.avi\n");
 }
 
+// The queue keeps its counts and sums item by item: removing and adding
+// after a run must leave them as a fresh count would.
+TEST_F(QueueTest, ProgressFollowsRemovalsAndLaterItems) {
+    Add(Input("a.wav"));
+    Add(Input("b.wav"));
+    Add(Input("c.wav"));
+    ASSERT_TRUE(StartAndWait());
+    ASSERT_TRUE(queue_.Remove(1));
+    Add(Input("d.wav"));
+    const queue::QueueProgress progress = queue_.Progress();
+    EXPECT_EQ(progress.total, 3);
+    EXPECT_EQ(progress.done, 2);
+    EXPECT_EQ(progress.waiting, 1);
+    EXPECT_EQ(progress.running, 0);
+    EXPECT_DOUBLE_EQ(progress.fraction, 2.0 / 3.0);
+    ASSERT_TRUE(StartAndWait());
+    EXPECT_EQ(queue_.Progress().done, 3);
+    EXPECT_DOUBLE_EQ(queue_.Progress().fraction, 1.0);
+}
+
 TEST_F(QueueTest, OnlyItemsThatDoNotRunCanBeRemoved) {
     queue_.SetParallelRuns(1);
     const QString held = Input("a.wav", {"hold"});
