@@ -82,6 +82,9 @@ class ConversionBatch : public QObject {
     std::vector<QElapsedTimer> clocks_;
     std::vector<StepLog> steps_;
     std::vector<bool> announced_;
+    // The items converting now, in the order they started: a redraw does not
+    // walk the whole batch.
+    std::vector<int> running_;
     int lastLineItem_ = -1;
     bool failedBeforeStart_ = false;  // an input unreadable or refused
     int interruptedBy_ = 0;
