@@ -7,9 +7,10 @@
 
 #include "platform/posix/result.h"
 
-// What the tool needs to know of a media file to judge a conversion, read
-// with FFmpeg's own demuxers inside the tool: a second process per file would
-// cost more than a short conversion.
+// What the tool needs to know of a media file to judge a conversion. FFmpeg's
+// log tells most of it (see ffmpeg_log_facts.h); what it leaves open is read
+// here with FFmpeg's own demuxers inside the tool: a second process per file
+// would cost more than a short conversion.
 namespace converter {
 
 struct StreamFacts {
@@ -34,9 +35,9 @@ struct MediaFacts {
 
 struct DemuxerFunctions;
 
-// FFmpeg's demuxer libraries, loaded at run time: linked in, they would cost
-// every start of the tool some 60 ms before FFmpeg itself could start; loaded
-// once FFmpeg runs, they cost nothing a user waits for.
+// FFmpeg's demuxer libraries, loaded at run time and only when needed: a load
+// costs some 40 ms of processor time, linked in they would cost every start
+// of the tool some 60 ms before FFmpeg itself could start.
 class DemuxerLibrary {
   public:
     static posix::Result<DemuxerLibrary> Load();
