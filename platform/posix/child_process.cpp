@@ -93,23 +93,36 @@ ChildStatus Decode(int waitStatus) {
 
 // Everything the child needs, prepared before it starts: it shares our
 // memory, and other threads of ours go on meanwhile, so it makes only system
-// calls (no allocation, no lock) and writes nothing but execError and
-// passedCopies.
+// calls (no allocation, no lock, no library code of ours) and writes nothing
+// but execError and passedCopies.
 struct ExecPlan {
     char* const* argv;
     char* const* envp;
-    const ChildOptions& options;
+    ChildOutput output;
+    ChildGroup group;
+    bool endsWithUs;
+    int endsWithUsSignal;
+    bool lowPriority;
+    const char* outputFile;
     pid_t parent;
     int pipeWriteEnd;       // -1 without a pipe
     int errorPipeWriteEnd;  // -1 without a second pipe
+    const PassedDescriptor* passed;
+    std::size_t passedCount;
+    // The lowest descriptor number no passed descriptor is to get.
+    int firstFree;
     // Room for the passed descriptors while they are moved out of the way.
     int* passedCopies;
     // The errno of a failed exec; we read it once the child has gone on.
     int execError = 0;
 };
 
+// The child's code runs on a stack of its own that the sanitizers know
+// nothing of, in memory it shares with us: it is left uninstrumented.
+#define QUORVANE_CHILD_CODE __attribute__((no_sanitize("address", "undefined")))
+
 // Failures are ignored: a child already at a lower priority keeps it.
-void LowerPriority() {
+QUORVANE_CHILD_CODE void LowerPriority() {
     errno = 0;
     const int nice = ::getpriority(PRIO_PROCESS, 0);
     if (errno == 0 && nice < kLowPriorityNice) {
@@ -118,10 +131,10 @@ void LowerPriority() {
     ::syscall(SYS_ioprio_set, IOPRIO_WHO_PROCESS, 0, IOPRIO_PRIO_VALUE(IOPRIO_CLASS_IDLE, 0));
 }
 
-void ConnectStreams(const ExecPlan& plan) {
+QUORVANE_CHILD_CODE void ConnectStreams(const ExecPlan& plan) {
     const int devNull = ::open("/dev/null", O_RDWR);
     ::dup2(devNull, STDIN_FILENO);
-    switch (plan.options.output) {
+    switch (plan.output) {
         case ChildOutput::SharedPipe:
             ::dup2(plan.pipeWriteEnd, STDOUT_FILENO);
             ::dup2(plan.pipeWriteEnd, STDERR_FILENO);
@@ -137,8 +150,8 @@ void ConnectStreams(const ExecPlan& plan) {
         case ChildOutput::Inherited:
             break;
         case ChildOutput::File: {
-            const int file = ::open(plan.options.outputFile.c_str(),
-                                    O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            const int file =
+                ::open(plan.outputFile, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
             ::dup2(file, STDOUT_FILENO);
             ::dup2(file, STDERR_FILENO);
             break;
@@ -146,7 +159,6 @@ void ConnectStreams(const ExecPlan& plan) {
     }
 }
 
-// The lowest descriptor number no passed descriptor is to get.
 int FirstFreeNumber(const ChildOptions& options) {
     int first = STDERR_FILENO + 1;
     for (const PassedDescriptor& passed : options.passed) {
@@ -157,44 +169,43 @@ int FirstFreeNumber(const ChildOptions& options) {
 
 // Copies go above every target number first, so that no target overwrites a
 // descriptor still to be passed.
-void PassDescriptors(const ExecPlan& plan, int firstFree) {
-    const std::vector<PassedDescriptor>& passed = plan.options.passed;
-    for (std::size_t i = 0; i < passed.size(); ++i) {
-        plan.passedCopies[i] = ::fcntl(passed[i].ours, F_DUPFD, firstFree);
+QUORVANE_CHILD_CODE void PassDescriptors(const ExecPlan& plan) {
+    for (std::size_t i = 0; i < plan.passedCount; ++i) {
+        plan.passedCopies[i] = ::fcntl(plan.passed[i].ours, F_DUPFD, plan.firstFree);
     }
-    for (std::size_t i = 0; i < passed.size(); ++i) {
-        ::dup2(plan.passedCopies[i], passed[i].childs);
+    for (std::size_t i = 0; i < plan.passedCount; ++i) {
+        ::dup2(plan.passedCopies[i], plan.passed[i].childs);
     }
     // Below the copies, only the targets stay open.
-    for (int number = STDERR_FILENO + 1; number < firstFree; ++number) {
-        const bool target =
-            std::any_of(passed.begin(), passed.end(),
-                        [&](const PassedDescriptor& p) { return p.childs == number; });
+    for (int number = STDERR_FILENO + 1; number < plan.firstFree; ++number) {
+        bool target = false;
+        for (std::size_t i = 0; i < plan.passedCount; ++i) {
+            target = target || plan.passed[i].childs == number;
+        }
         if (!target) {
             ::close(number);
         }
     }
 }
 
-[[noreturn]] void ExecChild(ExecPlan& plan) {
-    if (plan.options.endsWithUs) {
-        ::prctl(PR_SET_PDEATHSIG, plan.options.endsWithUsSignal);
+[[noreturn]] QUORVANE_CHILD_CODE void ExecChild(ExecPlan& plan) {
+    if (plan.endsWithUs) {
+        ::prctl(PR_SET_PDEATHSIG, plan.endsWithUsSignal);
         if (::getppid() != plan.parent) {
             ::_exit(kExecFailedStatus);
         }
     }
-    if (plan.options.group == ChildGroup::OwnSession) {
+    if (plan.group == ChildGroup::OwnSession) {
         ::setsid();
-    } else if (plan.options.group == ChildGroup::OwnGroup) {
+    } else if (plan.group == ChildGroup::OwnGroup) {
         ::setpgid(0, 0);
     }
-    if (plan.options.lowPriority) {
+    if (plan.lowPriority) {
         LowerPriority();
     }
     ConnectStreams(plan);
-    const int firstFree = FirstFreeNumber(plan.options);
-    PassDescriptors(plan, firstFree);
-    ::close_range(unsigned(firstFree), UINT_MAX, 0);
+    PassDescriptors(plan);
+    ::close_range(unsigned(plan.firstFree), UINT_MAX, 0);
     struct sigaction byDefault {};
     byDefault.sa_handler = SIG_DFL;
     for (int signal = 1; signal < NSIG; ++signal) {
@@ -208,7 +219,7 @@ void PassDescriptors(const ExecPlan& plan, int firstFree) {
     ::_exit(kExecFailedStatus);
 }
 
-int StartChild(void* plan) {
+QUORVANE_CHILD_CODE int StartChild(void* plan) {
     ExecChild(*static_cast<ExecPlan*>(plan));
 }
 
@@ -301,9 +312,11 @@ Status ChildProcess::Start(const std::vector<std::string>& argv, const ChildOpti
     Descriptor errorPipeWriteEnd(errorPipeEnds[1]);
 
     std::vector<int> passedCopies(options.passed.size());
-    ExecPlan plan{
-        argumentPointers.data(), environmentPointers.data(), options, ::getpid(), writeEnd.Get(),
-        errorPipeWriteEnd.Get(), passedCopies.data()};
+    ExecPlan plan{argumentPointers.data(), environmentPointers.data(), options.output,
+                  options.group,           options.endsWithUs,         options.endsWithUsSignal,
+                  options.lowPriority,     options.outputFile.c_str(), ::getpid(),
+                  writeEnd.Get(),          errorPipeWriteEnd.Get(),    options.passed.data(),
+                  options.passed.size(),   FirstFreeNumber(options),   passedCopies.data()};
     void* const stack = ::mmap(nullptr, kChildStackSize, PROT_READ | PROT_WRITE,
                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
     if (stack == MAP_FAILED) {
