@@ -26,6 +26,10 @@ inline constexpr std::string_view kTemporaryRecordPrefix = "quorvane-temporary "
 inline constexpr std::string_view kMessageRecordPrefix = "quorvane-message ";
 // "quorvane-leftover <path>": the temporary file could not be removed.
 inline constexpr std::string_view kLeftoverRecordPrefix = "quorvane-leftover ";
+// "quorvane-destination <path>": the file the result was moved to, written
+// once it is there; another name than the one asked for when an existing
+// file was kept beside it (see numbered_name.h).
+inline constexpr std::string_view kDestinationRecordPrefix = "quorvane-destination ";
 // "quorvane-encodable NAME VERDICT ENCODER": the answers of
 // "avformat.dll --encodable NAME...", one per name.
 inline constexpr std::string_view kEncodableRecordPrefix = "quorvane-encodable ";
@@ -33,6 +37,9 @@ inline constexpr std::string_view kEncodableRecordPrefix = "quorvane-encodable "
 // The tool's exit code when, replacing not being asked for, it kept a
 // destination that exists: the job is skipped rather than failed.
 inline constexpr int kExitDestinationKept = 66;
+// Its exit code when it refuses an input: not a local regular file, or, for
+// "--describe", no media it reads.
+inline constexpr int kExitRefused = 65;
 
 // Longer lines are no record; a reader skips them.
 inline constexpr std::size_t kMaxRecordLine = 64 * 1024;
@@ -47,6 +54,7 @@ std::optional<std::string> UnescapedWord(std::string_view word);
 std::string TemporaryRecord(std::string_view path);
 std::string MessageRecord(std::string_view text);
 std::string LeftoverRecord(std::string_view path);
+std::string DestinationRecord(std::string_view path);
 
 enum class Encodability {
     Encodes,
@@ -77,6 +85,8 @@ struct ToolRecords {
     std::vector<ProgressRecord> progress;
     std::vector<std::string> messages;
     std::vector<std::string> leftovers;
+    // The last destination record.
+    std::optional<std::string> destination;
     // Lines that are no record, line feeds kept: shown, never obeyed.
     std::string otherText;
 };

@@ -1,6 +1,8 @@
 #include "queue/conversion_queue.h"
 
+#include <QHash>
 #include <algorithm>
+#include <utility>
 
 #include "presets/apply_preset.h"
 #include "queue/batch_collisions.h"
@@ -11,6 +13,7 @@
 namespace queue {
 
 struct ConversionQueue::Entry {
+    quint64 id = 0;
     QueueItem item;
     std::unique_ptr<ItemRun> run;
     // Started since the queue's clock was last started.
@@ -24,6 +27,10 @@ struct ConversionQueue::Entry {
 namespace {
 
 constexpr const char kNoReason[] = "the converter gave no reason";
+
+// Below this many files the check takes well under a millisecond a hundred
+// on a local disk and is done at once; from here it goes to another thread.
+constexpr std::size_t kBackgroundCheckFrom = 256;
 
 ShareKind ShareOf(const QueueItem& item) {
     switch (item.state) {
@@ -59,6 +66,7 @@ ConversionQueue::ConversionQueue(const QString& applicationDirectory, QObject* p
     : QObject(parent),
       applicationDirectory_(applicationDirectory),
       parallelRuns_(kFollowTheWork),
+      check_([this](std::vector<BatchRefusal> refusals) { OnChecked(refusals); }),
       onlineProcessors_(OnlineProcessors()) {}
 
 ConversionQueue::~ConversionQueue() = default;
@@ -72,14 +80,17 @@ namespace {
 
 void SetRequest(QueueItem& item, const ItemRequest& request) {
     static_cast<ItemRequest&>(item) = request;
-    item.destination =
-        presets::PresetDestination(request.preset, ItemWindow(item)).value_or(QString());
+    item.presetRow = presets::FindPreset(request.preset);
+    item.destination = item.presetRow != nullptr
+                           ? presets::PresetDestination(*item.presetRow, ItemWindow(item))
+                           : QString();
 }
 
 }  // namespace
 
 int ConversionQueue::Add(const ItemRequest& request) {
     auto entry = std::make_unique<Entry>();
+    entry->id = nextId_++;
     SetRequest(entry->item, request);
     entry->index = Count();
     Tally(*entry, 1);
@@ -137,6 +148,8 @@ void ConversionQueue::Start() {
 }
 
 void ConversionQueue::Cancel() {
+    check_.Stop();
+    checking_ = false;
     for (Entry* entry : std::vector<Entry*>(running_)) {
         entry->run->Engine().CancelConvert();
     }
@@ -200,36 +213,63 @@ void ConversionQueue::Tally(const Entry& entry, int sign) {
 // one of any pair it collides with; every item's input belongs to the batch.
 void ConversionQueue::RefuseCollisions() {
     uncheckedAdded_ = false;
-    std::vector<Entry*> order;
+    std::vector<quint64> ids;
     std::vector<BatchJob> jobs;
-    const auto append = [&](Entry* entry, bool claims) {
-        order.push_back(entry);
-        jobs.push_back({entry->item.input, claims ? entry->item.destination : QString()});
+    const auto append = [&](const Entry& entry, bool claims) {
+        ids.push_back(entry.id);
+        jobs.push_back({entry.item.input, claims ? entry.item.destination : QString()});
     };
     for (const auto& entry : entries_) {
         if (entry->item.state != ItemState::Waiting) {
-            append(entry.get(), ClaimsDestination(entry->item.state));
+            append(*entry, ClaimsDestination(entry->item.state));
         }
     }
     for (const auto& entry : entries_) {
         if (entry->item.state == ItemState::Waiting) {
-            append(entry.get(), true);
+            append(*entry, true);
         }
+    }
+    if (jobs.size() < kBackgroundCheckFrom) {
+        Refuse(ids, FindCollisions(jobs));
+        return;
+    }
+    checking_ = true;
+    checkedIds_ = std::move(ids);
+    check_.Start(std::move(jobs));
+}
+
+void ConversionQueue::OnChecked(const std::vector<BatchRefusal>& refusals) {
+    checking_ = false;
+    Refuse(std::exchange(checkedIds_, {}), refusals);
+    FillSlots();
+    emit ProgressChanged();
+    FinishIfIdle();
+}
+
+// Items removed since the check began are passed over.
+void ConversionQueue::Refuse(const std::vector<quint64>& ids,
+                             const std::vector<BatchRefusal>& refusals) {
+    if (refusals.empty()) {
+        return;
+    }
+    QHash<quint64, Entry*> byId;
+    for (const auto& entry : entries_) {
+        byId.insert(entry->id, entry.get());
     }
     // Every refusal is decided before a handler of the first can change the queue.
-    std::vector<std::pair<const Entry*, QString>> refused;
-    for (const BatchRefusal& refusal : FindCollisions(jobs)) {
-        Entry* entry = order[std::size_t(refusal.job)];
-        if (entry->item.state == ItemState::Waiting) {
-            refused.emplace_back(entry, refusal.reason);
+    std::vector<std::pair<quint64, QString>> refused;
+    for (const BatchRefusal& refusal : refusals) {
+        const quint64 id = ids[std::size_t(refusal.job)];
+        const Entry* entry = byId.value(id);
+        if (entry != nullptr && entry->item.state == ItemState::Waiting) {
+            refused.emplace_back(id, refusal.reason);
         }
     }
-    for (const auto& [entry, reason] : refused) {
-        // A refusal is rare; the walk makes sure the entry was not removed.
-        const bool queued = std::any_of(entries_.begin(), entries_.end(),
-                                        [entry](const auto& each) { return each.get() == entry; });
-        if (queued && entry->item.state == ItemState::Waiting) {
-            End(*entries_[std::size_t(entry->index)], ItemState::Refused, reason);
+    for (const auto& [id, reason] : refused) {
+        const auto found = std::find_if(entries_.begin(), entries_.end(),
+                                        [id](const auto& entry) { return entry->id == id; });
+        if (found != entries_.end() && (*found)->item.state == ItemState::Waiting) {
+            End(**found, ItemState::Refused, reason);
         }
     }
 }
@@ -257,7 +297,7 @@ void ConversionQueue::FillSlots() {
         RefuseCollisions();
     }
     filling_ = true;
-    while (active_ && HasRoom()) {
+    while (active_ && !checking_ && HasRoom()) {
         Entry* next = FirstWaiting();
         if (next == nullptr) {
             break;
@@ -275,7 +315,11 @@ void ConversionQueue::StartEntry(Entry& entry) {
     connect(&engine, &engine::AVC::Complete, this, [this, started] { OnComplete(*started); });
 
     ItemWindow window(entry.item);
-    presets::ApplyPresetAndConvert(entry.item.preset, window, engine, entry.item.existing);
+    if (entry.item.presetRow == nullptr) {
+        presets::ShowPresetNotDefined(entry.item.preset, window);
+    } else {
+        presets::ApplyPresetAndConvert(*entry.item.presetRow, window, engine, entry.item.existing);
+    }
     if (window.MessageShown()) {
         End(entry, ItemState::Failed, window.Message());
         return;
@@ -317,6 +361,8 @@ void ConversionQueue::OnComplete(Entry& entry) {
     entry.item.leftoverNotice = engine.LastLeftoverNotice();
     switch (engine.LastOutcome()) {
         case engine::AVC::Outcome::Succeeded:
+            // A kept-both result went beside the file asked for.
+            entry.item.destination = engine.LastDestination();
             End(entry, ItemState::Done, QString());
             break;
         case engine::AVC::Outcome::Cancelled:
@@ -350,7 +396,7 @@ void ConversionQueue::End(Entry& entry, ItemState state, const QString& reason) 
 }
 
 void ConversionQueue::FinishIfIdle() {
-    if (active_ && running_.empty() && FirstWaiting() == nullptr) {
+    if (active_ && !checking_ && running_.empty() && FirstWaiting() == nullptr) {
         active_ = false;
         emit Finished();
     }

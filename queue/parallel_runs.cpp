@@ -26,8 +26,8 @@ int ProcessorsPerRun(const ItemRequest& request) {
     QString videoCodec;
     if (preset != nullptr && preset->Custom) {
         videoCodec = request.customControls.Combo2.trimmed();
-    } else if (preset != nullptr && preset->VideoCodec != nullptr) {
-        videoCodec = QLatin1String(preset->VideoCodec);
+    } else if (preset != nullptr && preset->Settings.VideoCodec != nullptr) {
+        videoCodec = QLatin1String(preset->Settings.VideoCodec);
     }
     return UsesManyThreads(videoCodec) ? kManyThreadProcessors : 1;
 }

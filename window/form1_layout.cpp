@@ -60,10 +60,11 @@ Panel* MakeStepPanel(QWidget* parent, const TwipRect& rect) {
     return panel;
 }
 
+}  // namespace
+
 // The settings the window's buttons are stored with, read as a host reads
 // a placed control.
-Button* MakeButton(QWidget* parent, const TwipRect& rect, const QString& caption,
-                   const QString& name) {
+Button* MakeDesignButton(QWidget* parent, const QString& caption, const QString& name) {
     platform::MemoryPropertyStore stored;
     stored.WriteProperty(QStringLiteral("BTYPE"), Button::TypeEtched);
     stored.WriteProperty(QStringLiteral("TX"), caption);
@@ -89,7 +90,14 @@ Button* MakeButton(QWidget* parent, const TwipRect& rect, const QString& caption
     button->setObjectName(name);
     button->ReadProperties(stored);
     button->setAccessKeysOnAlt(true);
-    return Place(button, rect);
+    return button;
+}
+
+namespace {
+
+Button* MakeButton(QWidget* parent, const TwipRect& rect, const QString& caption,
+                   const QString& name) {
+    return Place(MakeDesignButton(parent, caption, name), rect);
 }
 
 XP_ProgressBar* MakeProgressBar(QWidget* parent) {

@@ -152,4 +152,8 @@ Form1Controls BuildForm1Controls(QWidget& form, const QString& webSiteBase);
 // check boxes and option buttons, as designed; the lists are left empty.
 void BuildCustomPanelControls(const Form1Controls& controls);
 
+// A button with the settings the window's buttons are stored with, not yet
+// placed: for the window's own boxes.
+Button* MakeDesignButton(QWidget* parent, const QString& caption, const QString& name);
+
 }  // namespace window

@@ -50,8 +50,17 @@ QString ResultPath(const queue::ConversionQueue& queue) {
 }  // namespace
 
 void Form1::ConnectQueue() {
-    connect(&queue_, &queue::ConversionQueue::ItemAdded, this,
-            [this](int index) { queuePanel_->InsertRow(index, queue_.Item(index)); });
+    connect(&queue_, &queue::ConversionQueue::ItemAdded, this, [this](int index) {
+        queuePanel_->InsertRow(index, queue_.Item(index));
+        descriptions_.Ask(queue_.Item(index).input);
+        queuePanel_->SetRowDescription(
+            index, descriptions_.Text(queue_.Item(index).input).value_or(QString()));
+    });
+    connect(&queue_, &queue::ConversionQueue::ItemEnded, this, [this](int index) {
+        if (queue_.Item(index).state == queue::ItemState::Done) {
+            madeThisRun_.insert(queue_.Item(index).destination);
+        }
+    });
     connect(&queue_, &queue::ConversionQueue::ItemChanged, this,
             [this](int index) { queuePanel_->UpdateRow(index, queue_.Item(index)); });
     connect(&queue_, &queue::ConversionQueue::ItemRemoved, this, [this](int index) {
@@ -80,6 +89,10 @@ void Form1::AddFiles(const QStringList& files) {
     if (files.isEmpty() || (queue_.Count() == 0 && State() != WindowState::Ready)) {
         return;  // a single run goes on; the input button is off as well
     }
+    if (queue_.IsActive()) {
+        AddToRunningQueue(files);
+        return;
+    }
     if (queue_.Count() == 0 && files.size() == 1 && controls_.Text1->text().isEmpty()) {
         LoadSingleFile(files.front());
         return;
@@ -94,6 +107,7 @@ void Form1::AddFiles(const QStringList& files) {
     }
     inputFileName_ = files.back();
     inputFileTitle_ = QFileInfo(inputFileName_).fileName();
+    lastInputFolder_ = QFileInfo(inputFileName_).absolutePath();
     controls_.Text1->setText(QStringLiteral("%1 files").arg(queue_.Count()));
     if (!queue_.IsActive()) {
         SetStatus(kLoaded + QStringLiteral("%1 files").arg(queue_.Count()));
@@ -120,9 +134,8 @@ void Form1::StartQueue() {
     if (queue_.Progress().waiting == 0) {
         return;
     }
-    workflow_.Start();
-    ShowState();
-    queue_.Start();
+    NewRun();
+    StartQueueRun();
 }
 
 void Form1::Queue_ProgressChanged() {

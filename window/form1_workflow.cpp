@@ -37,7 +37,8 @@ QString FileName(const QString& path) {
 // The dialog keeps its last choice: cancelling repeats the previous file.
 void Form1::Command2_Click() {
     const QStringList chosen =
-        services_.Dialogs.OpenFiles(this, kInputTitle, QtFileFilter(kInputFilter), inputFileName_);
+        services_.Dialogs.OpenFiles(this, kInputTitle, QtFileFilter(kInputFilter),
+                                    inputFileName_.isEmpty() ? lastInputFolder_ : inputFileName_);
     if (!chosen.isEmpty()) {
         // A new choice replaces a file loaded alone; a queue grows.
         if (queue_.Count() == 0) {
@@ -55,8 +56,11 @@ void Form1::Command2_Click() {
 void Form1::LoadSingleFile(const QString& file) {
     inputFileName_ = file;
     inputFileTitle_ = FileName(file);
+    lastInputFolder_ = QFileInfo(file).absolutePath();
     controls_.Text1->setText(inputFileName_);
     SetStatus(kLoaded + inputFileTitle_);
+    descriptions_.Ask(file);
+    ShowDescription(file);
 }
 
 void Form1::Button1_Click() {
@@ -91,20 +95,17 @@ void Form1::Command1_Click() {
         SetStatus(*refused);
         return;
     }
+    PrepareOutputDirectory(controls_.Text2->text());
     if (queue_.Count() > 0) {
         StartQueue();
         return;
     }
-    workflow_.Start();
-    ShowState();
-    runDestination_ =
-        presets::PresetDestination(controls_.Combo1->currentText(), *this).value_or(QString());
-    presets::ApplyPresetAndConvert(controls_.Combo1->currentText(), *this, *AVC1_);
-    // A start that raised no event and left no converter running (a preset
-    // outside the catalogue) would otherwise leave the window waiting.
-    if (workflow_.State() == WindowState::Starting && !AVC1_->IsRunning()) {
-        ReturnToReady();
-    }
+    NewRun();
+    const presets::Preset* preset = presets::FindPreset(controls_.Combo1->currentText());
+    const QString destination = preset ? presets::PresetDestination(*preset, *this) : QString();
+    AskAboutExisting({destination}, [this, destination](const auto& choices) {
+        StartSingleRun(destination, choices.front());
+    });
 }
 
 void Form1::Command3_Click() {
@@ -144,6 +145,8 @@ void Form1::AVC1_Complete() {
     const QString folder = QFileInfo(runDestination_).path();
     switch (outcome) {
         case engine::AVC::Outcome::Succeeded:
+            // Beside an existing file when the user chose to keep both.
+            runDestination_ = AVC1_->LastDestination();
             // The whole run is seen done before the bar goes.
             controls_.pb1->setValue(100);
             controls_.pb1->repaint();

@@ -29,6 +29,8 @@ class QueuePanel : public Panel {
     void InsertRow(int index, const queue::QueueItem& item);
     void UpdateRow(int index, const queue::QueueItem& item);
     void RemoveRow(int index);
+    // What the row's file is, shown under the row's tooltip from now on.
+    void SetRowDescription(int index, const QString& description);
 
     // The field that sets how many files convert at once.
     void SetParallelRuns(int runs);

@@ -2,8 +2,8 @@
 
 #include "fake_window.h"
 #include "presets/apply_preset.h"
-#include "qstring_printer.h"
 #include "recording_job.h"
+#include "tests/support/qstring_printer.h"
 
 namespace {
 
@@ -72,6 +72,27 @@ TEST(OutputNameTest, DestinationIsDirectoryTitleWithoutItsExtensionAndTheNewExte
         presets::ApplyPresetAndConvert("AVI (MPEG4-DivX-Compatible)", window, job);
 
         EXPECT_EQ(job.texts["DestFile"], c.destination);
+    }
+}
+
+TEST(ExistingDestinationTest, EachChoiceStartsTheJobAsItAsks) {
+    const struct {
+        engine::ExistingDestination existing;
+        bool overWrite;
+        bool keepBoth;
+    } cases[] = {
+        {engine::ExistingDestination::Replace, true, false},
+        {engine::ExistingDestination::Keep, false, false},
+        {engine::ExistingDestination::KeepBoth, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.existing));
+        FakeWindow window;
+        RecordingJob job;
+        presets::ApplyPresetAndConvert("MP3 Sound (MP3)", window, job, c.existing);
+        EXPECT_EQ(job.convertCalls, 1);
+        EXPECT_EQ(job.overWrite, c.overWrite);
+        EXPECT_EQ(job.keepBoth, c.keepBoth);
     }
 }
 

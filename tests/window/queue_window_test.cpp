@@ -253,4 +253,26 @@ TEST_F(QueueWindowTest, AFifoAtTheSettingsPathDoesNotHangTheWindow) {
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
+// Thousands of files are checked for collisions off the window's event loop:
+// "Convert" returns before the check has answered, and "Cancel" meanwhile
+// ends the queue with nothing converted.
+TEST_F(QueueWindowTest, ALargeBatchIsCheckedWhileTheWindowGoesOnAndCanBeCancelled) {
+    InstallConverter({"waitfor " + InApp("go")});
+    Start();
+    QStringList names;
+    for (int i = 0; i < 2000; ++i) {
+        names << QStringLiteral("%1.wav").arg(i);
+    }
+    ChooseInputs(MakeInputs(names));
+    ConvertAs("MP3 Sound (MP3)");
+    EXPECT_EQ(Form().State(), WindowState::Starting);
+    EXPECT_EQ(Form().Queue().Progress().waiting, 2000);
+    Press(Controls().Command3);
+    EXPECT_EQ(Form().State(), WindowState::Ready);
+    // An answer on its way meanwhile starts nothing.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Form().Queue().Progress().cancelled, 2000);
+    EXPECT_EQ(States(), QStringList(2000, "Cancelled"));
+}
+
 }  // namespace
