@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -109,9 +110,16 @@ class AVC : public QObject, public ConversionJob {
     // How far the running run has come; after Complete, how far the last one
     // came, complete after a success when its total was known.
     engine::ConversionProgress Progress() const;
+    // The hidden temporary file the running converter announced, in the file
+    // system's bytes; empty before the announcement and once the run ended.
+    QByteArray AnnouncedTemporary() const;
     // Not a job setting (it outlives the run): when on, a started converter
     // is asked to stop (SIGTERM) should this process die.
     void setStopWithOwner(bool StopWithOwner);
+    // Not a job setting either: the processors the converter may keep busy
+    // (it then converts a long video in segments); 0 gives it none, as for
+    // a run among as many as there are processors.
+    void setProcessors(int Processors);
 
   signals:
     void Converting();
@@ -140,6 +148,7 @@ class AVC : public QObject, public ConversionJob {
     QString lastDestination_;
     ConversionProgress lastProgress_;
     bool stopWithOwner_ = false;
+    int processors_ = 0;
 };
 
 }  // namespace engine

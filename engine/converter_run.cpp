@@ -36,6 +36,8 @@ posix::Result<std::unique_ptr<ConverterRun>> ConverterRun::Start(const QStringLi
     // priority, so that a batch on every processor leaves the desktop usable.
     childOptions.group = posix::ChildGroup::OwnGroup;
     childOptions.lowPriority = true;
+    // Given or not, never inherited: only its caller knows how many run at once.
+    childOptions.environment = {"QUORVANE_PROCESSORS=" + std::to_string(options.processors)};
     std::unique_ptr<ConverterRun> run(new ConverterRun(std::move(options)));
     if (const posix::Status started = run->process_.Start(argv, childOptions); !started) {
         return posix::Failure{started.Error()};

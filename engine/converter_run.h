@@ -34,6 +34,8 @@ class ConverterRun {
         QString destination;
         // The converter gets SIGTERM should this process die.
         bool stopWithOwner = false;
+        // The processors the converter may keep busy; 0 for none given.
+        int processors = 0;
         // Called once, from the event loop, when the run has ended.
         std::function<void()> ended;
     };
@@ -55,6 +57,8 @@ class ConverterRun {
     Result Finish();
 
     const ConversionProgress& Progress() const { return estimate_.Progress(); }
+    // The hidden temporary file the tool announced for the destination, if any.
+    const std::optional<std::string>& Temporary() const { return temporary_; }
     // Why the run failed, in the user's words (see FailureReason).
     QString Reason() const {
         return FailureReason(log_, toolMessage_, temporary_, options_.destination);

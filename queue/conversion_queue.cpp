@@ -35,6 +35,7 @@ constexpr std::size_t kBackgroundCheckFrom = 256;
 ShareKind ShareOf(const QueueItem& item) {
     switch (item.state) {
         case ItemState::Waiting:
+        case ItemState::Missing:
             return ShareKind::Waiting;
         case ItemState::Converting:
             return ShareKind::Running;
@@ -73,6 +74,7 @@ ConversionQueue::~ConversionQueue() = default;
 
 void ConversionQueue::SetParallelRuns(int runs) {
     parallelRuns_ = std::max(kFollowTheWork, runs);
+    emit ListChanged();
     FillSlots();
 }
 
@@ -97,6 +99,7 @@ int ConversionQueue::Add(const ItemRequest& request) {
     entries_.push_back(std::move(entry));
     const int index = Count() - 1;
     emit ItemAdded(index);
+    emit ListChanged();
     if (active_) {
         CheckAddedLater();
     }
@@ -104,12 +107,34 @@ int ConversionQueue::Add(const ItemRequest& request) {
     return index;
 }
 
+int ConversionQueue::AddKept(const QueueItem& kept) {
+    auto entry = std::make_unique<Entry>();
+    entry->id = nextId_++;
+    entry->item = kept;
+    entry->item.presetRow = presets::FindPreset(kept.preset);
+    entry->item.temporary.clear();
+    if (kept.state == ItemState::Converting) {
+        entry->item.state = ItemState::Waiting;
+    }
+    entry->index = Count();
+    Tally(*entry, 1);
+    entries_.push_back(std::move(entry));
+    const int index = Count() - 1;
+    emit ItemAdded(index);
+    emit ListChanged();
+    emit ProgressChanged();
+    return index;
+}
+
 bool ConversionQueue::Replace(int index, const ItemRequest& request) {
-    if (index < 0 || index >= Count() || entries_[index]->item.state != ItemState::Waiting) {
+    if (index < 0 || index >= Count() ||
+        (entries_[index]->item.state != ItemState::Waiting &&
+         entries_[index]->item.state != ItemState::Missing)) {
         return false;
     }
     SetRequest(entries_[index]->item, request);
     emit ItemChanged(index);
+    emit ListChanged();
     emit ProgressChanged();
     return true;
 }
@@ -127,12 +152,23 @@ bool ConversionQueue::Remove(int index) {
         --firstWaiting_;
     }
     emit ItemRemoved(index);
+    emit ListChanged();
     emit ProgressChanged();
     FinishIfIdle();
     return true;
 }
 
 void ConversionQueue::Start() {
+    for (int index = 0; index < Count(); ++index) {
+        if (entries_[std::size_t(index)]->item.state == ItemState::Missing) {
+            Tally(*entries_[std::size_t(index)], -1);
+            entries_[std::size_t(index)]->item.state = ItemState::Waiting;
+            Tally(*entries_[std::size_t(index)], 1);
+            firstWaiting_ = std::min(firstWaiting_, std::size_t(index));
+            emit ItemChanged(index);
+            emit ListChanged();
+        }
+    }
     if (!active_) {
         active_ = true;
         clock_.start();
@@ -168,7 +204,8 @@ QueueProgress ConversionQueue::Progress() const {
     QueueProgress progress;
     const auto count = [this](ItemState state) { return stateCounts_[std::size_t(state)]; };
     progress.total = Count();
-    progress.waiting = count(ItemState::Waiting);
+    // A missing file waits to be tried again.
+    progress.waiting = count(ItemState::Waiting) + count(ItemState::Missing);
     progress.running = count(ItemState::Converting);
     progress.done = count(ItemState::Done);
     progress.failed = count(ItemState::Failed);
@@ -207,6 +244,22 @@ void ConversionQueue::Tally(const Entry& entry, int sign) {
     if (entry.item.state != ItemState::Converting) {
         settled_.Add(ShareFor(entry.item, entry.timed), sign);
     }
+}
+
+// The processors split among the runs that go on together once `starting`
+// runs: the converter may cut a long video into that many segments, and a
+// batch that already keeps every processor busy gets no more processes.
+int ConversionQueue::ProcessorShare(const Entry& starting) const {
+    int together = int(running_.size()) + 1;
+    // Left to the work, the runs of this kind that keep the processors busy.
+    const int limit = parallelRuns_ == kFollowTheWork
+                          ? ParallelRunsFor(onlineProcessors_, ProcessorsPerRun(starting.item))
+                          : parallelRuns_;
+    for (auto after = entries_.begin() + starting.index + 1;
+         after != entries_.end() && together < limit; ++after) {
+        together += (*after)->item.state == ItemState::Waiting ? 1 : 0;
+    }
+    return std::max(1, onlineProcessors_ / together);
 }
 
 // What runs or has been written comes first, so a waiting item is the later
@@ -314,6 +367,7 @@ void ConversionQueue::StartEntry(Entry& entry) {
     connect(&engine, &engine::AVC::Converting, this, [this, started] { OnConverting(*started); });
     connect(&engine, &engine::AVC::Complete, this, [this, started] { OnComplete(*started); });
 
+    engine.setProcessors(ProcessorShare(entry));
     ItemWindow window(entry.item);
     if (entry.item.presetRow == nullptr) {
         presets::ShowPresetNotDefined(entry.item.preset, window);
@@ -340,12 +394,19 @@ void ConversionQueue::StartEntry(Entry& entry) {
     const int index = entry.index;
     emit ItemStarted(index);
     emit ItemChanged(index);
+    emit ListChanged();
     emit ProgressChanged();
 }
 
 void ConversionQueue::OnConverting(Entry& entry) {
     entry.item.progress = ItemProgress(entry.run->Engine());
+    const QByteArray temporary = entry.run->Engine().AnnouncedTemporary();
+    const bool announced = temporary != entry.item.temporary;
+    entry.item.temporary = temporary;
     emit ItemChanged(entry.index);
+    if (announced) {
+        emit ListChanged();
+    }
     emit ProgressChanged();
 }
 
@@ -389,10 +450,12 @@ void ConversionQueue::End(Entry& entry, ItemState state, const QString& reason) 
     Tally(entry, -1);
     entry.item.state = state;
     entry.item.reason = reason;
+    entry.item.temporary.clear();
     Tally(entry, 1);
     const int index = entry.index;
     emit ItemChanged(index);
     emit ItemEnded(index);
+    emit ListChanged();
 }
 
 void ConversionQueue::FinishIfIdle() {

@@ -45,16 +45,19 @@ class ConversionQueue : public QObject {
     // once control is back in the event loop, or before any other item
     // starts, so that files added together are checked together.
     int Add(const ItemRequest& request);
-    // Gives a waiting item another request (a preset or folder chosen since
-    // it was added); false for an item in any other state.
+    // Appends an item as it was kept across a restart: waiting, missing or
+    // ended, with its reason. A converting one is taken as waiting.
+    int AddKept(const QueueItem& kept);
+    // Gives a waiting (or missing) item another request (a preset or folder
+    // chosen since it was added); false for an item in any other state.
     bool Replace(int index, const ItemRequest& request);
     // Removes a waiting or finished item; a converting one stays (false).
     bool Remove(int index);
-    // Refuses the waiting items that would overwrite an input or a result of
-    // the queue (a done item's destination counts until it is removed), then
-    // starts the others with their presets. A large batch is checked on
-    // another thread: the refusals and the first starts come through the
-    // event loop, and until then nothing starts.
+    // Tries the missing items again; refuses the waiting items that would
+    // overwrite an input or a result of the queue (a done item's destination
+    // counts until it is removed), then starts the others with their presets.
+    // A large batch is checked on another thread: the refusals and the first
+    // starts come through the event loop, and until then nothing starts.
     void Start();
     // Stops every running item and cancels the waiting ones.
     void Cancel();
@@ -75,6 +78,10 @@ class ConversionQueue : public QObject {
     // It reached Done, Failed, Cancelled or Refused; once per item.
     void ItemEnded(int index);
     void ProgressChanged();
+    // What is kept of the queue changed: an item was added, removed, given
+    // another request, started, announced its temporary file or ended, or
+    // the number of parallel runs changed. Progress alone is not a change.
+    void ListChanged();
     // Nothing runs and nothing waits any more after a Start.
     void Finished();
 
@@ -86,6 +93,7 @@ class ConversionQueue : public QObject {
     // Takes back (-1) or adds (1) what the entry counts for in Progress;
     // around every change of its state, progress or timing.
     void Tally(const Entry& entry, int sign);
+    int ProcessorShare(const Entry& starting) const;
     void RefuseCollisions();
     void Refuse(const std::vector<quint64>& ids, const std::vector<BatchRefusal>& refusals);
     void OnChecked(const std::vector<BatchRefusal>& refusals);
@@ -107,11 +115,12 @@ class ConversionQueue : public QObject {
     // The entries the running check was given, in its order.
     std::vector<quint64> checkedIds_;
     bool checking_ = false;
-    // No entry before this one is waiting: items only ever leave that state,
-    // and are added at the end.
+    // No entry before this one is waiting: items are added at the end, and
+    // only leave that state but for a missing one Start tries again, which
+    // moves this back to it.
     std::size_t firstWaiting_ = 0;
     std::vector<Entry*> running_;
-    std::array<int, std::size_t(ItemState::Skipped) + 1> stateCounts_{};
+    std::array<int, std::size_t(ItemState::Missing) + 1> stateCounts_{};
     // The shares of the items that do not run.
     SettledShares settled_;
     // What the running items keep busy, of onlineProcessors_.

@@ -7,16 +7,17 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <limits>
+#include <thread>
 
 #include "engine/converter_tool.h"
 #include "presets/format_lists.h"
 #include "presets/preset_catalogue.h"
 #include "window/extension_rule.h"
+#include "window/kept_between_runs.h"
 #include "window/option_controls.h"
 #include "window/output_directory.h"
 #include "window/picture_resources.h"
 #include "window/queue_panel.h"
-#include "window/stored_options.h"
 #include "window/tab_order.h"
 
 namespace window {
@@ -94,6 +95,7 @@ Form1::Form1(const QString& applicationDirectory, OptionsStore& options, Form1Se
     Timer3_.setInterval(kProgressInterval);
     ConnectHandlers();
     Form_Load(applicationDirectory);
+    RestoreQueue(services_.QueueStorePath);
     Timer2_.start();
     Timer3_.start();
 }
@@ -124,6 +126,8 @@ void Form1::ConnectHandlers() {
 
 void Form1::Form_Load(const QString& applicationDirectory) {
     AVC1_ = std::make_unique<engine::AVC>(Timer1_, applicationDirectory);
+    // One file at a time: it may keep every processor busy.
+    AVC1_->setProcessors(int(std::thread::hardware_concurrency()));
     connect(AVC1_.get(), &engine::AVC::Converting, this, &Form1::AVC1_Converting);
     connect(AVC1_.get(), &engine::AVC::Complete, this, &Form1::AVC1_Complete);
     connect(AVC1_.get(), &engine::AVC::ErrorEvent, this, &Form1::AVC1_ErrorEvent);
@@ -178,6 +182,10 @@ void Form1::BuildCustomPanels() {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
+    if (!MayClose()) {
+        event->ignore();
+        return;
+    }
     Form_Unload();
     event->accept();
 }
@@ -215,6 +223,9 @@ void Form1::Form_Unload() {
     StoreParallelRuns(queuePanel_->ParallelRuns(), options_);
     StoreFolders({controls_.Text2->text(), lastInputFolder_}, options_);
     StoreExistingChoice(existingFiles_.Remembered(), options_);
+    if (keeper_) {
+        keeper_->SaveNow();
+    }
     Timer2_.stop();
     Timer3_.stop();
 }

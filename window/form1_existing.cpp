@@ -2,6 +2,7 @@
 #include <QFileInfo>
 
 #include "presets/apply_preset.h"
+#include "presets/preset_catalogue.h"
 #include "queue/item_window.h"
 #include "window/form1.h"
 #include "window/queue_panel.h"
@@ -43,7 +44,8 @@ void Form1::AskAboutExisting(const QStringList& destinations, ExistingAnswered t
     });
 }
 
-void Form1::StartSingleRun(const QString& destination, engine::ExistingDestination existing) {
+void Form1::StartSingleRun(const presets::Preset* preset, const QString& destination,
+                           engine::ExistingDestination existing) {
     if (existing == engine::ExistingDestination::Keep) {
         SetStatus(CompletionStatus(engine::AVC::Outcome::Skipped,
                                    QFileInfo(destination).fileName() + QStringLiteral(" exists")));
@@ -52,7 +54,11 @@ void Form1::StartSingleRun(const QString& destination, engine::ExistingDestinati
     workflow_.Start();
     ShowState();
     runDestination_ = destination;
-    presets::ApplyPresetAndConvert(controls_.Combo1->currentText(), *this, *AVC1_, existing);
+    if (preset != nullptr) {
+        presets::ApplyPresetAndConvert(*preset, *this, *AVC1_, existing);
+    } else {
+        presets::ShowPresetNotDefined(controls_.Combo1->currentText(), *this);
+    }
     // A start that raised no event and left no converter running (a preset
     // outside the catalogue) would otherwise leave the window waiting.
     if (workflow_.State() == WindowState::Starting && !AVC1_->IsRunning()) {
@@ -67,7 +73,8 @@ void Form1::StartQueueRun() {
     QStringList destinations;
     for (int index = 0; index < queue_.Count(); ++index) {
         const queue::QueueItem& item = queue_.Item(index);
-        if (item.state == queue::ItemState::Waiting) {
+        // A missing file is tried again.
+        if (item.state == queue::ItemState::Waiting || item.state == queue::ItemState::Missing) {
             indexes.push_back(index);
             inputs << item.input;
             destinations << item.destination;

@@ -102,8 +102,11 @@ void Form1::AddFiles(const QStringList& files) {
         !files.contains(inputFileName_)) {
         queue_.Add(RequestFor(inputFileName_));
     }
+    // The controls are read once: finding each of them takes a while.
+    queue::ItemRequest request = RequestFor(QString());
     for (const QString& file : files) {
-        queue_.Add(RequestFor(file));
+        request.input = file;
+        queue_.Add(request);
     }
     inputFileName_ = files.back();
     inputFileTitle_ = QFileInfo(inputFileName_).fileName();
@@ -128,8 +131,10 @@ void Form1::StartQueue() {
         Button1_Click();
         return;
     }
-    for (int index = 0; index < queue_.Count(); ++index) {
-        queue_.Replace(index, RequestFor(queue_.Item(index).input));
+    queue::ItemRequest request = RequestFor(QString());
+    for (int index = 0; index < queue_.Count() && !keepRestoredRequests_; ++index) {
+        request.input = queue_.Item(index).input;
+        queue_.Replace(index, request);
     }
     if (queue_.Progress().waiting == 0) {
         return;
@@ -179,6 +184,7 @@ void Form1::Queue_Finished() {
     controls_.pb1->hide();
     barFollowsRun_ = false;
     ReturnToReady();
+    AfterRunEnded();
 }
 
 // A written result is shown in its folder; otherwise the folder it goes to.

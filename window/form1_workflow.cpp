@@ -103,8 +103,8 @@ void Form1::Command1_Click() {
     NewRun();
     const presets::Preset* preset = presets::FindPreset(controls_.Combo1->currentText());
     const QString destination = preset ? presets::PresetDestination(*preset, *this) : QString();
-    AskAboutExisting({destination}, [this, destination](const auto& choices) {
-        StartSingleRun(destination, choices.front());
+    AskAboutExisting({destination}, [this, preset, destination](const auto& choices) {
+        StartSingleRun(preset, destination, choices.front());
     });
 }
 
@@ -169,6 +169,7 @@ void Form1::AVC1_Complete() {
     barFollowsRun_ = false;
     Timer1_.stop();
     ReturnToReady();
+    AfterRunEnded();
 }
 
 void Form1::AVC1_ErrorEvent(const QString& ErrorMessage) {

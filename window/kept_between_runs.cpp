@@ -1,9 +1,10 @@
-#include "window/stored_options.h"
+#include "window/kept_between_runs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "queue/parallel_runs.h"
 #include "window/option_controls.h"
@@ -17,6 +18,13 @@ using presets::ControlKind;
 
 const QString kParallelRunsKey = QStringLiteral("Op14");
 const QString kOutputFolderKey = QStringLiteral("OutputFolder");
+const QString kExistingChoiceKey = QStringLiteral("ExistingFiles");
+
+constexpr std::array<std::pair<ExistingChoice, const char*>, 3> kExistingChoiceTexts = {{
+    {ExistingChoice::Replace, "Replace"},
+    {ExistingChoice::KeepBoth, "KeepBoth"},
+    {ExistingChoice::Skip, "Skip"},
+}};
 const QString kInputFolderKey = QStringLiteral("InputFolder");
 
 // The video lists come before the audio ones: "Op7" and "Op8" are read
@@ -153,6 +161,24 @@ RememberedFolders RestoreFolders(const OptionsStore& store) {
 void StoreFolders(const RememberedFolders& folders, OptionsStore& store) {
     store.WriteOption(kOutputFolderKey, folders.output);
     store.WriteOption(kInputFolderKey, folders.input);
+}
+
+ExistingChoice RestoreExistingChoice(const OptionsStore& store) {
+    const QString text = store.ReadOption(kExistingChoiceKey, QString()).trimmed();
+    for (const auto& [choice, name] : kExistingChoiceTexts) {
+        if (text == QLatin1String(name)) {
+            return choice;
+        }
+    }
+    return ExistingChoice::KeepBoth;
+}
+
+void StoreExistingChoice(ExistingChoice choice, OptionsStore& store) {
+    for (const auto& [value, name] : kExistingChoiceTexts) {
+        if (value == choice) {
+            store.WriteOption(kExistingChoiceKey, QLatin1String(name));
+        }
+    }
 }
 
 presets::CheckValue ToCheckValue(Qt::CheckState state) {
