@@ -8,7 +8,7 @@
 #include "cli/interrupt_watcher.h"
 #include "cli/outside_text.h"
 #include "presets/preset_catalogue.h"
-#include "queue/conversion_queue.h"
+#include "queue/parallel_runs.h"
 
 namespace cli {
 namespace {
@@ -92,7 +92,7 @@ int Convert(const CliOptions& options, std::ostream& out, std::ostream& err,
                      &ConversionBatch::Interrupt);
     QObject::connect(&interrupts, &InterruptWatcher::Suspended, &batch, &ConversionBatch::Suspend);
     QObject::connect(&interrupts, &InterruptWatcher::Continued, &batch, &ConversionBatch::Continue);
-    const int parallelRuns = options.jobs > 0 ? options.jobs : queue::DefaultParallelRuns();
+    const int parallelRuns = options.jobs > 0 ? options.jobs : queue::kFollowTheWork;
     const engine::ExistingDestination existing =
         options.noClobber  ? engine::ExistingDestination::Keep
         : options.keepBoth ? engine::ExistingDestination::KeepBoth

@@ -157,6 +157,7 @@ void ConversionBatch::Continue() {
 }
 
 void ConversionBatch::OnStarted(int item) {
+    running_.push_back(item);
     clocks_[std::size_t(item)].start();
     Announce(item);
     Redraw(true);
@@ -182,6 +183,7 @@ void ConversionBatch::WriteSkipped(const queue::QueueItem& entry) {
 }
 
 void ConversionBatch::OnEnded(int item) {
+    std::erase(running_, item);
     const queue::QueueItem& entry = queue_.Item(item);
     if (!entry.leftoverNotice.isEmpty()) {
         WriteLine(err_, kErrorPrefix + EscapedText(entry.leftoverNotice));
@@ -272,14 +274,12 @@ void ConversionBatch::Redraw(bool force) {
     if (!display_) {
         return;
     }
-    std::vector<int> running;
+    std::vector<int> running = running_;
+    std::sort(running.begin(), running.end());
     int nameWidth = 0;
-    for (int item = 0; item < queue_.Count(); ++item) {
-        if (queue_.Item(item).state == queue::ItemState::Running) {
-            running.push_back(item);
-            const int width = int(QFileInfo(queue_.Item(item).input).fileName().size());
-            nameWidth = std::min(kMaxNameWidth, std::max(nameWidth, width));
-        }
+    for (const int item : running) {
+        const int width = int(QFileInfo(queue_.Item(item).input).fileName().size());
+        nameWidth = std::min(kMaxNameWidth, std::max(nameWidth, width));
     }
     QStringList lines;
     for (const int item : running) {

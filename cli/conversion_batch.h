@@ -91,6 +91,9 @@ class ConversionBatch : public QObject {
     std::vector<QElapsedTimer> clocks_;
     std::vector<StepLog> steps_;
     std::vector<bool> announced_;
+    // The items converting now, in the order they started: a redraw does not
+    // walk the whole batch.
+    std::vector<int> running_;
     // The destination each started item asked for.
     std::vector<QString> asked_;
     int lastLineItem_ = -1;

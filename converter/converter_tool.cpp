@@ -10,6 +10,7 @@
 #include "converter/describe.h"
 #include "converter/encodable.h"
 #include "converter/ffmpeg_listing.h"
+#include "converter/ffmpeg_log_facts.h"
 #include "converter/ffmpeg_lookup.h"
 #include "converter/ffmpeg_run.h"
 #include "converter/invocation.h"
@@ -196,8 +197,10 @@ void ExplainFfmpegFailure(const FfmpegEnd& end, const ResultFacts& facts, const 
 }
 
 // The one check before the result replaces anything: the folder, the data
-// on the disk, the facts of the result. Fills in the result's facts.
+// on the disk, the facts of the result: as FFmpeg's log told them (`logged`)
+// or else read from the file. Fills in the result's facts.
 posix::Status FinishResult(const TemporaryOutput& output, const FfmpegEnd& end,
+                           const std::optional<MediaFacts>& logged,
                            const std::function<MediaFacts(const std::string&)>& probe,
                            ResultFacts& facts) {
     if (posix::Status unmoved = output.FolderUnmoved(); !unmoved) {
@@ -211,7 +214,7 @@ posix::Status FinishResult(const TemporaryOutput& output, const FfmpegEnd& end,
     }
     struct stat written {};
     facts.resultBytes = stat(output.Path().c_str(), &written) == 0 ? written.st_size : 0;
-    facts.result = probe(output.Path());
+    facts.result = logged ? *logged : probe(output.Path());
     return posix::Done{};
 }
 
@@ -254,6 +257,8 @@ int ConvertInto(TemporaryOutput& output, const Invocation& invocation, const std
         TranslateOptions(invocation.outputOptions, invocation.destination);
     ResultFacts facts;
     facts.expected = ExpectedStreams(options, invocation.destination, invocation.inputOptions);
+    // Loaded only where FFmpeg's log leaves a question open: a load costs
+    // more processor time than converting a short sound file.
     std::optional<posix::Result<DemuxerLibrary>> demuxers;
     const auto probe = [&](const std::string& path) {
         if (!demuxers) {
@@ -267,8 +272,10 @@ int ConvertInto(TemporaryOutput& output, const Invocation& invocation, const std
         }
         return facts;
     };
+    bool inputProbed = false;
     const auto learnInputLength = [&]() {
         facts.input = probe(source);
+        inputProbed = true;
         return facts.input.seconds;
     };
     const std::optional<SegmentedJob> cut = PlanCut(settings, invocation, source, ffmpeg, options,
@@ -288,17 +295,34 @@ int ConvertInto(TemporaryOutput& output, const Invocation& invocation, const std
     if (end->request != 0) {
         return AfterRequest(watch, messages);
     }
+    // FFmpeg's description of a file whose name breaks its lines is not read.
+    const bool described = LogCanDescribe(source) && LogCanDescribe(output.Path());
+    if (end->input && described) {
+        facts.input = *end->input;
+        AddDeclaredLength(source, facts.input);
+    } else if (!inputProbed) {
+        learnInputLength();
+    }
     if (end->status.ShellCode() != 0) {
         ExplainFfmpegFailure(*end, facts, ffmpeg, invocation, options, messages);
         return end->status.ShellCode();
     }
-    if (const posix::Status finished = FinishResult(output, *end, probe, facts); !finished) {
+    const std::optional<MediaFacts> logged = described ? end->output : std::nullopt;
+    if (const posix::Status finished = FinishResult(output, *end, logged, probe, facts);
+        !finished) {
         return Stop(messages, finished.Error(), kExitOutputFailed);
     }
     if (stopRequested()) {
         return AfterRequest(watch, messages);
     }
-    if (const posix::Status checked = CheckResult(facts); !checked) {
+    posix::Status checked = CheckResult(facts);
+    // The log tells only the input's whole length; a result that took some
+    // of its kinds of stream is judged by theirs.
+    if (!checked && end->input && described && TakesPartOfInput(facts)) {
+        facts.input = probe(source);
+        checked = CheckResult(facts);
+    }
+    if (!checked) {
         return Stop(messages, checked.Error(), kExitOutputFailed);
     }
     const auto replace = invocation.overwrite  ? TemporaryOutput::Replace::Yes

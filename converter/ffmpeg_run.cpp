@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 
+#include "converter/ffmpeg_log_facts.h"
 #include "converter/invocation.h"
 #include "converter/result_check.h"
 #include "platform/posix/descriptor.h"
@@ -86,17 +87,20 @@ class LogRelay {
         }
     }
     const std::string& WriteError() const { return writeError_; }
+    const FfmpegLogFacts& Facts() const { return facts_; }
 
   private:
     void PassOn(std::string_view line) {
         if (writeError_.empty() && IsWriteErrorLine(line)) {
             writeError_ = line;
         }
+        facts_.Feed(line);
         WriteText(STDERR_FILENO, line);
     }
 
     std::string pending_;
     std::string writeError_;
+    FfmpegLogFacts facts_;
 };
 
 // FFmpeg's own handler takes SIGINT and SIGTERM; SIGQUIT would dump a core.
@@ -137,11 +141,28 @@ void ProgressRelay::BeginStep(std::size_t calls) {
     }
     readers_.assign(calls, FfmpegProgressReader());
     latest_.assign(calls, FfmpegProgressBlock());
-    if (!started_) {
-        started_ = true;
-        totalSeconds_ = inputSeconds_();
-        last_ = RecordFromBlock({}, totalSeconds_);
+}
+
+void ProgressRelay::TellInputSeconds(std::optional<double> seconds) {
+    if (!totalKnown_) {
+        totalKnown_ = true;
+        totalSeconds_ = seconds;
     }
+}
+
+std::optional<double> ProgressRelay::EndSeconds(std::size_t call) const {
+    if (call >= latest_.size() || !latest_[call].end) {
+        return std::nullopt;
+    }
+    return double(std::max<std::int64_t>(latest_[call].outTimeUs.value_or(0), 0)) / 1e6;
+}
+
+std::optional<double> ProgressRelay::TotalSeconds() {
+    if (!totalKnown_) {
+        totalKnown_ = true;
+        totalSeconds_ = inputSeconds_();
+    }
+    return totalSeconds_;
 }
 
 void ProgressRelay::Feed(std::size_t call, std::string_view chunk) {
@@ -157,19 +178,20 @@ void ProgressRelay::Feed(std::size_t call, std::string_view chunk) {
                 sum.speed = sum.speed.value_or(0) + *each.speed;
             }
         }
-        Write(RecordFromBlock(sum, totalSeconds_));
+        Write(RecordFromBlock(sum, TotalSeconds()));
     }
 }
 
 void ProgressRelay::Finish() {
     if (!ended_) {
-        ProgressRecord last = last_;
+        ProgressRecord last = wrote_ ? last_ : RecordFromBlock({}, TotalSeconds());
         last.end = true;
         Write(last);
     }
 }
 
 void ProgressRelay::Write(ProgressRecord record) {
+    wrote_ = true;
     last_ = record;
     ended_ = record.end;
     WriteText(STDOUT_FILENO, FormatProgressRecord(record));
@@ -212,10 +234,17 @@ posix::Status StartCall(const FfmpegCall& call, RunningCall& running) {
     return posix::Done{};
 }
 
-void DrainCall(RunningCall& running, std::size_t index, bool showsProgress,
+// The log first: FFmpeg describes its input before its first progress block.
+void DrainCall(RunningCall& running, std::size_t index, const FfmpegCall& call,
                ProgressRelay& progress) {
+    const bool showsProgress = call.showsProgress;
     if (running.log.IsOpen()) {
         Drain(running.log, [&](std::string_view chunk) { running.logRelay.Feed(chunk); });
+    }
+    if (call.describesRun) {
+        if (const std::optional<MediaFacts> input = running.logRelay.Facts().Input()) {
+            progress.TellInputSeconds(input->seconds);
+        }
     }
     if (running.progress.IsOpen()) {
         Drain(running.progress, [&](std::string_view chunk) {
@@ -276,7 +305,7 @@ posix::Result<FfmpegEnd> RunFfmpegs(const std::vector<FfmpegCall>& calls, Progre
                 call.status = status;
                 --left;
                 // What FFmpeg wrote just before its end is still in the pipes.
-                DrainCall(call, i, calls[i].showsProgress, progress);
+                DrainCall(call, i, calls[i], progress);
                 call.logRelay.Finish();
                 // The first failure is the step's; the others are only stopped.
                 if (status->ShellCode() != 0 && end.request == 0 && !failure) {
@@ -301,7 +330,7 @@ posix::Result<FfmpegEnd> RunFfmpegs(const std::vector<FfmpegCall>& calls, Progre
         poll(watched.data(), watched.size(), PollTimeout(killAt));
         for (std::size_t i = 0; i < running.size(); ++i) {
             if (!running[i].status) {
-                DrainCall(running[i], i, calls[i].showsProgress, progress);
+                DrainCall(running[i], i, calls[i], progress);
             }
         }
     }
@@ -311,6 +340,13 @@ posix::Result<FfmpegEnd> RunFfmpegs(const std::vector<FfmpegCall>& calls, Progre
             end.writeError = call.logRelay.WriteError();
         }
     }
+    if (calls.size() == 1 && calls.front().describesRun) {
+        const FfmpegLogFacts& facts = running.front().logRelay.Facts();
+        end.input = facts.Input();
+        if (const std::optional<double> written = progress.EndSeconds(0)) {
+            end.output = facts.Output(*written);
+        }
+    }
     return end;
 }
 
@@ -318,7 +354,9 @@ posix::Result<FfmpegEnd> RunFfmpeg(const std::vector<std::string>& argv,
                                    const std::function<std::optional<double>()>& inputSeconds,
                                    TerminationWatch& watch) {
     ProgressRelay progress(inputSeconds);
-    posix::Result<FfmpegEnd> end = RunFfmpegs({FfmpegCall{argv}}, progress, watch);
+    FfmpegCall call{argv};
+    call.describesRun = true;
+    posix::Result<FfmpegEnd> end = RunFfmpegs({call}, progress, watch);
     // After a failure FFmpeg's own last words are what the program shows.
     if (end && end->request == 0 && end->status.ShellCode() == 0) {
         progress.Finish();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/media_probe.h"
 #include "converter/termination.h"
 #include "platform/posix/child_process.h"
 #include "platform/posix/result.h"
@@ -19,6 +20,11 @@ struct FfmpegEnd {
     // The first line of FFmpeg's log that says the output was not written
     // completely, or empty.
     std::string writeError;
+    // The input and the finished output as FFmpeg's log and progress
+    // describe them, for a run of one FFmpeg; empty where they do not (see
+    // ffmpeg_log_facts.h).
+    std::optional<MediaFacts> input;
+    std::optional<MediaFacts> output;
 };
 
 // One FFmpeg among those a step of the run starts at once.
@@ -28,6 +34,8 @@ struct FfmpegCall {
     // media time is already counted (the sound beside the picture's
     // segments, the join of the segments).
     bool showsProgress = true;
+    // It is the whole run: its log describes the run's input and result.
+    bool describesRun = false;
 };
 
 // The run's progress records, one stream across every FFmpeg of the run:
@@ -35,8 +43,8 @@ struct FfmpegCall {
 // earlier ones'.
 class ProgressRelay {
   public:
-    // `inputSeconds` is asked once the first FFmpeg has started, so that
-    // learning the input's length costs no time of the run.
+    // `inputSeconds` is asked at the first record, unless FFmpeg's log has
+    // told the input's length by then (TellInputSeconds).
     explicit ProgressRelay(std::function<std::optional<double>()> inputSeconds);
 
     // The calls of a step are started; `calls` of them.
@@ -44,13 +52,20 @@ class ProgressRelay {
     void Feed(std::size_t call, std::string_view chunk);
     // The program learns the end from a record even when FFmpeg wrote none.
     void Finish();
+    // The input's length as FFmpeg's log told it, before the first record.
+    void TellInputSeconds(std::optional<double> seconds);
+    // How much the call said it had written at its end; empty without its
+    // end block.
+    std::optional<double> EndSeconds(std::size_t call) const;
 
   private:
     void Write(protocol::ProgressRecord record);
+    std::optional<double> TotalSeconds();
 
     std::function<std::optional<double>()> inputSeconds_;
-    bool started_ = false;
+    bool totalKnown_ = false;
     std::optional<double> totalSeconds_;
+    bool wrote_ = false;
     std::vector<protocol::FfmpegProgressReader> readers_;
     std::vector<protocol::FfmpegProgressBlock> latest_;
     // The media time of the steps before this one, in microseconds.

@@ -152,16 +152,6 @@ void ReadFacts(const AVFormatContext& context, MediaFacts& facts) {
     }
 }
 
-// A cut WAV is as long as its header says, the part that is missing included:
-// then the result of its remains is found short, as that of any damaged input.
-void TakeDeclaredLength(double declared, MediaFacts& facts) {
-    facts.seconds = std::max(facts.seconds.value_or(0), declared);
-    facts.secondsTrusted = true;
-    if (facts.audio.present) {
-        facts.audio.seconds = std::max(facts.audio.seconds.value_or(0), declared);
-    }
-}
-
 // Opening a FIFO no one writes would block for ever, a device may never end.
 bool IsRegularFile(const std::string& path, std::string& error) {
     struct stat status {};
@@ -177,6 +167,18 @@ bool IsRegularFile(const std::string& path, std::string& error) {
 }
 
 }  // namespace
+
+void AddDeclaredLength(const std::string& path, MediaFacts& facts) {
+    const std::optional<double> declared = CutShortWavLength(path);
+    if (!declared) {
+        return;
+    }
+    facts.seconds = std::max(facts.seconds.value_or(0), *declared);
+    facts.secondsTrusted = true;
+    if (facts.audio.present) {
+        facts.audio.seconds = std::max(facts.audio.seconds.value_or(0), *declared);
+    }
+}
 
 posix::Result<DemuxerLibrary> DemuxerLibrary::Load() {
     // Never unmapped: what their dependencies set up at load time stays theirs.
@@ -262,9 +264,7 @@ MediaFacts ProbeMedia(const DemuxerLibrary& library, const std::string& path,
     }
     facts.opened = true;
     ReadFacts(*context, facts);
-    if (const std::optional<double> declared = CutShortWavLength(fullPath.string())) {
-        TakeDeclaredLength(*declared, facts);
-    }
+    AddDeclaredLength(fullPath.string(), facts);
     return facts;
 }
 

@@ -7,9 +7,10 @@
 
 #include "platform/posix/result.h"
 
-// What the tool needs to know of a media file to judge a conversion, read
-// with FFmpeg's own demuxers inside the tool: a second process per file would
-// cost more than a short conversion.
+// What the tool needs to know of a media file to judge a conversion. FFmpeg's
+// log tells most of it (see ffmpeg_log_facts.h); what it leaves open is read
+// here with FFmpeg's own demuxers inside the tool: a second process per file
+// would cost more than a short conversion.
 namespace converter {
 
 struct StreamFacts {
@@ -45,9 +46,9 @@ struct MediaFacts {
 
 struct DemuxerFunctions;
 
-// FFmpeg's demuxer libraries, loaded at run time: linked in, they would cost
-// every start of the tool some 60 ms before FFmpeg itself could start; loaded
-// once FFmpeg runs, they cost nothing a user waits for.
+// FFmpeg's demuxer libraries, loaded at run time and only when needed: a load
+// costs some 40 ms of processor time, linked in they would cost every start
+// of the tool some 60 ms before FFmpeg itself could start.
 class DemuxerLibrary {
   public:
     static posix::Result<DemuxerLibrary> Load();
@@ -66,6 +67,11 @@ class DemuxerLibrary {
     void* util_ = nullptr;
     std::unique_ptr<DemuxerFunctions> functions_;
 };
+
+// A cut WAV at `path` is as long as its header says, the part that is
+// missing included: then the result of its remains is found short, as that of
+// any damaged input.
+void AddDeclaredLength(const std::string& path, MediaFacts& facts);
 
 // Opens `path` as a local file only, never through another protocol, and
 // never blocks on a FIFO or a device: those are refused unopened. Reading

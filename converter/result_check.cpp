@@ -285,6 +285,11 @@ posix::Status CheckResult(const ResultFacts& facts) {
     return CheckLength(facts);
 }
 
+bool TakesPartOfInput(const ResultFacts& facts) {
+    return (facts.input.video.present && !facts.result.video.present) ||
+           (facts.input.audio.present && !facts.result.audio.present);
+}
+
 posix::Status InputHasStreams(const StreamsMade& expected, const MediaFacts& input) {
     const bool lacksVideo = expected.video && !input.video.present;
     const bool lacksAudio = expected.audio && !input.audio.present;

@@ -51,6 +51,9 @@ struct ResultFacts {
 // not, in words for the user ("the result holds no video stream").
 posix::Status CheckResult(const ResultFacts& facts);
 
+// The result lacks a kind of stream (picture or sound) that the input has.
+bool TakesPartOfInput(const ResultFacts& facts);
+
 // Why FFmpeg made nothing, after it failed: fails when the input has none of
 // the kinds of stream the output certainly takes ("the input has no audio").
 // Done when the input was not read or has one of them.

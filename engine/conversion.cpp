@@ -30,6 +30,10 @@ posix::Status Conversion::Start(const QStringList& arguments, StartOptions optio
     // removes its temporary file.
     childOptions.endsWithUs = options.stopWithOwner;
     childOptions.endsWithUsSignal = SIGTERM;
+    // A group of its own for Cancel, but the user's session and a lower
+    // priority, so that a batch on every processor leaves the desktop usable.
+    childOptions.group = posix::ChildGroup::OwnGroup;
+    childOptions.lowPriority = true;
     // Given or not, never inherited: only its caller knows how many run at once.
     childOptions.environment = {"QUORVANE_PROCESSORS=" + std::to_string(options.processors)};
     if (const posix::Status started = process_.Start(argv, childOptions); !started) {

@@ -2,13 +2,13 @@
 
 #include <QHash>
 #include <algorithm>
-#include <thread>
 #include <utility>
 
 #include "presets/apply_preset.h"
 #include "queue/batch_collisions.h"
 #include "queue/item_run.h"
 #include "queue/item_window.h"
+#include "queue/parallel_runs.h"
 
 namespace queue {
 
@@ -18,6 +18,10 @@ struct ConversionQueue::Entry {
     std::unique_ptr<ItemRun> run;
     // Started since the queue's clock was last started.
     bool timed = false;
+    // Its place in the queue, kept up to date when an earlier item goes.
+    int index = 0;
+    // What it keeps busy while it runs.
+    int processors = 0;
 };
 
 namespace {
@@ -48,6 +52,10 @@ ShareKind ShareOf(const QueueItem& item) {
     return ShareKind::Excluded;
 }
 
+ItemShare ShareFor(const QueueItem& item, bool timed) {
+    return {ShareOf(item), item.progress, timed};
+}
+
 // Only a result that was or is being written can be overwritten by a later
 // item; a failed run keeps the old destination.
 bool ClaimsDestination(ItemState state) {
@@ -56,24 +64,17 @@ bool ClaimsDestination(ItemState state) {
 
 }  // namespace
 
-int ParallelRunsFor(int onlineProcessors) {
-    return std::max(1, onlineProcessors / 2);
-}
-
-int DefaultParallelRuns() {
-    return ParallelRunsFor(int(std::thread::hardware_concurrency()));
-}
-
 ConversionQueue::ConversionQueue(const QString& applicationDirectory, QObject* parent)
     : QObject(parent),
       applicationDirectory_(applicationDirectory),
-      parallelRuns_(DefaultParallelRuns()),
-      check_([this](std::vector<BatchRefusal> refusals) { OnChecked(refusals); }) {}
+      parallelRuns_(kFollowTheWork),
+      check_([this](std::vector<BatchRefusal> refusals) { OnChecked(refusals); }),
+      onlineProcessors_(OnlineProcessors()) {}
 
 ConversionQueue::~ConversionQueue() = default;
 
 void ConversionQueue::SetParallelRuns(int runs) {
-    parallelRuns_ = std::max(1, runs);
+    parallelRuns_ = std::max(kFollowTheWork, runs);
     emit ListChanged();
     FillSlots();
 }
@@ -94,13 +95,14 @@ int ConversionQueue::Add(const ItemRequest& request) {
     auto entry = std::make_unique<Entry>();
     entry->id = nextId_++;
     SetRequest(entry->item, request);
+    entry->index = Count();
+    Tally(*entry, 1);
     entries_.push_back(std::move(entry));
     const int index = Count() - 1;
     emit ItemAdded(index);
     emit ListChanged();
     if (active_) {
-        RefuseCollisions();
-        FillSlots();
+        CheckAddedLater();
     }
     emit ProgressChanged();
     return index;
@@ -115,6 +117,8 @@ int ConversionQueue::AddKept(const QueueItem& kept) {
     if (kept.state == ItemState::Running) {
         entry->item.state = ItemState::Waiting;
     }
+    entry->index = Count();
+    Tally(*entry, 1);
     entries_.push_back(std::move(entry));
     const int index = Count() - 1;
     emit ItemAdded(index);
@@ -140,7 +144,14 @@ bool ConversionQueue::Remove(int index) {
     if (index < 0 || index >= Count() || entries_[index]->run) {
         return false;
     }
+    Tally(*entries_[std::size_t(index)], -1);
     entries_.erase(entries_.begin() + index);
+    for (auto later = entries_.begin() + index; later != entries_.end(); ++later) {
+        --(*later)->index;
+    }
+    if (std::size_t(index) < firstWaiting_) {
+        --firstWaiting_;
+    }
     emit ItemRemoved(index);
     emit ListChanged();
     emit ProgressChanged();
@@ -151,7 +162,10 @@ bool ConversionQueue::Remove(int index) {
 void ConversionQueue::Start() {
     for (int index = 0; index < Count(); ++index) {
         if (entries_[std::size_t(index)]->item.state == ItemState::Missing) {
+            Tally(*entries_[std::size_t(index)], -1);
             entries_[std::size_t(index)]->item.state = ItemState::Waiting;
+            Tally(*entries_[std::size_t(index)], 1);
+            firstWaiting_ = std::min(firstWaiting_, std::size_t(index));
             emit ItemChanged(index);
             emit ListChanged();
         }
@@ -162,7 +176,9 @@ void ConversionQueue::Start() {
         pausedMs_ = 0;
         pausedSince_.invalidate();
         for (const auto& entry : entries_) {
+            Tally(*entry, -1);
             entry->timed = false;
+            Tally(*entry, 1);
         }
     }
     RefuseCollisions();
@@ -173,13 +189,12 @@ void ConversionQueue::Start() {
 void ConversionQueue::Cancel() {
     check_.Stop();
     checking_ = false;
-    for (const auto& entry : entries_) {
-        if (entry->run) {
-            entry->run->Engine().CancelConvert();
-            if (entry->item.state == ItemState::Paused) {
-                entry->item.state = ItemState::Running;
-                emit ItemChanged(IndexOf(entry.get()));
-            }
+    for (Entry* entry : std::vector<Entry*>(running_)) {
+        entry->run->Engine().CancelConvert();
+        // Cancelled, a paused run goes on to its end.
+        if (entry->item.state == ItemState::Paused) {
+            SetState(*entry, ItemState::Running);
+            emit ItemChanged(entry->index);
         }
     }
     UpdateClock();
@@ -207,14 +222,14 @@ bool ConversionQueue::Resume(int index) {
 }
 
 void ConversionQueue::PauseAll() {
-    for (int index = 0; index < Count(); ++index) {
-        Pause(index);
+    for (Entry* entry : std::vector<Entry*>(running_)) {
+        Pause(entry->index);
     }
 }
 
 void ConversionQueue::ResumeAll() {
-    for (int index = 0; index < Count(); ++index) {
-        Resume(index);
+    for (Entry* entry : std::vector<Entry*>(running_)) {
+        Resume(entry->index);
     }
 }
 
@@ -229,18 +244,15 @@ void ConversionQueue::SetPaused(Entry& entry, bool paused) {
     if (engine.IsPaused() != paused) {
         return;
     }
-    entry.item.state = paused ? ItemState::Paused : ItemState::Running;
+    SetState(entry, paused ? ItemState::Paused : ItemState::Running);
     UpdateClock();
-    emit ItemChanged(IndexOf(&entry));
+    emit ItemChanged(entry.index);
     emit ProgressChanged();
 }
 
 void ConversionQueue::UpdateClock() {
-    const bool anyRun = RunningCount() > 0;
     const bool allPaused =
-        anyRun && std::all_of(entries_.begin(), entries_.end(), [](const auto& entry) {
-            return !entry->run || entry->item.state == ItemState::Paused;
-        });
+        !running_.empty() && stateCounts_[std::size_t(ItemState::Paused)] == int(running_.size());
     if (allPaused && !pausedSince_.isValid()) {
         pausedSince_.start();
     } else if (!allPaused && pausedSince_.isValid()) {
@@ -263,80 +275,72 @@ const QueueItem& ConversionQueue::Item(int index) const {
 
 QueueProgress ConversionQueue::Progress() const {
     QueueProgress progress;
-    std::vector<ItemShare> shares;
-    for (const auto& entry : entries_) {
-        const QueueItem& item = entry->item;
-        ++progress.total;
-        switch (item.state) {
-            case ItemState::Waiting:
-            case ItemState::Missing:
-                ++progress.waiting;
-                break;
-            case ItemState::Running:
-                ++progress.running;
-                break;
-            case ItemState::Paused:
-                ++progress.paused;
-                break;
-            case ItemState::Done:
-                ++progress.done;
-                break;
-            case ItemState::Failed:
-                ++progress.failed;
-                break;
-            case ItemState::Cancelled:
-                ++progress.cancelled;
-                break;
-            case ItemState::Refused:
-                ++progress.refused;
-                break;
-            case ItemState::Skipped:
-                ++progress.skipped;
-                break;
-        }
-        shares.push_back({ShareOf(item), item.progress, entry->timed});
+    const auto count = [this](ItemState state) { return stateCounts_[std::size_t(state)]; };
+    progress.total = Count();
+    // A missing file waits to be tried again.
+    progress.waiting = count(ItemState::Waiting) + count(ItemState::Missing);
+    progress.running = count(ItemState::Running);
+    progress.paused = count(ItemState::Paused);
+    progress.done = count(ItemState::Done);
+    progress.failed = count(ItemState::Failed);
+    progress.cancelled = count(ItemState::Cancelled);
+    progress.refused = count(ItemState::Refused);
+    progress.skipped = count(ItemState::Skipped);
+    std::vector<ItemShare> running;
+    for (const Entry* entry : running_) {
+        running.push_back(ShareFor(entry->item, entry->timed));
     }
-    const WeightedProgress weighted = WeighProgress(shares, ElapsedSeconds());
+    const double elapsed = clock_.isValid() ? double(clock_.elapsed()) / 1000.0 : 0.0;
+    const WeightedProgress weighted = WeighProgress(settled_, running, elapsed);
     progress.fraction = weighted.fraction;
     progress.secondsLeft = weighted.secondsLeft;
     return progress;
 }
 
-ConversionQueue::Entry* ConversionQueue::FirstWaiting() const {
-    const auto found = std::find_if(entries_.begin(), entries_.end(), [](const auto& entry) {
-        return entry->item.state == ItemState::Waiting;
-    });
-    return found == entries_.end() ? nullptr : found->get();
+ConversionQueue::Entry* ConversionQueue::FirstWaiting() {
+    while (firstWaiting_ < entries_.size() &&
+           entries_[firstWaiting_]->item.state != ItemState::Waiting) {
+        ++firstWaiting_;
+    }
+    return firstWaiting_ < entries_.size() ? entries_[firstWaiting_].get() : nullptr;
 }
 
-int ConversionQueue::IndexOf(const Entry* entry) const {
-    const auto found = std::find_if(entries_.begin(), entries_.end(),
-                                    [entry](const auto& each) { return each.get() == entry; });
-    return found == entries_.end() ? -1 : int(found - entries_.begin());
+bool ConversionQueue::HasRoom() const {
+    if (running_.empty()) {
+        return true;
+    }
+    return parallelRuns_ == kFollowTheWork ? runningProcessors_ < onlineProcessors_
+                                           : int(running_.size()) < parallelRuns_;
 }
 
-int ConversionQueue::RunningCount() const {
-    return int(std::count_if(entries_.begin(), entries_.end(),
-                             [](const auto& entry) { return entry->run != nullptr; }));
+void ConversionQueue::Tally(const Entry& entry, int sign) {
+    stateCounts_[std::size_t(entry.item.state)] += sign;
+    // A run under way, paused or not, counts by its own progress.
+    if (entry.item.state != ItemState::Running && entry.item.state != ItemState::Paused) {
+        settled_.Add(ShareFor(entry.item, entry.timed), sign);
+    }
 }
 
 // The processors split among the runs that go on together once `starting`
 // runs: the converter may cut a long video into that many segments, and a
 // batch that already keeps every processor busy gets no more processes.
 int ConversionQueue::ProcessorShare(const Entry& starting) const {
-    int together = RunningCount() + 1;
-    auto after = std::find_if(entries_.begin(), entries_.end(),
-                              [&starting](const auto& each) { return each.get() == &starting; });
-    for (after = after == entries_.end() ? after : after + 1;
-         after != entries_.end() && together < parallelRuns_; ++after) {
+    int together = int(running_.size()) + 1;
+    // Left to the work, the runs of this kind that keep the processors busy.
+    const int limit = parallelRuns_ == kFollowTheWork
+                          ? ParallelRunsFor(onlineProcessors_, ProcessorsPerRun(starting.item))
+                          : parallelRuns_;
+    for (auto after = entries_.begin() + starting.index + 1;
+         after != entries_.end() && together < limit; ++after) {
         together += (*after)->item.state == ItemState::Waiting ? 1 : 0;
     }
-    return std::max(1, int(std::thread::hardware_concurrency()) / together);
+    return std::max(1, onlineProcessors_ / together);
 }
 
 // What runs or has been written comes first, so a waiting item is the later
 // one of any pair it collides with; every item's input belongs to the batch.
 void ConversionQueue::RefuseCollisions() {
+    uncheckedAdded_ = false;
     std::vector<quint64> ids;
     std::vector<BatchJob> jobs;
     const auto append = [&](const Entry& entry, bool claims) {
@@ -398,12 +402,30 @@ void ConversionQueue::Refuse(const std::vector<quint64>& ids,
     }
 }
 
+// A check walks the whole queue: one for all the files of a drop.
+void ConversionQueue::CheckAddedLater() {
+    if (uncheckedAdded_) {
+        return;
+    }
+    uncheckedAdded_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FillSlots();
+            FinishIfIdle();
+        },
+        Qt::QueuedConnection);
+}
+
 void ConversionQueue::FillSlots() {
     if (filling_) {
         return;  // the outer call goes on filling
     }
+    if (uncheckedAdded_ && active_) {
+        RefuseCollisions();
+    }
     filling_ = true;
-    while (active_ && !checking_ && RunningCount() < parallelRuns_) {
+    while (active_ && !checking_ && HasRoom()) {
         Entry* next = FirstWaiting();
         if (next == nullptr) {
             break;
@@ -436,12 +458,17 @@ void ConversionQueue::StartEntry(Entry& entry) {
         return;
     }
     entry.run = std::move(run);
+    entry.processors = ProcessorsPerRun(entry.item);
+    running_.push_back(&entry);
+    runningProcessors_ += entry.processors;
+    Tally(entry, -1);
     entry.item.state = ItemState::Running;
     entry.item.ran = true;
     entry.timed = true;
+    Tally(entry, 1);
+    const int index = entry.index;
     // A file started beside paused ones (more runs allowed) sets the clock going.
     UpdateClock();
-    const int index = IndexOf(&entry);
     emit ItemStarted(index);
     emit ItemChanged(index);
     emit ListChanged();
@@ -453,7 +480,7 @@ void ConversionQueue::OnConverting(Entry& entry) {
     const QByteArray temporary = entry.run->Engine().AnnouncedTemporary();
     const bool announced = temporary != entry.item.temporary;
     entry.item.temporary = temporary;
-    emit ItemChanged(IndexOf(&entry));
+    emit ItemChanged(entry.index);
     if (announced) {
         emit ListChanged();
     }
@@ -464,6 +491,8 @@ void ConversionQueue::OnComplete(Entry& entry) {
     // The engine is inside its Complete event: it is released once that is over.
     ItemRun* run = entry.run.release();
     run->deleteLater();
+    running_.erase(std::find(running_.begin(), running_.end(), &entry));
+    runningProcessors_ -= entry.processors;
     const engine::AVC& engine = run->Engine();
     entry.item.progress = ItemProgress(engine);
     entry.item.converterOutput = ItemOutput(engine);
@@ -500,17 +529,25 @@ void ConversionQueue::OnComplete(Entry& entry) {
 
 // The entry may be gone once the signals are out.
 void ConversionQueue::End(Entry& entry, ItemState state, const QString& reason) {
+    Tally(entry, -1);
     entry.item.state = state;
     entry.item.reason = reason;
     entry.item.temporary.clear();
-    const int index = IndexOf(&entry);
+    Tally(entry, 1);
+    const int index = entry.index;
     emit ItemChanged(index);
     emit ItemEnded(index);
     emit ListChanged();
 }
 
+void ConversionQueue::SetState(Entry& entry, ItemState state) {
+    Tally(entry, -1);
+    entry.item.state = state;
+    Tally(entry, 1);
+}
+
 void ConversionQueue::FinishIfIdle() {
-    if (active_ && !checking_ && RunningCount() == 0 && FirstWaiting() == nullptr) {
+    if (active_ && !checking_ && running_.empty() && FirstWaiting() == nullptr) {
         active_ = false;
         emit Finished();
     }

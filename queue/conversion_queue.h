@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -14,16 +15,12 @@ namespace queue {
 
 class ItemRun;
 
-// Half the processors that are online, at least 1: an encoder mostly keeps
-// one processor busy, and the desktop stays usable.
-int DefaultParallelRuns();
-int ParallelRunsFor(int onlineProcessors);
-
 // Files converted with their presets, up to ParallelRuns() at a time, each on
 // an engine of its own. Items start in their order; when one ends the next
 // waiting one starts at once. Signals are delivered synchronously, inside the
 // call or the engine event that caused them; a handler may add, remove, start
-// or cancel, but must not destroy the queue.
+// or cancel, but must not destroy the queue. What a run's start or end costs
+// does not grow with the length of the queue.
 class ConversionQueue : public QObject {
     Q_OBJECT
   public:
@@ -32,8 +29,10 @@ class ConversionQueue : public QObject {
     // Running converters are left to finish on their own.
     ~ConversionQueue() override;
 
-    // At least 1. While the queue is active a higher limit starts more items
-    // at once; a lower one lets the running items finish.
+    // kFollowTheWork (the default: as many as keep the processors busy, see
+    // parallel_runs.h) or a limit of at least 1. While the queue is active a
+    // higher limit starts more items at once; a lower one lets the running
+    // items finish.
     void SetParallelRuns(int runs);
     int ParallelRuns() const { return parallelRuns_; }
 
@@ -42,7 +41,9 @@ class ConversionQueue : public QObject {
     void SetStopWithOwner(bool stopWithOwner) { stopWithOwner_ = stopWithOwner; }
 
     // Appends a waiting item and returns its index. While the queue is
-    // active the item is checked against the batch and started in its turn.
+    // active the item is checked against the batch and started in its turn:
+    // once control is back in the event loop, or before any other item
+    // starts, so that files added together are checked together.
     int Add(const ItemRequest& request);
     // Appends an item as it was kept across a restart: waiting, missing or
     // ended, with its reason. A converting one is taken as waiting.
@@ -96,13 +97,18 @@ class ConversionQueue : public QObject {
   private:
     struct Entry;
 
-    Entry* FirstWaiting() const;
-    int IndexOf(const Entry* entry) const;
-    int RunningCount() const;
+    Entry* FirstWaiting();
+    bool HasRoom() const;
+    // Takes back (-1) or adds (1) what the entry counts for in Progress;
+    // around every change of its state, progress or timing.
+    void Tally(const Entry& entry, int sign);
+    // Moves the entry to `state`, its counts with it.
+    void SetState(Entry& entry, ItemState state);
     int ProcessorShare(const Entry& starting) const;
     void RefuseCollisions();
     void Refuse(const std::vector<quint64>& ids, const std::vector<BatchRefusal>& refusals);
     void OnChecked(const std::vector<BatchRefusal>& refusals);
+    void CheckAddedLater();
     void FillSlots();
     void StartEntry(Entry& entry);
     void OnConverting(Entry& entry);
@@ -124,8 +130,21 @@ class ConversionQueue : public QObject {
     // The entries the running check was given, in its order.
     std::vector<quint64> checkedIds_;
     bool checking_ = false;
+    // No entry before this one is waiting: items are added at the end, and
+    // only leave that state but for a missing one Start tries again, which
+    // moves this back to it.
+    std::size_t firstWaiting_ = 0;
+    std::vector<Entry*> running_;
+    std::array<int, std::size_t(ItemState::Missing) + 1> stateCounts_{};
+    // The shares of the items that do not run.
+    SettledShares settled_;
+    // What the running items keep busy, of onlineProcessors_.
+    int runningProcessors_ = 0;
+    int onlineProcessors_;
     bool active_ = false;
     bool filling_ = false;
+    // Items were added while active and are not checked against the batch yet.
+    bool uncheckedAdded_ = false;
     QElapsedTimer clock_;
     QElapsedTimer pausedSince_;
     qint64 pausedMs_ = 0;

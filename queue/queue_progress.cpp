@@ -19,36 +19,64 @@ double MeasuredMedia(const ItemShare& share) {
 
 }  // namespace
 
-WeightedProgress WeighProgress(const std::vector<ItemShare>& shares, double elapsedSeconds) {
-    double knownSum = 0;
-    int knownCount = 0;
-    bool anyTimeLeft = false;
-    for (const ItemShare& share : shares) {
-        if (!Counts(share)) {
-            continue;
+void SettledShares::Add(const ItemShare& share, int sign) {
+    if (!Counts(share)) {
+        return;
+    }
+    const engine::ConversionProgress& progress = share.progress;
+    const bool completed = share.kind == ShareKind::Done || share.kind == ShareKind::Stopped;
+    if (progress.totalKnown) {
+        knownSeconds += sign * progress.totalSeconds;
+        known += sign;
+        if (completed) {
+            completedKnownSeconds += sign * progress.totalSeconds;
         }
+    } else {
+        unknown += sign;
+        completedUnknown += completed ? sign : 0;
+    }
+    if (share.timed) {
+        media += sign * MeasuredMedia(share);
+    }
+}
+
+WeightedProgress WeighProgress(const std::vector<ItemShare>& shares, double elapsedSeconds) {
+    SettledShares settled;
+    std::vector<ItemShare> running;
+    for (const ItemShare& share : shares) {
+        if (share.kind == ShareKind::Running) {
+            running.push_back(share);
+        } else {
+            settled.Add(share);
+        }
+    }
+    return WeighProgress(settled, running, elapsedSeconds);
+}
+
+WeightedProgress WeighProgress(const SettledShares& settled, const std::vector<ItemShare>& running,
+                               double elapsedSeconds) {
+    double knownSum = settled.knownSeconds;
+    int knownCount = settled.known;
+    int unknownCount = settled.unknown;
+    bool anyTimeLeft = false;
+    for (const ItemShare& share : running) {
         if (share.progress.totalKnown) {
             knownSum += share.progress.totalSeconds;
             ++knownCount;
+        } else {
+            ++unknownCount;
         }
-        anyTimeLeft = anyTimeLeft ||
-                      (share.kind == ShareKind::Running && share.progress.secondsLeft.has_value());
+        anyTimeLeft = anyTimeLeft || share.progress.secondsLeft.has_value();
     }
     const double assumedWeight = knownCount > 0 ? knownSum / knownCount : 1.0;
 
-    double weight = 0;
-    double completed = 0;
-    double media = 0;
-    for (const ItemShare& share : shares) {
-        if (!Counts(share)) {
-            continue;
-        }
+    const double weight = knownSum + unknownCount * assumedWeight;
+    double completed = settled.completedKnownSeconds + settled.completedUnknown * assumedWeight;
+    double media = settled.media;
+    for (const ItemShare& share : running) {
         const engine::ConversionProgress& progress = share.progress;
         const double own = progress.totalKnown ? progress.totalSeconds : assumedWeight;
-        weight += own;
-        if (share.kind == ShareKind::Done || share.kind == ShareKind::Stopped) {
-            completed += own;
-        } else if (share.kind == ShareKind::Running && knownCount > 0) {
+        if (knownCount > 0) {
             completed += std::clamp(progress.processedSeconds, 0.0, own);
         }
         if (share.timed) {

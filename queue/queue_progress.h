@@ -36,6 +36,27 @@ struct WeightedProgress {
 // elapsedSeconds, once some running item has a time left of its own.
 WeightedProgress WeighProgress(const std::vector<ItemShare>& shares, double elapsedSeconds);
 
+// What WeighProgress needs of the shares that are not running, summed, so
+// that a queue can keep it up to date item by item instead of walking all of
+// its items at each look.
+struct SettledShares {
+    double knownSeconds = 0;  // of the counted shares whose duration is known
+    int known = 0;
+    int unknown = 0;
+    double completedKnownSeconds = 0;  // of the done and stopped ones
+    int completedUnknown = 0;
+    double media = 0;  // measured, of the timed ones
+
+    // sign -1 takes back what sign 1 added.
+    void Add(const ItemShare& share, int sign = 1);
+};
+
+// The same as WeighProgress over the settled shares and the running ones;
+// what a running item has done counts by the weight the others give an item
+// whose duration is not known, so they are weighed apart.
+WeightedProgress WeighProgress(const SettledShares& settled, const std::vector<ItemShare>& running,
+                               double elapsedSeconds);
+
 // The queue at a glance, for a status line or a summary.
 struct QueueProgress {
     int total = 0;

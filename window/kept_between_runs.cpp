@@ -6,7 +6,7 @@
 #include <array>
 #include <utility>
 
-#include "queue/conversion_queue.h"
+#include "queue/parallel_runs.h"
 #include "window/option_controls.h"
 
 namespace window {
@@ -142,11 +142,11 @@ void StoreOptions(const QWidget& form, OptionsStore& store) {
 }
 
 int RestoreParallelRuns(const OptionsStore& store) {
-    const int fallback = queue::DefaultParallelRuns();
+    const int fallback = queue::kFollowTheWork;
     bool isNumber = false;
     const int runs =
         store.ReadOption(kParallelRunsKey, QString::number(fallback)).trimmed().toInt(&isNumber);
-    return isNumber && runs >= 1 ? runs : fallback;
+    return isNumber && runs >= queue::kFollowTheWork ? runs : fallback;
 }
 
 void StoreParallelRuns(int runs, OptionsStore& store) {

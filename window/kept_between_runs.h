@@ -86,8 +86,8 @@ MemoryOptionsStore ReadCustomOptions(const OptionsStore& store);
 void StoreOptions(const QWidget& form, OptionsStore& store);
 
 // How many files of a queue convert at once, kept with the options as
-// "Op14"; anything but a whole number of at least 1 reads as the default
-// (half the processors, as the terminal front end takes).
+// "Op14"; anything but a whole number of at least 0 reads as the default,
+// queue::kFollowTheWork, as the terminal front end takes.
 int RestoreParallelRuns(const OptionsStore& store);
 void StoreParallelRuns(int runs, OptionsStore& store);
 

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "platform/color_value.h"
+#include "queue/parallel_runs.h"
 #include "window/form1_layout.h"
 #include "window/plain_tooltip.h"
 
@@ -75,7 +76,9 @@ QSpinBox* MakeRunsField(QWidget* parent) {
     auto* runs = new QSpinBox(parent);
     runs->setObjectName(QStringLiteral("ParallelRuns"));
     runs->setGeometry(ToPixels(kQueueRunsField));
-    runs->setRange(1, kMostParallelRuns);
+    runs->setRange(queue::kFollowTheWork, kMostParallelRuns);
+    // Left at its lowest, the number follows the work (see parallel_runs.h).
+    runs->setSpecialValueText(QStringLiteral("Auto"));
     runs->setFont(LayoutFont(QStringLiteral("Arial"), 8.25));
     return runs;
 }

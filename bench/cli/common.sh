@@ -29,3 +29,23 @@ verdict() {
         exit 1
     fi
 }
+
+# check_mp3s DIR COUNT SECONDS: DIR holds COUNT MP3 files, each an MP3 of
+# about SECONDS (the encoder adds up to a frame or two); exits 1 otherwise.
+check_mp3s() {
+    local made=0 file length
+    for file in "$1"/*.mp3; do
+        length=$(ffprobe -v error -select_streams a:0 -show_entries stream=codec_name:format=duration \
+            -of csv=p=0 "$file" | tr '\n' ' ')
+        if ! awk -v l="$length" -v want="$3" 'BEGIN {
+            split(l, f, " "); exit !(f[1] == "mp3" && f[2] >= want - 0.05 && f[2] <= want + 0.1) }'; then
+            echo "$file is no MP3 of $3 s: $length" >&2
+            exit 1
+        fi
+        made=$((made + 1))
+    done
+    if ((made != $2)); then
+        echo "$1 holds $made of $2 results" >&2
+        exit 1
+    fi
+}

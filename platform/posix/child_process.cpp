@@ -1,9 +1,13 @@
 #include "platform/posix/child_process.h"
 
 #include <fcntl.h>
+#include <linux/ioprio.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +30,8 @@ constexpr int kPipeCapacity = 1 << 20;
 constexpr std::size_t kReadPiece = 64 * 1024;
 constexpr int kExecFailedStatus = 127;
 constexpr std::chrono::milliseconds kExitLookInterval{10};
+// The child runs on a stack of its own until exec; it needs little.
+constexpr std::size_t kChildStackSize = 256 * 1024;
 
 std::string NameOf(const std::string& entry) {
     return entry.substr(0, entry.find('='));
@@ -85,32 +91,50 @@ ChildStatus Decode(int waitStatus) {
     return {false, WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : 0};
 }
 
-// Everything the child needs, prepared before fork: after it, in a process
-// that may have other threads, only async-signal-safe calls are allowed.
+// Everything the child needs, prepared before it starts: it shares our
+// memory, and other threads of ours go on meanwhile, so it makes only system
+// calls (no allocation, no lock, no library code of ours) and writes nothing
+// but execError and passedCopies.
 struct ExecPlan {
     char* const* argv;
     char* const* envp;
-    const ChildOptions& options;
+    ChildOutput output;
+    ChildGroup group;
+    bool endsWithUs;
+    int endsWithUsSignal;
+    bool lowPriority;
+    const char* outputFile;
     pid_t parent;
     int pipeWriteEnd;       // -1 without a pipe
     int errorPipeWriteEnd;  // -1 without a second pipe
-    int errorWriteEnd;
+    const PassedDescriptor* passed;
+    std::size_t passedCount;
+    // The lowest descriptor number no passed descriptor is to get.
+    int firstFree;
     // Room for the passed descriptors while they are moved out of the way.
     int* passedCopies;
+    // The errno of a failed exec; we read it once the child has gone on.
+    int execError = 0;
 };
 
-// Closes every descriptor from `first` on, but `kept`.
-void CloseFromAllBut(int first, int kept) {
-    if (kept > first) {
-        ::close_range(first, unsigned(kept - 1), 0);
+// The child's code runs on a stack of its own that the sanitizers know
+// nothing of, in memory it shares with us: it is left uninstrumented.
+#define QUORVANE_CHILD_CODE __attribute__((no_sanitize("address", "undefined")))
+
+// Failures are ignored: a child already at a lower priority keeps it.
+QUORVANE_CHILD_CODE void LowerPriority() {
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, 0);
+    if (errno == 0 && nice < kLowPriorityNice) {
+        ::setpriority(PRIO_PROCESS, 0, kLowPriorityNice);
     }
-    ::close_range(unsigned(kept + 1), UINT_MAX, 0);
+    ::syscall(SYS_ioprio_set, IOPRIO_WHO_PROCESS, 0, IOPRIO_PRIO_VALUE(IOPRIO_CLASS_IDLE, 0));
 }
 
-void ConnectStreams(const ExecPlan& plan) {
+QUORVANE_CHILD_CODE void ConnectStreams(const ExecPlan& plan) {
     const int devNull = ::open("/dev/null", O_RDWR);
     ::dup2(devNull, STDIN_FILENO);
-    switch (plan.options.output) {
+    switch (plan.output) {
         case ChildOutput::SharedPipe:
             ::dup2(plan.pipeWriteEnd, STDOUT_FILENO);
             ::dup2(plan.pipeWriteEnd, STDERR_FILENO);
@@ -126,8 +150,8 @@ void ConnectStreams(const ExecPlan& plan) {
         case ChildOutput::Inherited:
             break;
         case ChildOutput::File: {
-            const int file = ::open(plan.options.outputFile.c_str(),
-                                    O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            const int file =
+                ::open(plan.outputFile, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
             ::dup2(file, STDOUT_FILENO);
             ::dup2(file, STDERR_FILENO);
             break;
@@ -135,7 +159,6 @@ void ConnectStreams(const ExecPlan& plan) {
     }
 }
 
-// The lowest descriptor number no passed descriptor is to get.
 int FirstFreeNumber(const ChildOptions& options) {
     int first = STDERR_FILENO + 1;
     for (const PassedDescriptor& passed : options.passed) {
@@ -145,45 +168,44 @@ int FirstFreeNumber(const ChildOptions& options) {
 }
 
 // Copies go above every target number first, so that no target overwrites a
-// descriptor still to be passed, nor the exec error pipe. Returns that pipe's
-// new number.
-int PassDescriptors(const ExecPlan& plan, int firstFree) {
-    const int errorEnd = ::fcntl(plan.errorWriteEnd, F_DUPFD_CLOEXEC, firstFree);
-    const std::vector<PassedDescriptor>& passed = plan.options.passed;
-    for (std::size_t i = 0; i < passed.size(); ++i) {
-        plan.passedCopies[i] = ::fcntl(passed[i].ours, F_DUPFD, firstFree);
+// descriptor still to be passed.
+QUORVANE_CHILD_CODE void PassDescriptors(const ExecPlan& plan) {
+    for (std::size_t i = 0; i < plan.passedCount; ++i) {
+        plan.passedCopies[i] = ::fcntl(plan.passed[i].ours, F_DUPFD, plan.firstFree);
     }
-    for (std::size_t i = 0; i < passed.size(); ++i) {
-        ::dup2(plan.passedCopies[i], passed[i].childs);
+    for (std::size_t i = 0; i < plan.passedCount; ++i) {
+        ::dup2(plan.passedCopies[i], plan.passed[i].childs);
     }
     // Below the copies, only the targets stay open.
-    for (int number = STDERR_FILENO + 1; number < firstFree; ++number) {
-        const bool target =
-            std::any_of(passed.begin(), passed.end(),
-                        [&](const PassedDescriptor& p) { return p.childs == number; });
+    for (int number = STDERR_FILENO + 1; number < plan.firstFree; ++number) {
+        bool target = false;
+        for (std::size_t i = 0; i < plan.passedCount; ++i) {
+            target = target || plan.passed[i].childs == number;
+        }
         if (!target) {
             ::close(number);
         }
     }
-    return errorEnd;
 }
 
-[[noreturn]] void ExecChild(const ExecPlan& plan) {
-    if (plan.options.endsWithUs) {
-        ::prctl(PR_SET_PDEATHSIG, plan.options.endsWithUsSignal);
+[[noreturn]] QUORVANE_CHILD_CODE void ExecChild(ExecPlan& plan) {
+    if (plan.endsWithUs) {
+        ::prctl(PR_SET_PDEATHSIG, plan.endsWithUsSignal);
         if (::getppid() != plan.parent) {
             ::_exit(kExecFailedStatus);
         }
     }
-    if (plan.options.group == ChildGroup::OwnSession) {
+    if (plan.group == ChildGroup::OwnSession) {
         ::setsid();
-    } else if (plan.options.group == ChildGroup::OwnGroup) {
+    } else if (plan.group == ChildGroup::OwnGroup) {
         ::setpgid(0, 0);
     }
+    if (plan.lowPriority) {
+        LowerPriority();
+    }
     ConnectStreams(plan);
-    const int firstFree = FirstFreeNumber(plan.options);
-    const int errorEnd = PassDescriptors(plan, firstFree);
-    CloseFromAllBut(firstFree, errorEnd);
+    PassDescriptors(plan);
+    ::close_range(unsigned(plan.firstFree), UINT_MAX, 0);
     struct sigaction byDefault {};
     byDefault.sa_handler = SIG_DFL;
     for (int signal = 1; signal < NSIG; ++signal) {
@@ -193,23 +215,16 @@ int PassDescriptors(const ExecPlan& plan, int firstFree) {
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::execve(plan.argv[0], plan.argv, plan.envp);
-    const int error = errno;
-    [[maybe_unused]] const ssize_t written = ::write(errorEnd, &error, sizeof error);
+    plan.execError = errno;
     ::_exit(kExecFailedStatus);
+}
+
+QUORVANE_CHILD_CODE int StartChild(void* plan) {
+    ExecChild(*static_cast<ExecPlan*>(plan));
 }
 
 Failure SystemFailure(int error) {
     return Failure{std::strerror(error)};
-}
-
-// The errno the child sent before it gave up, or 0 once exec has closed the pipe.
-int ExecError(int errorReadEnd) {
-    int error = 0;
-    ssize_t count;
-    do {
-        count = ::read(errorReadEnd, &error, sizeof error);
-    } while (count < 0 && errno == EINTR);
-    return count == sizeof error ? error : 0;
 }
 
 // What fd holds right now, bounded by the pipe's capacity.
@@ -295,42 +310,40 @@ Status ChildProcess::Start(const std::vector<std::string>& argv, const ChildOpti
     }
     Descriptor errorPipeReadEnd(errorPipeEnds[0]);
     Descriptor errorPipeWriteEnd(errorPipeEnds[1]);
-    int errorEnds[2];
-    if (::pipe2(errorEnds, O_CLOEXEC) != 0) {
-        return SystemFailure(errno);
-    }
-    Descriptor errorReadEnd(errorEnds[0]);
-    Descriptor errorWriteEnd(errorEnds[1]);
 
     std::vector<int> passedCopies(options.passed.size());
-    const ExecPlan plan{argumentPointers.data(),
-                        environmentPointers.data(),
-                        options,
-                        ::getpid(),
-                        writeEnd.Get(),
-                        errorPipeWriteEnd.Get(),
-                        errorWriteEnd.Get(),
-                        passedCopies.data()};
+    ExecPlan plan{argumentPointers.data(), environmentPointers.data(), options.output,
+                  options.group,           options.endsWithUs,         options.endsWithUsSignal,
+                  options.lowPriority,     options.outputFile.c_str(), ::getpid(),
+                  writeEnd.Get(),          errorPipeWriteEnd.Get(),    options.passed.data(),
+                  options.passed.size(),   FirstFreeNumber(options),   passedCopies.data()};
+    void* const stack = ::mmap(nullptr, kChildStackSize, PROT_READ | PROT_WRITE,
+                               MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (stack == MAP_FAILED) {
+        return SystemFailure(errno);
+    }
     // No handler of ours may run in the child before exec replaces it.
     sigset_t all;
     sigfillset(&all);
     sigset_t previous;
     ::pthread_sigmask(SIG_SETMASK, &all, &previous);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ExecChild(plan);
-    }
-    const int forkError = errno;
+    // What posix_spawn does: no copy of our page tables, which a fork would
+    // make and tear down again; this thread waits until the child has run
+    // exec or given up. posix_spawn itself can set neither the parent-death
+    // signal nor the priorities.
+    const pid_t pid = ::clone(StartChild, static_cast<char*>(stack) + kChildStackSize,
+                              CLONE_VM | CLONE_VFORK | SIGCHLD, &plan);
+    const int cloneError = errno;
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    ::munmap(stack, kChildStackSize);
     if (pid < 0) {
-        return SystemFailure(forkError);
+        return SystemFailure(cloneError);
     }
     writeEnd.Reset();
     errorPipeWriteEnd.Reset();
-    errorWriteEnd.Reset();
-    if (const int error = ExecError(errorReadEnd.Get()); error != 0) {
+    if (plan.execError != 0) {
         WaitFor(pid, nullptr, 0);
-        return SystemFailure(error);
+        return SystemFailure(plan.execError);
     }
     pid_ = pid;
     // The child is not collected before Reap, so the id cannot name another process yet.

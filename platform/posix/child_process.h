@@ -40,8 +40,11 @@ enum class ChildOutput {
 };
 
 enum class ChildGroup {
-    Inherited,   // stays in our process group, so a terminal's Ctrl-C reaches it
-    OwnGroup,    // leads a group of its own, as a job of a shell does
+    Inherited,  // stays in our process group, so a terminal's Ctrl-C reaches it
+    // Leads a group of its own, as a job of a shell does, but stays in our
+    // session: the kernel's autogroup then schedules it with the user's other
+    // programs instead of as a group of its own.
+    OwnGroup,
     OwnSession,  // leads a session (and group) of its own, with no terminal
 };
 
@@ -51,6 +54,8 @@ struct PassedDescriptor {
     int ours;
     int childs;
 };
+
+inline constexpr int kLowPriorityNice = 10;
 
 struct ChildOptions {
     ChildOutput output = ChildOutput::SharedPipe;
@@ -62,6 +67,9 @@ struct ChildOptions {
     // SIGKILL for a child that must simply go; SIGTERM for one that has its
     // own work to undo first.
     int endsWithUsSignal = SIGKILL;
+    // Nice at least kLowPriorityNice and the idle I/O class, inherited by
+    // whatever it starts: a batch takes only what the desktop leaves.
+    bool lowPriority = false;
     // "NAME=VALUE" entries that replace or add to our environment.
     std::vector<std::string> environment;
     // Kept open in the child besides its standard streams.
@@ -71,6 +79,8 @@ struct ChildOptions {
 // A program started from an argument vector, never through a shell. It
 // inherits our working directory and, apart from its standard streams, none
 // of our descriptors; its signals start with their default actions, unblocked.
+// The child shares our memory until it runs the program (as posix_spawn
+// does), so starting it costs the same however large this process has grown.
 class ChildProcess {
   public:
     enum class Pipe { Open, Closed };

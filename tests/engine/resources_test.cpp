@@ -5,6 +5,7 @@
 #include <QDir>
 
 #include "engine_fixture.h"
+#include "platform/posix/child_process.h"
 
 namespace engine {
 namespace {
@@ -22,7 +23,7 @@ QMap<QString, QString> ReadInfo(const QString& path) {
     return info;
 }
 
-TEST_F(ResourceTest, ConverterStartsDetachedWithOnlyItsStandardDescriptors) {
+TEST_F(ResourceTest, ConverterStartsInAGroupOfItsOwnAtLowPriorityWithOnlyItsStandardDescriptors) {
     qputenv("QUORVANE_FAKE_PROBE", "inherited");
     InstallConverter({"info " + Path("info")});
     SetFiles();
@@ -31,9 +32,11 @@ TEST_F(ResourceTest, ConverterStartsDetachedWithOnlyItsStandardDescriptors) {
     qunsetenv("QUORVANE_FAKE_PROBE");
 
     const auto info = ReadInfo(Path("info"));
+    // A group of its own for Cancel, in our session for the scheduler.
     EXPECT_EQ(info["pgid"], info["pid"]);
-    EXPECT_EQ(info["sid"], info["pid"]);
+    EXPECT_EQ(info["sid"].toInt(), getsid(0));
     EXPECT_NE(info["pgid"].toInt(), getpgrp());
+    EXPECT_GE(info["nice"].toInt(), posix::kLowPriorityNice);
     EXPECT_EQ(info["stdin"], "/dev/null");
     EXPECT_TRUE(info["stdout"].startsWith("pipe:"));
     // The records' channel and the log apart.

@@ -14,6 +14,7 @@
 #include <memory>
 #include <thread>
 
+#include "queue/parallel_runs.h"
 #include "queue_fixture.h"
 
 namespace {
@@ -272,6 +273,45 @@ TEST_F(QueueTest, AFileAddedWhileTheQueueRunsStartsInItsTurn) {
     EXPECT_EQ(finished_, 1);
 }
 
+// Files added while the queue runs are checked together, before any starts.
+TEST_F(QueueTest, FilesAddedWhileTheQueueRunsAreCheckedBeforeTheyStart) {
+    queue_.SetParallelRuns(3);
+    const QString held = Input("a/clip.avi", {"waitfor {input}.go"});
+    Add(held);
+    queue_.Start();
+    Add(Input("b/clip.avi"));
+    Add(Input("c/other.avi"));
+    ASSERT_TRUE(WaitUntil([&] {
+        return States() == QStringList{"Converting", "Refused", "Done"};
+    })) << States().join(u' ').toStdString();
+    Release(held);
+    ASSERT_TRUE(WaitForFinished());
+    EXPECT_EQ(States(), (QStringList{"Done", "Refused", "Done"}));
+    // The refused one never started: both inputs are called clip.avi.
+    EXPECT_EQ(StandInLog().count("start clip.avi"), 1);
+    EXPECT_EQ(ReadFile(OutputDirectory() + "/clip.mp3"), "converted clip.avi\n");
+}
+
+// The queue keeps its counts and sums item by item: removing and adding
+// after a run must leave them as a fresh count would.
+TEST_F(QueueTest, ProgressFollowsRemovalsAndLaterItems) {
+    Add(Input("a.wav"));
+    Add(Input("b.wav"));
+    Add(Input("c.wav"));
+    ASSERT_TRUE(StartAndWait());
+    ASSERT_TRUE(queue_.Remove(1));
+    Add(Input("d.wav"));
+    const queue::QueueProgress progress = queue_.Progress();
+    EXPECT_EQ(progress.total, 3);
+    EXPECT_EQ(progress.done, 2);
+    EXPECT_EQ(progress.waiting, 1);
+    EXPECT_EQ(progress.running, 0);
+    EXPECT_DOUBLE_EQ(progress.fraction, 2.0 / 3.0);
+    ASSERT_TRUE(StartAndWait());
+    EXPECT_EQ(queue_.Progress().done, 3);
+    EXPECT_DOUBLE_EQ(queue_.Progress().fraction, 1.0);
+}
+
 // The item shows the file its run really wrote, not the one it asked for.
 TEST_F(QueueTest, AKeptBothResultIsTheItemsDestination) {
     QDir().mkpath(OutputDirectory());
@@ -342,27 +382,90 @@ TEST_F(QueueTest, AMissingConverterFailsEveryItemWithTheEnginesMessage) {
 
 struct ProcessorCase {
     int online;
+    int processorsPerRun;
     int runs;
 };
 
 class ParallelRunsForTest : public ::testing::TestWithParam<ProcessorCase> {};
 
-TEST_P(ParallelRunsForTest, HalfTheProcessorsAtLeastOne) {
-    EXPECT_EQ(queue::ParallelRunsFor(GetParam().online), GetParam().runs);
+TEST_P(ParallelRunsForTest, FillsTheProcessorsAtLeastOne) {
+    EXPECT_EQ(queue::ParallelRunsFor(GetParam().online, GetParam().processorsPerRun),
+              GetParam().runs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Processors, ParallelRunsForTest,
-                         ::testing::Values(ProcessorCase{0, 1}, ProcessorCase{1, 1},
-                                           ProcessorCase{2, 1}, ProcessorCase{3, 1},
-                                           ProcessorCase{4, 2}, ProcessorCase{9, 4},
-                                           ProcessorCase{64, 32}));
+                         ::testing::Values(ProcessorCase{0, 1, 1}, ProcessorCase{1, 1, 1},
+                                           ProcessorCase{15, 1, 15}, ProcessorCase{64, 1, 64},
+                                           ProcessorCase{1, 4, 1}, ProcessorCase{4, 4, 1},
+                                           ProcessorCase{8, 4, 2}, ProcessorCase{15, 4, 4},
+                                           ProcessorCase{16, 4, 4}, ProcessorCase{15, 0, 15}));
 
-TEST(DefaultParallelRunsTest, IsHalfTheOnlineProcessorsAndTheQueuesDefault) {
-    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
-    EXPECT_EQ(queue::DefaultParallelRuns(), std::max(1L, online / 2));
-    EXPECT_EQ(ConversionQueue(QStringLiteral("/nonexistent")).ParallelRuns(),
-              queue::DefaultParallelRuns());
+struct PresetShareCase {
+    const char* preset;
+    const char* customVideoCodec;
+    int processors;
+};
+
+class ProcessorsPerRunTest : public ::testing::TestWithParam<PresetShareCase> {};
+
+TEST_P(ProcessorsPerRunTest, OneForOneThreadEncodersMoreForTheOthers) {
+    queue::ItemRequest request;
+    request.preset = QString::fromLatin1(GetParam().preset);
+    request.customControls.Combo2 = QString::fromLatin1(GetParam().customVideoCodec);
+    EXPECT_EQ(queue::ProcessorsPerRun(request), GetParam().processors);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Presets, ProcessorsPerRunTest,
+    ::testing::Values(PresetShareCase{"MP3 Sound (MP3)", "", 1},
+                      PresetShareCase{"WMV(WindowsMedia-Best Quality)", "", 1},
+                      PresetShareCase{"AVI (MPEG4-XviD-Best Quality)", "", 1},
+                      PresetShareCase{"Sony PSP (PSP AVC)", "", queue::kManyThreadProcessors},
+                      PresetShareCase{"MP4 (H.264-AAC-720p)", "", queue::kManyThreadProcessors},
+                      PresetShareCase{"WebM (VP9-Opus)", "", queue::kManyThreadProcessors},
+                      PresetShareCase{"MKV (H.265-AAC)", "", queue::kManyThreadProcessors},
+                      PresetShareCase{"MP4 (AV1-Opus)", "", queue::kManyThreadProcessors},
+                      PresetShareCase{"Custom Format", "h264", queue::kManyThreadProcessors},
+                      PresetShareCase{"Custom Format", "mpeg4", 1},
+                      PresetShareCase{"no such preset", "", 1}));
+
+TEST(DefaultParallelRunsTest, TheQueueFollowsTheWorkByDefault) {
+    EXPECT_EQ(ConversionQueue(QStringLiteral("/nonexistent")).ParallelRuns(),
+              queue::kFollowTheWork);
+}
+
+// As many one-thread runs as processors, a quarter as many of the others.
+struct FollowCase {
+    const char* name;
+    const char* preset;
+    int processorsPerRun;
+};
+
+class FollowTheWorkTest : public QueueTest, public ::testing::WithParamInterface<FollowCase> {};
+
+TEST_P(FollowTheWorkTest, StartsAsManyAsKeepTheProcessorsBusy) {
+    const int online = queue::OnlineProcessors();
+    QStringList inputs;
+    for (int i = 0; i < online + 1; ++i) {
+        inputs << Input(QStringLiteral("%1.wav").arg(i), {"waitfor {input}.go"});
+        Add(inputs.last(), QString::fromLatin1(GetParam().preset));
+    }
+    queue_.Start();
+    const int running = queue_.Progress().running;
+    for (const QString& input : inputs) {
+        Release(input);
+    }
+    ASSERT_TRUE(WaitForFinished());
+    EXPECT_EQ(running, queue::ParallelRunsFor(online, GetParam().processorsPerRun));
+    EXPECT_EQ(mostRunning_, running);
+    EXPECT_EQ(States(), QStringList(online + 1, "Done"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FollowTheWorkTest,
+                         ::testing::Values(FollowCase{"OneThreadEncoders", "MP3 Sound (MP3)", 1},
+                                           FollowCase{"ManyThreadEncoders", "MP4 (H.264-AAC-720p)",
+                                                      queue::kManyThreadProcessors}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The converter cuts a long video into as many segments as it is given
 // processors: the runs that go on together share them.

@@ -48,6 +48,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -118,6 +119,7 @@ std::string Info() {
     std::string info = "pid " + std::to_string(getpid()) + "\n";
     info += "pgid " + std::to_string(getpgid(0)) + "\n";
     info += "sid " + std::to_string(getsid(0)) + "\n";
+    info += "nice " + std::to_string(getpriority(PRIO_PROCESS, 0)) + "\n";
     info += "stdin " + Link("/proc/self/fd/0") + "\n";
     info += "stdout " + Link("/proc/self/fd/1") + "\n";
     info += "stderr " + Link("/proc/self/fd/2") + "\n";

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include "queue/parallel_runs.h"
 #include "window/queue_panel.h"
 #include "window_fixture.h"
 
@@ -223,7 +224,8 @@ TEST_F(QueueWindowTest, AWaitingRowIsNotOpenedByADoubleClick) {
 
 TEST_F(QueueWindowTest, TheParallelRunsAreStoredAndRestored) {
     Start();
-    EXPECT_EQ(Panel().ParallelRuns(), queue::DefaultParallelRuns());
+    EXPECT_EQ(Panel().ParallelRuns(), queue::kFollowTheWork);
+    EXPECT_EQ(Panel().RunsField()->text(), "Auto");
     Panel().RunsField()->setValue(3);
     Restart();
     EXPECT_EQ(StoredOption("Op14"), "3");
@@ -234,7 +236,7 @@ TEST_F(QueueWindowTest, TheParallelRunsAreStoredAndRestored) {
 TEST_F(QueueWindowTest, AStoredParallelRunsThatIsNoCountTakesTheDefault) {
     StoreOptions({{"Op14", "none"}});
     Start();
-    EXPECT_EQ(Panel().ParallelRuns(), queue::DefaultParallelRuns());
+    EXPECT_EQ(Panel().ParallelRuns(), queue::kFollowTheWork);
 }
 
 TEST_F(QueueWindowTest, AFifoAtTheSettingsPathDoesNotHangTheWindow) {

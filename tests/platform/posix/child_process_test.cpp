@@ -2,14 +2,18 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/ioprio.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -245,6 +249,73 @@ INSTANTIATE_TEST_SUITE_P(Groups, ChildGroupTest,
                          ::testing::Values(GroupCase{ChildGroup::Inherited, false, false},
                                            GroupCase{ChildGroup::OwnGroup, false, true},
                                            GroupCase{ChildGroup::OwnSession, true, true}));
+
+// What /proc and the kernel say of a running process; empty once it is gone.
+struct SchedulingFacts {
+    pid_t session;
+    int nice;
+    int ioClass;
+};
+
+std::optional<SchedulingFacts> ReadSchedulingFacts(pid_t pid) {
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) {
+        return std::nullopt;
+    }
+    // After the name: state, parent, group, session, ..., nice is field 19.
+    std::istringstream fields(stat.substr(close + 1));
+    std::string field;
+    std::vector<std::string> after;
+    while (fields >> field) {
+        after.push_back(field);
+    }
+    const long ioPriority = ::syscall(SYS_ioprio_get, IOPRIO_WHO_PROCESS, pid);
+    if (after.size() < 17 || ioPriority < 0) {
+        return std::nullopt;
+    }
+    return SchedulingFacts{pid_t(std::stol(after[3])), std::stoi(after[16]),
+                           int(IOPRIO_PRIO_CLASS(ioPriority))};
+}
+
+struct PriorityCase {
+    const char* name;
+    ChildGroup group;
+    bool lowPriority;
+    bool ourSession;
+};
+
+void PrintTo(const PriorityCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ChildPriorityTest : public ::testing::TestWithParam<PriorityCase> {};
+
+TEST_P(ChildPriorityTest, RunsAtThePriorityAndInTheSessionAskedFor) {
+    TemporaryDirectory dir;
+    ChildOptions options;
+    options.group = GetParam().group;
+    options.lowPriority = GetParam().lowPriority;
+    ChildProcess child;
+    ASSERT_TRUE(child.Start(Steps({"waitfor", dir.Path() / "release"}), options));
+    // The child waits for the release, so it is there to be looked at.
+    const std::optional<SchedulingFacts> facts = ReadSchedulingFacts(child.Pid());
+    std::ofstream(dir.Path() / "release") << "go\n";
+    EXPECT_TRUE(child.Reap().exited);
+    ASSERT_TRUE(facts);
+    const int ourNice = ::getpriority(PRIO_PROCESS, 0);
+    EXPECT_EQ(facts->nice, GetParam().lowPriority ? std::max(ourNice, kLowPriorityNice) : ourNice);
+    const int ourIoClass = int(IOPRIO_PRIO_CLASS(::syscall(SYS_ioprio_get, IOPRIO_WHO_PROCESS, 0)));
+    EXPECT_EQ(facts->ioClass, GetParam().lowPriority ? IOPRIO_CLASS_IDLE : ourIoClass);
+    EXPECT_EQ(facts->session == ::getsid(0), GetParam().ourSession);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Priorities, ChildPriorityTest,
+    ::testing::Values(PriorityCase{"Ordinary", ChildGroup::OwnGroup, false, true},
+                      PriorityCase{"LowInOurSession", ChildGroup::OwnGroup, true, true},
+                      PriorityCase{"LowInASessionOfItsOwn", ChildGroup::OwnSession, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A signal we block or ignore still reaches the child with its default action.
 class ChildSignalTest : public ::testing::TestWithParam<int> {};
