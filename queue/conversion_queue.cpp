@@ -15,6 +15,8 @@ struct ConversionQueue::Entry {
     std::unique_ptr<ItemRun> run;
     // Started since the queue's clock was last started.
     bool timed = false;
+    // Waiting when the current or last run started, or added while it ran.
+    bool inRun = false;
 };
 
 namespace {
@@ -80,6 +82,7 @@ void SetRequest(QueueItem& item, const ItemRequest& request) {
 int ConversionQueue::Add(const ItemRequest& request) {
     auto entry = std::make_unique<Entry>();
     SetRequest(entry->item, request);
+    entry->inRun = active_;
     entries_.push_back(std::move(entry));
     const int index = Count() - 1;
     emit ItemAdded(index);
@@ -101,6 +104,26 @@ bool ConversionQueue::Replace(int index, const ItemRequest& request) {
     return true;
 }
 
+bool ConversionQueue::Redo(int index, const ItemRequest& request) {
+    if (index < 0 || index >= Count()) {
+        return false;
+    }
+    QueueItem& item = entries_[index]->item;
+    if (item.state == ItemState::Waiting || item.state == ItemState::Converting) {
+        return false;
+    }
+    item = QueueItem{};
+    SetRequest(item, request);
+    entries_[index]->inRun = active_;
+    emit ItemChanged(index);
+    if (active_) {
+        RefuseCollisions();
+        FillSlots();
+    }
+    emit ProgressChanged();
+    return true;
+}
+
 bool ConversionQueue::Remove(int index) {
     if (index < 0 || index >= Count() || entries_[index]->run) {
         return false;
@@ -112,12 +135,45 @@ bool ConversionQueue::Remove(int index) {
     return true;
 }
 
+void ConversionQueue::Clear() {
+    // From the end, so that the indexes told stay those of the list as it is.
+    for (int index = Count() - 1; index >= 0; --index) {
+        if (index >= Count()) {
+            continue;  // a handler removed more
+        }
+        const ItemState state = entries_[index]->item.state;
+        const bool finished = state != ItemState::Waiting && state != ItemState::Converting;
+        if (finished || (!active_ && state == ItemState::Waiting)) {
+            Remove(index);
+        }
+    }
+}
+
+bool ConversionQueue::Move(int from, int to) {
+    if (from < 0 || from >= Count() || to < 0 || to >= Count()) {
+        return false;
+    }
+    if (from == to) {
+        return true;
+    }
+    std::unique_ptr<Entry> moved = std::move(entries_[from]);
+    entries_.erase(entries_.begin() + from);
+    entries_.insert(entries_.begin() + to, std::move(moved));
+    emit ItemMoved(from, to);
+    return true;
+}
+
 void ConversionQueue::Start() {
     if (!active_) {
         active_ = true;
         clock_.start();
         for (const auto& entry : entries_) {
             entry->timed = false;
+            entry->inRun = entry->item.state == ItemState::Waiting;
+        }
+    } else {
+        for (const auto& entry : entries_) {
+            entry->inRun = entry->inRun || entry->item.state == ItemState::Waiting;
         }
     }
     RefuseCollisions();
@@ -145,7 +201,11 @@ const QueueItem& ConversionQueue::Item(int index) const {
 QueueProgress ConversionQueue::Progress() const {
     QueueProgress progress;
     std::vector<ItemShare> shares;
-    for (const auto& entry : entries_) {
+    for (int index = 0; index < Count(); ++index) {
+        if (!CountsInProgress(index)) {
+            continue;
+        }
+        const auto& entry = entries_[std::size_t(index)];
         const QueueItem& item = entry->item;
         ++progress.total;
         switch (item.state) {
@@ -178,6 +238,11 @@ QueueProgress ConversionQueue::Progress() const {
     progress.fraction = weighted.fraction;
     progress.secondsLeft = weighted.secondsLeft;
     return progress;
+}
+
+bool ConversionQueue::CountsInProgress(int index) const {
+    const Entry& entry = *entries_[std::size_t(index)];
+    return entry.inRun || entry.item.state == ItemState::Waiting;
 }
 
 ConversionQueue::Entry* ConversionQueue::FirstWaiting() const {

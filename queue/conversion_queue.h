@@ -46,8 +46,17 @@ class ConversionQueue : public QObject {
     // Gives a waiting item another request (a preset or folder chosen since
     // it was added); false for an item in any other state.
     bool Replace(int index, const ItemRequest& request);
+    // Puts a finished item back to waiting with request (another preset or
+    // folder, or a second try); false for a waiting or converting item.
+    bool Redo(int index, const ItemRequest& request);
     // Removes a waiting or finished item; a converting one stays (false).
     bool Remove(int index);
+    // Removes the finished items, and the waiting ones too while the queue
+    // is not active.
+    void Clear();
+    // Moves the item at from to the place to, counted as the list stands
+    // afterwards; the waiting items start in the new order.
+    bool Move(int from, int to);
     // Refuses the waiting items that would overwrite an input or a result of
     // the queue (a done item's destination counts until it is removed), then
     // starts the others with their presets.
@@ -59,11 +68,17 @@ class ConversionQueue : public QObject {
     const QueueItem& Item(int index) const;  // 0 <= index < Count()
     // Started and not yet finished.
     bool IsActive() const { return active_; }
+    // The items of the current or last run (those waiting when it started
+    // or added while it ran) and the items waiting now; what earlier runs
+    // finished is left out.
     QueueProgress Progress() const;
+    // Whether Progress() counts the item.
+    bool CountsInProgress(int index) const;
 
   signals:
     void ItemAdded(int index);
     void ItemRemoved(int index);
+    void ItemMoved(int from, int to);
     // Any change of the item: state, progress, reason.
     void ItemChanged(int index);
     // Its converter has started.

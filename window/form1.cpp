@@ -14,6 +14,7 @@
 #include "window/queue_panel.h"
 #include "window/stored_options.h"
 #include "window/tab_order.h"
+#include "window/tool_tips.h"
 
 namespace window {
 namespace {
@@ -37,10 +38,14 @@ QStringList LocalFiles(const QMimeData& data) {
     return files;
 }
 
-// Files dropped anywhere come to the window, never into a text box.
+// Files dropped anywhere come to the window, never into a text box; the
+// queue's rows take only their own rows, moved.
 void RefuseDrops(QWidget& container) {
     for (QWidget* child : container.findChildren<QWidget*>()) {
-        child->setAcceptDrops(false);
+        if (qobject_cast<QueueRows*>(child) == nullptr &&
+            qobject_cast<QueueRows*>(child->parentWidget()) == nullptr) {
+            child->setAcceptDrops(false);
+        }
     }
 }
 
@@ -70,6 +75,7 @@ Form1::Form1(const QString& applicationDirectory, OptionsStore& options, Form1Se
     queuePanel_->setGeometry(ToPixels(layout::kQueuePanel));
     queuePanel_->hide();
     SetTabOrder(controls_, *queuePanel_);
+    SetToolTips(*this);
     // The status line is no link until a conversion has ended.
     controls_.Label9->SetActive(false);
     UpdateClientSize();
@@ -157,6 +163,8 @@ void Form1::BuildCustomPanels() {
     RefuseDrops(*controls_.Frame1);
     RefuseDrops(*controls_.Frame2);
     SetTabOrder(controls_, *queuePanel_);
+    SetToolTips(*controls_.Frame1);
+    SetToolTips(*controls_.Frame2);
     Timer2_Timer();
 }
 

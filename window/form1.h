@@ -9,6 +9,7 @@
 #include "engine/conversion_progress.h"
 #include "presets/preset_window.h"
 #include "queue/conversion_queue.h"
+#include "queue/same_conversion.h"
 #include "window/desktop_notifier.h"
 #include "window/dialogs.h"
 #include "window/encoder_availability.h"
@@ -115,7 +116,10 @@ class Form1 : public QWidget, public presets::PresetWindow {
     // The queue of several files.
     void ConnectQueue();
     queue::ItemRequest RequestFor(const QString& input) const;
+    queue::ConversionIndex ListedConversions() const;
+    void ShowListLength();
     void StartQueue();
+    bool RedoFinished();
     void Queue_ProgressChanged();
     void Queue_Finished();
     void OpenItemFolder(int index);

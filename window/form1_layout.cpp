@@ -7,6 +7,7 @@
 #include "window/option_controls.h"
 #include "window/picture_resources.h"
 #include "window/pictures.h"
+#include "window/tool_tips.h"
 
 namespace window {
 namespace {
@@ -60,6 +61,8 @@ Panel* MakeStepPanel(QWidget* parent, const TwipRect& rect) {
     return panel;
 }
 
+}  // namespace
+
 // The settings the window's buttons are stored with, read as a host reads
 // a placed control.
 Button* MakeButton(QWidget* parent, const TwipRect& rect, const QString& caption,
@@ -92,6 +95,8 @@ Button* MakeButton(QWidget* parent, const TwipRect& rect, const QString& caption
     return Place(button, rect);
 }
 
+namespace {
+
 XP_ProgressBar* MakeProgressBar(QWidget* parent) {
     platform::MemoryPropertyStore stored;
     stored.WriteProperty(QStringLiteral("Color"), kProgressColor);
@@ -109,7 +114,9 @@ QLineEdit* MakeTextBox(QWidget* parent, const TwipRect& rect, const QString& nam
     text->setFont(LayoutFont(kMsSansSerif, kSmallPoints));
     text->setAlignment(Qt::AlignCenter);
     // A path longer than the box scrolls inside it; the tooltip shows it whole.
-    QObject::connect(text, &QLineEdit::textChanged, text, &QLineEdit::setToolTip);
+    QObject::connect(text, &QLineEdit::textChanged, text, [text](const QString& shown) {
+        text->setToolTip(shown.isEmpty() ? ToolTipFor(text->objectName()) : shown);
+    });
     return text;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "queue/same_conversion.h"
 #include "window/form1.h"
 #include "window/queue_panel.h"
 #include "window/status_texts.h"
@@ -11,10 +12,28 @@
 namespace window {
 namespace {
 
-const QString kLoaded = QStringLiteral("Loaded ");
+const QString kAllConverted = QStringLiteral("All converted: change format or folder");
 
 bool Unsuccessful(queue::ItemState state) {
     return state == queue::ItemState::Failed || state == queue::ItemState::Refused;
+}
+
+QString FileName(const QString& path) {
+    return QFileInfo(path).fileName();
+}
+
+bool FailedInRun(const queue::ConversionQueue& queue, int index) {
+    return queue.CountsInProgress(index) && Unsuccessful(queue.Item(index).state);
+}
+
+QStringList FailedNames(const queue::ConversionQueue& queue) {
+    QStringList names;
+    for (int index = 0; index < queue.Count(); ++index) {
+        if (FailedInRun(queue, index)) {
+            names << FileName(queue.Item(index).input);
+        }
+    }
+    return names;
 }
 
 // Each failed file with its reason, then what its converter said last.
@@ -22,7 +41,7 @@ QStringList FailureLines(const queue::ConversionQueue& queue) {
     QStringList lines;
     for (int index = 0; index < queue.Count(); ++index) {
         const queue::QueueItem& item = queue.Item(index);
-        if (!Unsuccessful(item.state)) {
+        if (!FailedInRun(queue, index)) {
             continue;
         }
         lines << QFileInfo(item.input).fileName() + QStringLiteral(": ") + item.reason;
@@ -37,7 +56,7 @@ QStringList FailureLines(const queue::ConversionQueue& queue) {
 QString ResultPath(const queue::ConversionQueue& queue) {
     QStringList results;
     for (int index = 0; index < queue.Count(); ++index) {
-        if (queue.Item(index).state == queue::ItemState::Done) {
+        if (queue.CountsInProgress(index) && queue.Item(index).state == queue::ItemState::Done) {
             results << queue.Item(index).destination;
         }
     }
@@ -50,12 +69,15 @@ QString ResultPath(const queue::ConversionQueue& queue) {
 }  // namespace
 
 void Form1::ConnectQueue() {
-    connect(&queue_, &queue::ConversionQueue::ItemAdded, this,
-            [this](int index) { queuePanel_->InsertRow(index, queue_.Item(index)); });
+    connect(&queue_, &queue::ConversionQueue::ItemAdded, this, [this](int index) {
+        queuePanel_->InsertRow(index, queue_.Item(index));
+        ShowListLength();
+    });
     connect(&queue_, &queue::ConversionQueue::ItemChanged, this,
             [this](int index) { queuePanel_->UpdateRow(index, queue_.Item(index)); });
     connect(&queue_, &queue::ConversionQueue::ItemRemoved, this, [this](int index) {
         queuePanel_->RemoveRow(index);
+        ShowListLength();
         if (queue_.Count() == 0) {
             ShowQueuePanel(false);
             controls_.Text1->clear();
@@ -63,6 +85,7 @@ void Form1::ConnectQueue() {
             inputFileTitle_.clear();
         }
     });
+    connect(&queue_, &queue::ConversionQueue::ItemMoved, queuePanel_, &QueuePanel::MoveRow);
     connect(&queue_, &queue::ConversionQueue::ProgressChanged, this, &Form1::Queue_ProgressChanged);
     connect(&queue_, &queue::ConversionQueue::Finished, this, &Form1::Queue_Finished);
     connect(queuePanel_, &QueuePanel::OpenResult, this, [this](int index) {
@@ -72,6 +95,8 @@ void Form1::ConnectQueue() {
     connect(queuePanel_, &QueuePanel::OpenFolder, this, &Form1::OpenItemFolder);
     connect(queuePanel_, &QueuePanel::RemoveItem, this,
             [this](int index) { queue_.Remove(index); });
+    connect(queuePanel_, &QueuePanel::MoveItem, &queue_, &queue::ConversionQueue::Move);
+    connect(queuePanel_, &QueuePanel::ClearItems, &queue_, &queue::ConversionQueue::Clear);
     connect(queuePanel_, &QueuePanel::ParallelRunsChanged, &queue_,
             &queue::ConversionQueue::SetParallelRuns);
 }
@@ -84,21 +109,63 @@ void Form1::AddFiles(const QStringList& files) {
         LoadSingleFile(files.front());
         return;
     }
-    // A file loaded alone becomes the queue's first.
-    if (queue_.Count() == 0 && !controls_.Text1->text().isEmpty() &&
-        !files.contains(inputFileName_)) {
+    queue::ConversionIndex listed = ListedConversions();
+    // A file loaded alone is listed too, and becomes the queue's first once
+    // another file joins it.
+    const bool loadedAlone = queue_.Count() == 0 && !controls_.Text1->text().isEmpty();
+    if (loadedAlone) {
+        listed.Insert(RequestFor(inputFileName_));
+    }
+    QStringList repeated;
+    QList<queue::ItemRequest> added;
+    for (const QString& file : files) {
+        queue::ItemRequest request = RequestFor(file);
+        if (listed.Insert(request)) {
+            added << std::move(request);
+        } else {
+            repeated << FileName(file);
+        }
+    }
+    if (loadedAlone && !added.isEmpty()) {
         queue_.Add(RequestFor(inputFileName_));
     }
-    for (const QString& file : files) {
-        queue_.Add(RequestFor(file));
+    for (const queue::ItemRequest& request : added) {
+        queue_.Add(request);
     }
-    inputFileName_ = files.back();
-    inputFileTitle_ = QFileInfo(inputFileName_).fileName();
-    controls_.Text1->setText(QStringLiteral("%1 files").arg(queue_.Count()));
-    if (!queue_.IsActive()) {
-        SetStatus(kLoaded + QStringLiteral("%1 files").arg(queue_.Count()));
+    if (!added.isEmpty()) {
+        inputFileName_ = added.back().input;
+        inputFileTitle_ = FileName(inputFileName_);
+        ShowQueuePanel(true);
     }
-    ShowQueuePanel(true);
+    if (!repeated.isEmpty() || !queue_.IsActive()) {
+        const int length = queue_.Count() == 0 ? 1 : queue_.Count();
+        SetStatus(AddedFilesStatus(length, repeated, int(added.size())));
+    }
+}
+
+// What the list converts: a waiting file takes the choice made when
+// "Convert" is pressed, a finished one keeps its own.
+queue::ConversionIndex Form1::ListedConversions() const {
+    queue::ConversionIndex listed;
+    const queue::ItemRequest chosen = RequestFor(QString());
+    for (int index = 0; index < queue_.Count(); ++index) {
+        const queue::QueueItem& item = queue_.Item(index);
+        if (item.state == queue::ItemState::Waiting) {
+            queue::ItemRequest waiting = chosen;
+            waiting.input = item.input;
+            listed.Insert(waiting);
+        } else {
+            listed.Insert(item);
+        }
+    }
+    return listed;
+}
+
+// Step 1 tells how many files the list holds.
+void Form1::ShowListLength() {
+    if (queue_.Count() > 0) {
+        controls_.Text1->setText(FilesText(queue_.Count()));
+    }
 }
 
 queue::ItemRequest Form1::RequestFor(const QString& input) const {
@@ -114,15 +181,31 @@ void Form1::StartQueue() {
         Button1_Click();
         return;
     }
+    if (queue_.Progress().waiting == 0 && !RedoFinished()) {
+        SetStatus(kAllConverted);
+        return;
+    }
     for (int index = 0; index < queue_.Count(); ++index) {
         queue_.Replace(index, RequestFor(queue_.Item(index).input));
-    }
-    if (queue_.Progress().waiting == 0) {
-        return;
     }
     workflow_.Start();
     ShowState();
     queue_.Start();
+}
+
+// "Convert" on a finished list converts again what is not done with the
+// choice made now: every file for another preset or folder, else the ones
+// that failed or were stopped.
+bool Form1::RedoFinished() {
+    bool redone = false;
+    for (int index = 0; index < queue_.Count(); ++index) {
+        const queue::QueueItem& item = queue_.Item(index);
+        const queue::ItemRequest wanted = RequestFor(item.input);
+        if (item.state != queue::ItemState::Done || !queue::SameConversion(item, wanted)) {
+            redone = queue_.Redo(index, wanted) || redone;
+        }
+    }
+    return redone;
 }
 
 void Form1::Queue_ProgressChanged() {
@@ -148,7 +231,7 @@ void Form1::Queue_ProgressChanged() {
 
 void Form1::Queue_Finished() {
     const queue::QueueProgress progress = queue_.Progress();
-    const QString status = QueueEndStatus(progress);
+    const QString status = QueueEndStatus(progress, FailedNames(queue_));
     const QString result = ResultPath(queue_);
     if (progress.done == progress.total) {
         controls_.pb1->setValue(100);

@@ -10,6 +10,7 @@
 
 #include "platform/color_value.h"
 #include "window/form1_layout.h"
+#include "window/queue_rows.h"
 
 namespace window {
 namespace {
@@ -17,6 +18,8 @@ namespace {
 using namespace layout;
 
 constexpr int kMostParallelRuns = 64;
+// A converting item cannot be removed; the row keeps whether it converts.
+constexpr int kConvertingRole = Qt::UserRole + 1;
 
 void PaintWhite(QWidget& widget) {
     QPalette palette = widget.palette();
@@ -26,8 +29,8 @@ void PaintWhite(QWidget& widget) {
     widget.setPalette(palette);
 }
 
-QTreeWidget* MakeRows(QWidget* parent) {
-    auto* rows = new QTreeWidget(parent);
+QueueRows* MakeRows(QWidget* parent) {
+    auto* rows = new QueueRows(parent);
     rows->setObjectName(QStringLiteral("QueueRows"));
     rows->setGeometry(ToPixels(kQueueRows));
     rows->setColumnCount(3);
@@ -71,12 +74,18 @@ void FillRow(QTreeWidgetItem& row, const queue::QueueItem& item) {
                       failed ? QColor(Qt::red) : platform::ToQColor(kHeadingColor));
     // What a double-click or the menu may ask for.
     row.setData(QueuePanel::NameColumn, Qt::UserRole, item.state == queue::ItemState::Done);
+    row.setData(QueuePanel::NameColumn, kConvertingRole,
+                item.state == queue::ItemState::Converting);
 }
 
 }  // namespace
 
 QueuePanel::QueuePanel(QWidget* parent)
-    : Panel(parent, kPanelLineColor, AllSides), rows_(MakeRows(this)), runs_(MakeRunsField(this)) {
+    : Panel(parent, kPanelLineColor, AllSides),
+      rows_(MakeRows(this)),
+      runs_(MakeRunsField(this)),
+      remove_(MakeButton(this, kQueueRemove, QStringLiteral("&Remove"), QStringLiteral("Remove"))),
+      clear_(MakeButton(this, kQueueClear, QStringLiteral("C&lear"), QStringLiteral("Clear"))) {
     setObjectName(QStringLiteral("QueuePanel"));
     setFont(LayoutFont(QStringLiteral("Arial"), 8.25, true));
     auto* heading = new CaptionLabel(this);
@@ -94,6 +103,12 @@ QueuePanel::QueuePanel(QWidget* parent)
     });
     connect(rows_, &QWidget::customContextMenuRequested, this, &QueuePanel::ShowRowMenu);
     connect(runs_, &QSpinBox::valueChanged, this, &QueuePanel::ParallelRunsChanged);
+    connect(rows_, &QueueRows::RemoveRequested, this, &QueuePanel::RemoveItem);
+    connect(rows_, &QueueRows::MoveRequested, this, &QueuePanel::MoveItem);
+    connect(rows_, &QTreeWidget::currentItemChanged, this, &QueuePanel::UpdateRemoveButton);
+    connect(remove_, &Button::Click, this, &QueuePanel::RemoveCurrent);
+    connect(clear_, &Button::Click, this, &QueuePanel::ClearItems);
+    UpdateRemoveButton();
 }
 
 void QueuePanel::InsertRow(int index, const queue::QueueItem& item) {
@@ -105,11 +120,35 @@ void QueuePanel::InsertRow(int index, const queue::QueueItem& item) {
 void QueuePanel::UpdateRow(int index, const queue::QueueItem& item) {
     if (QTreeWidgetItem* row = rows_->topLevelItem(index)) {
         FillRow(*row, item);
+        if (row == rows_->currentItem()) {
+            UpdateRemoveButton();
+        }
     }
 }
 
 void QueuePanel::RemoveRow(int index) {
     delete rows_->takeTopLevelItem(index);
+    UpdateRemoveButton();
+}
+
+void QueuePanel::MoveRow(int from, int to) {
+    QTreeWidgetItem* row = rows_->takeTopLevelItem(from);
+    if (row == nullptr) {
+        return;
+    }
+    rows_->insertTopLevelItem(to, row);
+    rows_->setCurrentItem(row);
+}
+
+void QueuePanel::RemoveCurrent() {
+    if (QTreeWidgetItem* row = rows_->currentItem()) {
+        emit RemoveItem(rows_->indexOfTopLevelItem(row));
+    }
+}
+
+void QueuePanel::UpdateRemoveButton() {
+    const QTreeWidgetItem* row = rows_->currentItem();
+    remove_->setEnabled(row != nullptr && !row->data(NameColumn, kConvertingRole).toBool());
 }
 
 void QueuePanel::SetParallelRuns(int runs) {

@@ -6,10 +6,11 @@
 
 #include "queue/queue_item.h"
 #include "window/form_widgets.h"
+#include "window/queue_rows.h"
 
+class Button;
 class QMenu;
 class QSpinBox;
-class QTreeWidget;
 class QTreeWidgetItem;
 
 // The panel below the progress bar that lists the files of a queue.
@@ -29,6 +30,8 @@ class QueuePanel : public Panel {
     void InsertRow(int index, const queue::QueueItem& item);
     void UpdateRow(int index, const queue::QueueItem& item);
     void RemoveRow(int index);
+    // The row follows its item; it stays the current one.
+    void MoveRow(int from, int to);
 
     // The field that sets how many files convert at once.
     void SetParallelRuns(int runs);
@@ -36,6 +39,10 @@ class QueuePanel : public Panel {
 
     QTreeWidget* Rows() const { return rows_; }
     QSpinBox* RunsField() const { return runs_; }
+    // "Remove" takes the current row away, "Clear" the finished ones (every
+    // one while nothing converts).
+    Button* RemoveButton() const { return remove_; }
+    Button* ClearButton() const { return clear_; }
     // The context menu of a row: "Open Containing Folder" and "Remove".
     std::unique_ptr<QMenu> RowMenu(int index);
 
@@ -43,13 +50,20 @@ class QueuePanel : public Panel {
     void OpenResult(int index);
     void OpenFolder(int index);
     void RemoveItem(int index);
+    void MoveItem(int from, int to);
+    void ClearItems();
     void ParallelRunsChanged(int runs);
 
   private:
     void ShowRowMenu(const QPoint& position);
+    void RemoveCurrent();
+    // "Remove" is offered for a current row that is not converting.
+    void UpdateRemoveButton();
 
-    QTreeWidget* rows_;
+    QueueRows* rows_;
     QSpinBox* runs_;
+    Button* remove_;
+    Button* clear_;
 };
 
 // "Waiting", "Converting", "Done", "Failed", "Cancelled", "Refused".

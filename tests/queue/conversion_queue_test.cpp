@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -252,6 +253,121 @@ TEST_F(QueueTest, AMissingConverterFailsEveryItemWithTheEnginesMessage) {
     EXPECT_EQ(queue_.Item(0).reason, "Unable to locate avformat.dll");
     EXPECT_FALSE(queue_.Item(0).ran);
     EXPECT_EQ(finished_, 1);
+}
+
+// A second run counts its own items only: the first run's results are neither
+// done again nor counted again.
+TEST_F(QueueTest, ASecondRunCountsOnlyItsOwnItems) {
+    Add(Input("a.wav"));
+    Add(Input("b.wav"));
+    ASSERT_TRUE(StartAndWait());
+    Add(Input("c.wav", {"exit 1"}));
+    EXPECT_EQ(queue_.Progress().total, 3);  // what waits counts before its run, too
+    ASSERT_TRUE(StartAndWait());
+    const queue::QueueProgress progress = queue_.Progress();
+    EXPECT_EQ(progress.total, 1);
+    EXPECT_EQ(progress.failed, 1);
+    EXPECT_EQ(progress.done, 0);
+    EXPECT_EQ(StandInLog().filter("start ").size(), 3);
+}
+
+TEST_F(QueueTest, AFinishedItemIsRedoneWithItsNewRequest) {
+    const QString a = Input("a.wav");
+    const QString b = Input("b.wav", {"exit 1"});
+    Add(a);
+    Add(b);
+    ASSERT_TRUE(StartAndWait());
+    ASSERT_EQ(States(), (QStringList{"Done", "Failed"}));
+    ASSERT_TRUE(QDir().mkpath(Path("other")));
+    EXPECT_TRUE(queue_.Redo(0, {a, "MP3 Sound (MP3)", Path("other"), {}}));
+    EXPECT_EQ(queue_.Item(0).destination, Path("other") + "/a.mp3");
+    EXPECT_EQ(queue_.Item(0).state, ItemState::Waiting);
+    EXPECT_TRUE(queue_.Redo(1, {b, "MP3 Sound (MP3)", OutputDirectory(), {}}));
+    EXPECT_TRUE(queue_.Item(1).reason.isEmpty());
+    EXPECT_FALSE(queue_.Item(1).ran);
+    ASSERT_TRUE(StartAndWait());
+    EXPECT_EQ(States(), (QStringList{"Done", "Failed"}));
+    EXPECT_EQ(Contents(Path("other") + "/a.mp3"), "converted a.wav\n");
+    EXPECT_EQ(queue_.Progress().total, 2);
+}
+
+TEST_F(QueueTest, OnlyAFinishedItemCanBeRedone) {
+    queue_.SetParallelRuns(1);
+    const QString held = Input("a.wav", {"hold"});
+    Add(held);
+    Add(Input("b.wav"));
+    queue_.Start();
+    const queue::ItemRequest request{held, "MP3 Sound (MP3)", OutputDirectory(), {}};
+    EXPECT_FALSE(queue_.Redo(0, request));  // converting
+    EXPECT_FALSE(queue_.Redo(1, request));  // waiting
+    EXPECT_FALSE(queue_.Redo(2, request));  // out of range
+    Release(held);
+    ASSERT_TRUE(WaitForFinished());
+}
+
+// Clear keeps what runs and, while the queue runs, what waits for its turn.
+TEST_F(QueueTest, ClearRemovesTheFinishedItemsAndWhenIdleTheWaitingOnes) {
+    queue_.SetParallelRuns(1);
+    Add(Input("done.wav"));
+    ASSERT_TRUE(StartAndWait());
+    const QString held = Input("held.wav", {"hold"});
+    Add(held);
+    Add(Input("next.wav"));
+    queue_.Start();
+    QList<int> removed;
+    QObject::connect(&queue_, &ConversionQueue::ItemRemoved, [&](int index) { removed << index; });
+    queue_.Clear();
+    EXPECT_EQ(removed, QList<int>{0});
+    EXPECT_EQ(States(), (QStringList{"Converting", "Waiting"}));
+    Release(held);
+    ASSERT_TRUE(WaitForFinished());
+    Add(Input("later.wav"));
+    queue_.Clear();
+    EXPECT_EQ(queue_.Count(), 0);
+}
+
+struct MoveCase {
+    int from;
+    int to;
+    QStringList order;
+};
+
+class MoveTest : public QueueTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(MoveTest, TheWaitingItemsStartInTheNewOrder) {
+    const MoveCase& c = GetParam();
+    queue_.SetParallelRuns(1);
+    for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
+        Add(Input(name));
+    }
+    QList<std::pair<int, int>> moves;
+    QObject::connect(&queue_, &ConversionQueue::ItemMoved, [&](int from, int to) {
+        moves.append({from, to});
+    });
+    EXPECT_TRUE(queue_.Move(c.from, c.to));
+    if (c.from != c.to) {
+        EXPECT_EQ(moves, (QList<std::pair<int, int>>{{c.from, c.to}}));
+    }
+    ASSERT_TRUE(StartAndWait());
+    QStringList starts;
+    for (const QString& line : StandInLog().filter("start ")) {
+        starts << line.mid(6, 1);
+    }
+    EXPECT_EQ(starts, c.order);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, MoveTest,
+                         ::testing::Values(MoveCase{0, 2, {"b", "c", "a"}},
+                                           MoveCase{2, 0, {"c", "a", "b"}},
+                                           MoveCase{1, 2, {"a", "c", "b"}},
+                                           MoveCase{1, 1, {"a", "b", "c"}}));
+
+TEST_F(QueueTest, AMoveOutOfRangeChangesNothing) {
+    Add(Input("a.wav"));
+    Add(Input("b.wav"));
+    EXPECT_FALSE(queue_.Move(0, 2));
+    EXPECT_FALSE(queue_.Move(-1, 0));
+    EXPECT_EQ(QFileInfo(queue_.Item(0).input).fileName(), "a.wav");
 }
 
 struct ProcessorCase {
