@@ -17,6 +17,7 @@ struct ConversionQueue::Entry {
     bool timed = false;
     // Waiting when the current or last run started, or added while it ran.
     bool inRun = false;
+    LentRun lent;
 };
 
 namespace {
@@ -79,10 +80,11 @@ void SetRequest(QueueItem& item, const ItemRequest& request) {
 
 }  // namespace
 
-int ConversionQueue::Add(const ItemRequest& request) {
+int ConversionQueue::Add(const ItemRequest& request, LentRun lent) {
     auto entry = std::make_unique<Entry>();
     SetRequest(entry->item, request);
     entry->inRun = active_;
+    entry->lent = lent;
     entries_.push_back(std::move(entry));
     const int index = Count() - 1;
     emit ItemAdded(index);
@@ -313,14 +315,19 @@ void ConversionQueue::FillSlots() {
 }
 
 void ConversionQueue::StartEntry(Entry& entry) {
-    auto run = std::make_unique<ItemRun>(applicationDirectory_, stopWithOwner_, this);
+    auto run = entry.lent.engine != nullptr
+                   ? std::make_unique<ItemRun>(*entry.lent.engine, this)
+                   : std::make_unique<ItemRun>(applicationDirectory_, stopWithOwner_, this);
     engine::AVC& engine = run->Engine();
     Entry* const started = &entry;
-    connect(&engine, &engine::AVC::Converting, this, [this, started] { OnConverting(*started); });
-    connect(&engine, &engine::AVC::Complete, this, [this, started] { OnComplete(*started); });
+    // Bound to the run: a lent engine outlives it and may serve another item.
+    connect(&engine, &engine::AVC::Converting, run.get(),
+            [this, started] { OnConverting(*started); });
+    connect(&engine, &engine::AVC::Complete, run.get(), [this, started] { OnComplete(*started); });
 
     ItemWindow window(entry.item);
-    presets::ApplyPresetAndConvert(entry.item.preset, window, engine, entry.item.existing);
+    presets::PresetWindow& read = entry.lent.window != nullptr ? *entry.lent.window : window;
+    presets::ApplyPresetAndConvert(entry.item.preset, read, engine, entry.item.existing);
     if (window.MessageShown()) {
         End(entry, ItemState::Failed, window.Message());
         return;
@@ -341,7 +348,9 @@ void ConversionQueue::StartEntry(Entry& entry) {
 
 void ConversionQueue::OnConverting(Entry& entry) {
     entry.item.progress = ItemProgress(entry.run->Engine());
-    emit ItemChanged(IndexOf(&entry));
+    const int index = IndexOf(&entry);
+    emit ItemChanged(index);
+    emit ItemProgressed(index);
     emit ProgressChanged();
 }
 
@@ -350,6 +359,7 @@ void ConversionQueue::OnComplete(Entry& entry) {
     ItemRun* run = entry.run.release();
     run->deleteLater();
     const engine::AVC& engine = run->Engine();
+    disconnect(&engine, nullptr, run, nullptr);
     entry.item.progress = ItemProgress(engine);
     entry.item.converterOutput = ItemOutput(engine);
     entry.item.leftoverNotice = engine.LastLeftoverNotice();

@@ -9,6 +9,14 @@
 #include "queue/queue_item.h"
 #include "queue/queue_progress.h"
 
+namespace engine {
+class AVC;
+}
+
+namespace presets {
+class PresetWindow;
+}
+
 namespace queue {
 
 class ItemRun;
@@ -17,6 +25,14 @@ class ItemRun;
 // one processor busy, and the desktop stays usable.
 int DefaultParallelRuns();
 int ParallelRunsFor(int onlineProcessors);
+
+// What a front end may lend an item: the engine it runs on instead of one of
+// its own (the engine must outlive the run), and the window the preset
+// routine reads and shows its message in instead of the request.
+struct LentRun {
+    engine::AVC* engine = nullptr;
+    presets::PresetWindow* window = nullptr;
+};
 
 // Files converted with their presets, up to ParallelRuns() at a time, each on
 // an engine of its own. Items start in their order; when one ends the next
@@ -42,7 +58,7 @@ class ConversionQueue : public QObject {
 
     // Appends a waiting item and returns its index. While the queue is
     // active the item is checked against the batch and started in its turn.
-    int Add(const ItemRequest& request);
+    int Add(const ItemRequest& request, LentRun lent = {});
     // Gives a waiting item another request (a preset or folder chosen since
     // it was added); false for an item in any other state.
     bool Replace(int index, const ItemRequest& request);
@@ -83,6 +99,8 @@ class ConversionQueue : public QObject {
     void ItemChanged(int index);
     // Its converter has started.
     void ItemStarted(int index);
+    // Its engine told how far it has come (its Converting event).
+    void ItemProgressed(int index);
     // It reached Done, Failed, Cancelled or Refused; once per item.
     void ItemEnded(int index);
     void ProgressChanged();

@@ -115,10 +115,8 @@ void Form1::ConnectHandlers() {
 }
 
 void Form1::Form_Load(const QString& applicationDirectory) {
+    // Its events come through the queue, which runs a file alone on it.
     AVC1_ = std::make_unique<engine::AVC>(Timer1_, applicationDirectory);
-    connect(AVC1_.get(), &engine::AVC::Converting, this, &Form1::AVC1_Converting);
-    connect(AVC1_.get(), &engine::AVC::Complete, this, &Form1::AVC1_Complete);
-    connect(AVC1_.get(), &engine::AVC::ErrorEvent, this, &Form1::AVC1_ErrorEvent);
     FillLists();
     controls_.Text2->setText(DefaultOutputDirectory(applicationDirectory));
     // Read first: a stored "Custom Format" builds the panels as it is restored.

@@ -55,7 +55,8 @@ class Form1 : public QWidget, public presets::PresetWindow {
     QTimer& Timer2() { return Timer2_; }
     QTimer& Timer3() { return Timer3_; }
     WindowState State() const { return workflow_.State(); }
-    // The files of a choice of several; none while one file is converted alone.
+    // The files of a choice of several; while one file is converted alone,
+    // that one.
     const queue::ConversionQueue& Queue() const { return queue_; }
     // Shown while the queue has files.
     QueuePanel* QueuePanel1() const { return queuePanel_; }
@@ -100,6 +101,7 @@ class Form1 : public QWidget, public presets::PresetWindow {
     void AVC1_Converting();
     void AVC1_Complete();
     void AVC1_ErrorEvent(const QString& ErrorMessage);
+    void SingleRun_Finished();
     void ShowState();
     void ReturnToReady();
     // The control of the first step still to do: the input "....." without an
@@ -147,6 +149,8 @@ class Form1 : public QWidget, public presets::PresetWindow {
     StatusLink statusLink_;
     // The file the single run writes, for the way to the result.
     QString runDestination_;
+    // The queue holds a file converted alone, shown as the design shows one run.
+    bool singleRun_ = false;
     // The bar shows the run's real part; Timer3 leaves it alone.
     bool barFollowsRun_ = false;
     bool customShown_ = false;

@@ -73,12 +73,17 @@ void Form1::ConnectQueue() {
         queuePanel_->InsertRow(index, queue_.Item(index));
         ShowListLength();
     });
+    connect(&queue_, &queue::ConversionQueue::ItemProgressed, this, [this] {
+        if (singleRun_) {
+            AVC1_Converting();
+        }
+    });
     connect(&queue_, &queue::ConversionQueue::ItemChanged, this,
             [this](int index) { queuePanel_->UpdateRow(index, queue_.Item(index)); });
     connect(&queue_, &queue::ConversionQueue::ItemRemoved, this, [this](int index) {
         queuePanel_->RemoveRow(index);
         ShowListLength();
-        if (queue_.Count() == 0) {
+        if (queue_.Count() == 0 && !singleRun_) {
             ShowQueuePanel(false);
             controls_.Text1->clear();
             inputFileName_.clear();
@@ -102,7 +107,7 @@ void Form1::ConnectQueue() {
 }
 
 void Form1::AddFiles(const QStringList& files) {
-    if (files.isEmpty() || (queue_.Count() == 0 && State() != WindowState::Ready)) {
+    if (files.isEmpty() || singleRun_) {
         return;  // a single run goes on; the input button is off as well
     }
     if (queue_.Count() == 0 && files.size() == 1 && controls_.Text1->text().isEmpty()) {
@@ -161,9 +166,9 @@ queue::ConversionIndex Form1::ListedConversions() const {
     return listed;
 }
 
-// Step 1 tells how many files the list holds.
+// Step 1 tells how many files the list holds; a file alone keeps its path.
 void Form1::ShowListLength() {
-    if (queue_.Count() > 0) {
+    if (queue_.Count() > 0 && !singleRun_) {
         controls_.Text1->setText(FilesText(queue_.Count()));
     }
 }
@@ -209,7 +214,7 @@ bool Form1::RedoFinished() {
 }
 
 void Form1::Queue_ProgressChanged() {
-    if (!queue_.IsActive()) {
+    if (!queue_.IsActive() || singleRun_) {
         return;
     }
     const queue::QueueProgress progress = queue_.Progress();
@@ -230,6 +235,10 @@ void Form1::Queue_ProgressChanged() {
 }
 
 void Form1::Queue_Finished() {
+    if (singleRun_) {
+        SingleRun_Finished();
+        return;
+    }
     const queue::QueueProgress progress = queue_.Progress();
     const QString status = QueueEndStatus(progress, FailedNames(queue_));
     const QString result = ResultPath(queue_);

@@ -2,7 +2,6 @@
 #include <QFileInfo>
 #include <QWidget>
 
-#include "presets/apply_preset.h"
 #include "presets/custom_controls.h"
 #include "window/extension_rule.h"
 #include "window/form1.h"
@@ -97,26 +96,19 @@ void Form1::Command1_Click() {
     }
     workflow_.Start();
     ShowState();
-    runDestination_ =
-        presets::PresetDestination(controls_.Combo1->currentText(), *this).value_or(QString());
-    presets::ApplyPresetAndConvert(controls_.Combo1->currentText(), *this, *AVC1_);
-    // A start that raised no event and left no converter running (a preset
-    // outside the catalogue) would otherwise leave the window waiting.
-    if (workflow_.State() == WindowState::Starting && !AVC1_->IsRunning()) {
-        ReturnToReady();
-    }
+    // A file alone is a queue of one, run on the window's own engine and
+    // read from the window; the panel stays hidden, the list empty once it
+    // has ended.
+    singleRun_ = true;
+    queue_.Add(RequestFor(controls_.Text1->text()), {.engine = AVC1_.get(), .window = this});
+    runDestination_ = queue_.Item(0).destination;
+    queue_.Start();
 }
 
 void Form1::Command3_Click() {
-    if (queue_.IsActive()) {
-        workflow_.Cancel();
-        ShowState();
-        queue_.Cancel();
-        return;
-    }
-    AVC1_->CancelConvert();
     workflow_.Cancel();
     ShowState();
+    queue_.Cancel();
 }
 
 void Form1::AVC1_Converting() {
@@ -166,6 +158,22 @@ void Form1::AVC1_Complete() {
     barFollowsRun_ = false;
     Timer1_.stop();
     ReturnToReady();
+}
+
+// The queue of one has ended: the engine's Complete, or its ErrorEvent when
+// nothing was started.
+void Form1::SingleRun_Finished() {
+    const queue::QueueItem item = queue_.Item(0);
+    queue_.Remove(0);
+    singleRun_ = false;
+    if (item.ran) {
+        AVC1_Complete();
+    } else if (item.reason.isEmpty()) {
+        Timer1_.stop();
+        ReturnToReady();
+    } else {
+        AVC1_ErrorEvent(item.reason);
+    }
 }
 
 void Form1::AVC1_ErrorEvent(const QString& ErrorMessage) {

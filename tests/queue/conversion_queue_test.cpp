@@ -11,7 +11,9 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include "engine/avc.h"
 #include "queue_fixture.h"
+#include "tests/presets/fake_window.h"
 
 namespace {
 
@@ -368,6 +370,55 @@ TEST_F(QueueTest, AMoveOutOfRangeChangesNothing) {
     EXPECT_FALSE(queue_.Move(0, 2));
     EXPECT_FALSE(queue_.Move(-1, 0));
     EXPECT_EQ(QFileInfo(queue_.Item(0).input).fileName(), "a.wav");
+}
+
+// A queue of one on the window's own engine: each run binds to it for its
+// time only, so a second item on the same engine is told its end once.
+TEST_F(QueueTest, AnItemRunsOnTheEngineLentForIt) {
+    QTimer timer;
+    engine::AVC engine(timer, Path("app"));
+    int progressed = 0;
+    QObject::connect(&queue_, &ConversionQueue::ItemProgressed, [&](int) { ++progressed; });
+    const QString first = Input("a.wav");
+    queue_.Add({first, "MP3 Sound (MP3)", OutputDirectory(), {}}, {.engine = &engine});
+    ASSERT_TRUE(StartAndWait());
+    EXPECT_TRUE(engine.Arguments().contains(first));
+    EXPECT_GT(progressed, 0);
+    ASSERT_TRUE(queue_.Remove(0));
+
+    const QString second = Input("b.wav", {"fail Invalid data found when processing input"});
+    queue_.Add({second, "MP3 Sound (MP3)", OutputDirectory(), {}}, {.engine = &engine});
+    ASSERT_TRUE(StartAndWait());
+    EXPECT_EQ(States(), QStringList{"Failed"});
+    EXPECT_TRUE(engine.Arguments().contains(second));
+    EXPECT_EQ(events_.filter("end ").size(), 2);
+    EXPECT_EQ(finished_, 2);
+    EXPECT_FALSE(timer.isActive());
+}
+
+// A file the window converts alone is read from the window, and a preset the
+// catalogue lacks is told there, as the preset routine tells it.
+TEST_F(QueueTest, AnItemOnALentWindowIsReadAndAnsweredThere) {
+    QTimer timer;
+    engine::AVC engine(timer, Path("app"));
+    FakeWindow window;
+    window.input = Input("a.wav");
+    window.outputDirectory = OutputDirectory() + "/";
+    window.fileTitle = "a.wav";
+    queue_.Add({window.input, "MP3 Sound (MP3)", OutputDirectory(), {}},
+               {.engine = &engine, .window = &window});
+    ASSERT_TRUE(StartAndWait());
+    EXPECT_EQ(States(), QStringList{"Done"});
+    EXPECT_TRUE(engine.Arguments().contains(OutputDirectory() + "/a.mp3"));
+
+    queue_.Add({window.input, "MP3 Sound (MP4)", OutputDirectory(), {}},
+               {.engine = &engine, .window = &window});
+    ASSERT_TRUE(StartAndWait());
+    ASSERT_EQ(window.messages.size(), 1);
+    EXPECT_EQ(window.messages[0].text, "Error: MP3 Sound (MP4) is not defined.");
+    EXPECT_EQ(window.messages[0].title, "Not Supported");
+    EXPECT_EQ(queue_.Item(1).state, ItemState::Failed);
+    EXPECT_FALSE(queue_.Item(1).ran);
 }
 
 struct ProcessorCase {

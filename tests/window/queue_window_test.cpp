@@ -425,6 +425,49 @@ TEST_F(QueueWindowTest, EveryControlSaysWhatItIsFor) {
     EXPECT_EQ(Controls().Text2->toolTip(), Controls().Text2->text());
 }
 
+// A file alone runs as a queue of one behind the design's face: no panel,
+// its path in Step 1, the design's texts, and an empty list afterwards.
+TEST_F(QueueWindowTest, AFileAloneIsAQueueOfOneThatShowsAsOneRun) {
+    InstallConverter({"waitfor " + InApp("go")});
+    Start();
+    const QSize before = Form().size();
+    ChooseInputs(MakeInputs({"clip.avi"}));
+    ConvertAs("MP3 Sound (MP3)");
+    ASSERT_TRUE(WaitForState(WindowState::Converting));
+    ASSERT_EQ(Form().Queue().Count(), 1);
+    EXPECT_EQ(Form().Queue().Item(0).state, queue::ItemState::Converting);
+    EXPECT_EQ(Status(), "Converting");
+    EXPECT_FALSE(Panel().isVisible());
+    EXPECT_EQ(Form().size(), before);
+    EXPECT_EQ(Controls().Text1->text(), InApp("clip.avi"));
+    // Files dropped meanwhile wait for the run to end, as the input button does.
+    Drop({QUrl::fromLocalFile(MakeInputFile("other.avi"))});
+    EXPECT_EQ(Form().Queue().Count(), 1);
+
+    Release();
+    ASSERT_TRUE(WaitForState(WindowState::Ready));
+    EXPECT_EQ(Status(), "Conversion Complete");
+    EXPECT_EQ(Form().Queue().Count(), 0);
+    EXPECT_FALSE(Panel().isVisible());
+    EXPECT_EQ(Controls().Text1->text(), InApp("clip.avi"));
+    EXPECT_FALSE(Form().Timer1().isActive());
+}
+
+// Converted into its own folder with its own extension, a file would be
+// written onto itself: refused before anything starts, the reason in Label9.
+TEST_F(QueueWindowTest, AFileAloneThatWouldOverwriteItselfIsRefused) {
+    InstallConverter({"mark " + InApp("started")});
+    Start();
+    Controls().Text2->setText(AppDir() + "/");
+    ChooseInputs(MakeInputs({"song.mp3"}));
+    ConvertAs("MP3 Sound (MP3)");
+    EXPECT_EQ(Form().State(), WindowState::Ready);
+    EXPECT_EQ(Status(), InApp("song.mp3") + " would be converted onto itself");
+    EXPECT_FALSE(Controls().pb1->isVisible());
+    EXPECT_FALSE(QFile::exists(InApp("started")));
+    EXPECT_EQ(Form().Queue().Count(), 0);
+}
+
 TEST_F(QueueWindowTest, TheParallelRunsAreStoredAndRestored) {
     Start();
     EXPECT_EQ(Panel().ParallelRuns(), queue::DefaultParallelRuns());
