@@ -400,6 +400,18 @@ TEST_F(QueueWindowTest, FilesDroppedOnTheRowsJoinTheList) {
     EXPECT_EQ(Rows().topLevelItemCount(), 3);
 }
 
+TEST_F(QueueWindowTest, TheQueuesButtonsFollowItsRowsInTheTabChain) {
+    Start();
+    ChooseInputs(MakeInputs({"a.wav", "b.wav"}));
+    QList<QWidget*> seen;
+    for (QWidget* w = &Rows(); w != Controls().Label21; w = w->nextInFocusChain()) {
+        if (w == Panel().RemoveButton() || w == Panel().ClearButton()) {
+            seen << w;
+        }
+    }
+    EXPECT_EQ(seen, (QList<QWidget*>{Panel().RemoveButton(), Panel().ClearButton()}));
+}
+
 TEST_F(QueueWindowTest, EveryControlSaysWhatItIsFor) {
     Start();
     Controls().Combo1->setCurrentText("Custom Format");
