@@ -91,8 +91,11 @@ int Convert(const CliOptions& options, std::ostream& out, std::ostream& err,
     QObject::connect(&interrupts, &InterruptWatcher::Interrupted, &batch,
                      &ConversionBatch::Interrupt);
     const int parallelRuns = options.jobs > 0 ? options.jobs : queue::DefaultParallelRuns();
-    return batch.Run(
-        {options.preset, outputDirectory, options.inputs, parallelRuns, options.noClobber});
+    const engine::ExistingDestination existing =
+        options.noClobber  ? engine::ExistingDestination::Keep
+        : options.keepBoth ? engine::ExistingDestination::KeepBoth
+                           : engine::ExistingDestination::Replace;
+    return batch.Run({options.preset, outputDirectory, options.inputs, parallelRuns, existing});
 }
 
 }  // namespace

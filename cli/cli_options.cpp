@@ -95,6 +95,8 @@ ParsedArguments ParseArguments(const QStringList& arguments) {
             listPresets = true;
         } else if (argument == QLatin1String("--no-clobber") || argument == QLatin1String("-n")) {
             options.noClobber = true;
+        } else if (argument == QLatin1String("--keep-both")) {
+            options.keepBoth = true;
         } else if (TakeValue(kPresetOption, arguments, i, value, parsed.error)) {
             role = ArgumentRole::Preset;
             SetOnce(kPresetOption, value, options.preset, parsed.error);
@@ -124,6 +126,8 @@ ParsedArguments ParseArguments(const QStringList& arguments) {
         if (!options.preset.isEmpty() || !options.inputs.isEmpty()) {
             parsed.error = QStringLiteral("--list-presets takes no other arguments");
         }
+    } else if (options.noClobber && options.keepBoth) {
+        parsed.error = QStringLiteral("--no-clobber and --keep-both cannot be given together");
     } else if (options.preset.isEmpty()) {
         parsed.error = QStringLiteral("--preset NAME is required");
     } else if (options.inputs.isEmpty()) {
@@ -134,7 +138,7 @@ ParsedArguments ParseArguments(const QStringList& arguments) {
 
 QString UsageText() {
     return QStringLiteral(
-        "Usage: quorvane-cli -p NAME [-o DIR] [-j N] [-n] [--] INPUT...\n"
+        "Usage: quorvane-cli -p NAME [-o DIR] [-j N] [-n | --keep-both] [--] INPUT...\n"
         "       quorvane-cli --list-presets\n"
         "       quorvane-cli --help | --version\n");
 }
@@ -147,7 +151,7 @@ QString HelpText() {
                "at a time.\n"
                "The output file is named after the input: its name without its extension\n"
                "(\"clip.webm\" gives \"clip\"), then the preset's extension. An existing file of\n"
-               "that name is replaced, unless -n is given.\n"
+               "that name is replaced, unless -n or --keep-both is given.\n"
                "\n"
                "Options:\n"
                "  -p, --preset NAME     the preset, exactly as --list-presets prints it (quote\n"
@@ -157,6 +161,8 @@ QString HelpText() {
                "  -j, --jobs N          how many files convert at once, 1 to 64 (default: half\n"
                "                        the online processors, at least 1)\n"
                "  -n, --no-clobber      skip an input whose output file exists already\n"
+               "      --keep-both       keep an existing output file and name the new one\n"
+               "                        after it with the next free number: \"clip (1).mp3\"\n"
                "      --list-presets    print the preset names, one a line, and exit\n"
                "  -h, --help            print this text and exit\n"
                "      --version         print the program's version and exit\n"
@@ -169,7 +175,8 @@ QString HelpText() {
                "others still convert.\n"
                "\n"
                "For each input the destination is printed when it starts, then the outcome and\n"
-               "the time taken. Every error line begins with \"quorvane-cli: \". On a terminal,\n"
+               "the time taken, with the name really written where --keep-both chose another.\n"
+               "Every error line begins with \"quorvane-cli: \". On a terminal,\n"
                "standard error shows a line per running file (percentage, elapsed time, time\n"
                "left, speed) and a summary, redrawn in place; otherwise, when one file\n"
                "converts at a time, a line at each tenth of the way and at least every half\n"

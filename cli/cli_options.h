@@ -17,6 +17,9 @@ struct CliOptions {
     int jobs = 0;
     // An input whose destination exists already is skipped, not converted.
     bool noClobber = false;
+    // The existing destination stays and the result gets the next free
+    // name beside it ("clip (1).mp3").
+    bool keepBoth = false;
 };
 
 inline constexpr int kMaxJobs = 64;

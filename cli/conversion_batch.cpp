@@ -60,6 +60,7 @@ int ConversionBatch::Run(const BatchRequest& request) {
     clocks_.assign(count, QElapsedTimer());
     steps_.assign(count, StepLog());
     announced_.assign(count, false);
+    asked_.assign(count, QString());
     clock_.start();
     QEventLoop loop;
     connect(&queue_, &queue::ConversionQueue::Finished, &loop, &QEventLoop::quit);
@@ -92,13 +93,12 @@ void ConversionBatch::AddInputs(const BatchRequest& request) {
         }
         // Checked here and again by the converter at its very last step, so
         // that a file that appears meanwhile is kept too.
-        const engine::ExistingDestination existing = request.noClobber
-                                                         ? engine::ExistingDestination::Keep
-                                                         : engine::ExistingDestination::Replace;
-        const int item = queue_.Add({input, request.preset, request.outputDirectory, {}, existing});
+        const int item =
+            queue_.Add({input, request.preset, request.outputDirectory, {}, request.existing});
         const QFileInfo destination(queue_.Item(item).destination);
         // A link to nowhere would be written through: it counts as there.
-        if (request.noClobber && (destination.exists() || destination.isSymLink())) {
+        if (request.existing == engine::ExistingDestination::Keep &&
+            (destination.exists() || destination.isSymLink())) {
             WriteSkipped(queue_.Item(item));
             queue_.Remove(item);
             leftOut.push_back(input);
@@ -170,11 +170,18 @@ void ConversionBatch::OnEnded(int item) {
         WriteLine(err_, kErrorPrefix + EscapedText(entry.leftoverNotice));
     }
     switch (entry.state) {
-        case queue::ItemState::Done:
-            WriteAbout(
-                out_, item,
-                QStringLiteral("done in ") + ElapsedText(clocks_[std::size_t(item)].elapsed()));
+        case queue::ItemState::Done: {
+            QString done =
+                QStringLiteral("done in ") + ElapsedText(clocks_[std::size_t(item)].elapsed());
+            // --keep-both found the name taken and wrote beside it.
+            if (entry.destination != asked_[std::size_t(item)]) {
+                done += QStringLiteral(" as ") + EscapedText(entry.destination) +
+                        QStringLiteral(" (") + EscapedText(asked_[std::size_t(item)]) +
+                        QStringLiteral(" exists)");
+            }
+            WriteAbout(out_, item, done);
             break;
+        }
         case queue::ItemState::Failed:
             // A run that could not start was never announced.
             Announce(item);
@@ -210,6 +217,7 @@ void ConversionBatch::Announce(int item) {
     }
     announced_[std::size_t(item)] = true;
     const queue::QueueItem& entry = queue_.Item(item);
+    asked_[std::size_t(item)] = entry.destination;
     WriteLine(out_,
               EscapedText(entry.input) + QStringLiteral(" -> ") + EscapedText(entry.destination));
     lastLineItem_ = item;

@@ -25,8 +25,9 @@ struct BatchRequest {
     QString outputDirectory;
     QStringList inputs;
     int parallelRuns = 1;
-    // An input whose destination exists is skipped (not a failure).
-    bool noClobber = false;
+    // Replace, Keep (an input whose destination exists is skipped, not a
+    // failure) or KeepBoth (the result goes beside it).
+    engine::ExistingDestination existing = engine::ExistingDestination::Replace;
 };
 
 // Where the progress goes (standard error): a terminal of some width, or a log.
@@ -58,7 +59,7 @@ class ConversionBatch : public QObject {
     void Interrupt(int signalNumber);
 
   private:
-    // Queues the inputs, leaving out the unreadable ones and, with noClobber,
+    // Queues the inputs, leaving out the unreadable ones and, with Keep,
     // those whose destination exists, each with a line saying so.
     void AddInputs(const BatchRequest& request);
     void RefuseOverwritesOf(const std::vector<QString>& leftOut);
@@ -82,6 +83,8 @@ class ConversionBatch : public QObject {
     std::vector<QElapsedTimer> clocks_;
     std::vector<StepLog> steps_;
     std::vector<bool> announced_;
+    // The destination each started item asked for.
+    std::vector<QString> asked_;
     int lastLineItem_ = -1;
     bool failedBeforeStart_ = false;  // an input unreadable or refused
     int interruptedBy_ = 0;

@@ -7,6 +7,7 @@
 
 #include <variant>
 
+#include "converter/describe.h"
 #include "converter/encodable.h"
 #include "converter/ffmpeg_listing.h"
 #include "converter/ffmpeg_lookup.h"
@@ -27,6 +28,7 @@ namespace converter {
 namespace {
 
 constexpr std::string_view kEncodableQuery = "--encodable";
+constexpr std::string_view kDescribeQuery = "--describe";
 
 // For people on standard error, and as the run's reason on standard output,
 // where no text of FFmpeg's can stand in for it.
@@ -115,6 +117,21 @@ int AnswerEncodable(const std::vector<std::string>& names, const ToolSettings& s
     return 0;
 }
 
+// "--describe FILE": the one describe record of the file.
+int AnswerDescribe(const std::vector<std::string>& files, std::ostream& messages) {
+    if (files.size() != 1) {
+        Report(messages, "usage: avformat.dll --describe FILE");
+        return kExitUsage;
+    }
+    const posix::Result<protocol::MediaDescription> description = DescribeMedia(files.front());
+    if (!description) {
+        Report(messages, description.Error());
+        return kExitRefused;
+    }
+    WriteText(STDOUT_FILENO, protocol::DescribeRecord(*description));
+    return 0;
+}
+
 // Refusals before anything is made; empty when the job may go on.
 std::optional<int> Refusal(const Invocation& invocation, std::ostream& messages) {
     if (const std::optional<std::string> problem = StrayWordProblem(invocation)) {
@@ -134,7 +151,7 @@ std::optional<int> Refusal(const Invocation& invocation, std::ostream& messages)
                              " is a directory; nothing was converted");
         return kExitRefused;
     }
-    if (!invocation.overwrite && Exists(invocation.destination)) {
+    if (!invocation.overwrite && !invocation.keepBoth && Exists(invocation.destination)) {
         Report(messages, "the destination " + invocation.destination +
                              " exists and replacing it was not asked for");
         return kExitDestinationKept;
@@ -226,12 +243,14 @@ int ConvertInto(TemporaryOutput& output, const Invocation& invocation, const std
         Report(messages, *failure);
         return kExitOutputFailed;
     }
-    const auto replace =
-        invocation.overwrite ? TemporaryOutput::Replace::Yes : TemporaryOutput::Replace::No;
+    const auto replace = invocation.overwrite  ? TemporaryOutput::Replace::Yes
+                         : invocation.keepBoth ? TemporaryOutput::Replace::KeepBoth
+                                               : TemporaryOutput::Replace::No;
     if (const posix::Status committed = output.Commit(replace); !committed) {
         Report(messages, committed.Error());
         return output.DestinationKept() ? kExitDestinationKept : kExitOutputFailed;
     }
+    WriteText(STDOUT_FILENO, protocol::DestinationRecord(output.CommittedPath()));
     return 0;
 }
 
@@ -241,6 +260,9 @@ int RunConverter(const std::vector<std::string>& arguments, const ToolSettings& 
                  std::ostream& messages) {
     if (!arguments.empty() && arguments.front() == kEncodableQuery) {
         return AnswerEncodable({arguments.begin() + 1, arguments.end()}, settings, messages);
+    }
+    if (!arguments.empty() && arguments.front() == kDescribeQuery) {
+        return AnswerDescribe({arguments.begin() + 1, arguments.end()}, messages);
     }
     TerminationWatch watch;
     const std::optional<Invocation> invocation = ParseInvocation(arguments);

@@ -25,7 +25,10 @@
 //     that FFmpeg finished has end=1;
 //   - for each of the tool's own messages, "quorvane-message <text>": the
 //     last one is the reason a failed run gives;
-//   - "quorvane-leftover <path>" when the temporary file could not be removed.
+//   - "quorvane-leftover <path>" when the temporary file could not be removed;
+//   - "quorvane-destination <path>" once the result is in place: the
+//     destination, or with "-keep_both" the free name it took beside an
+//     existing file ("clip (1).mp3", see protocol/numbered_name.h).
 // - Standard error: FFmpeg's log and whatever FFmpeg writes on its standard
 //   output, unchanged, each log line tagged with its level ("[error] ", after
 //   FFmpeg's "[component @ 0x...] " where it has one), and the tool's own
@@ -39,12 +42,18 @@
 //       quorvane-encodable xvid yes libxvid
 // and exits 0; without FFmpeg, or when FFmpeg lists nothing, it says why on
 // standard error and exits as a conversion would.
+//
+// Asked "avformat.dll --describe FILE", it tells what the file is in one
+// record (protocol/media_description.h) and exits 0, reading the file with
+// FFmpeg's demuxers in-process; for a file that is no media it writes a
+// message record and exits kExitRefused.
 namespace converter {
 
 // Exit codes of the tool's own; otherwise it exits with FFmpeg's status.
 enum ToolExitCode : int {
     kExitUsage = 64,    // no "-i SOURCE ... DESTINATION", or a stray word
-    kExitRefused = 65,  // not a local input, the destination is the source or a directory
+    kExitRefused = 65,  // not a local input, the destination is the source or a directory,
+                        // or a file to describe that is no media
     // without "-y" the destination exists, at the start or at the move
     kExitDestinationKept = protocol::kExitDestinationKept,
     kExitOutputFailed = 73,  // no temporary file, a result that failed its check, or no move

@@ -62,4 +62,11 @@ bool TakeOverMode(const std::string& temporary, const std::string& destination,
     return true;
 }
 
+bool TakeNewFileMode(const std::string& temporary, std::string& error) {
+    if (chmod(temporary.c_str(), kNewFileMode & ~CurrentUmask()) != 0) {
+        return Fail(error, "cannot set the permissions of " + temporary);
+    }
+    return true;
+}
+
 }  // namespace converter

@@ -21,4 +21,7 @@ bool FlushFolderOf(const std::string& path, std::string& error);
 // less the umask.
 bool TakeOverMode(const std::string& temporary, const std::string& destination, std::string& error);
 
+// Gives `temporary` the mode FFmpeg would give a new file.
+bool TakeNewFileMode(const std::string& temporary, std::string& error);
+
 }  // namespace converter

@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::string_view kInputOption = "-i";
 constexpr std::string_view kOverwriteOption = "-y";
+constexpr std::string_view kKeepBothOption = "-keep_both";
 // Options of the dialect that stand alone; every other option takes the next
 // word as its value, whatever it looks like ("-g -1").
 constexpr std::string_view kFlags[] = {"-y",  "-sameq",    "-deinterlace", "-vn",    "-an", "-sn",
@@ -73,6 +74,8 @@ std::optional<Invocation> ParseInvocation(const std::vector<std::string>& argume
     for (auto option = input + 2; option != arguments.end() - 1; ++option) {
         if (*option == kOverwriteOption) {
             invocation.overwrite = true;
+        } else if (*option == kKeepBothOption) {
+            invocation.keepBoth = true;
         } else {
             invocation.outputOptions.push_back(*option);
         }
@@ -81,6 +84,9 @@ std::optional<Invocation> ParseInvocation(const std::vector<std::string>& argume
 }
 
 std::optional<std::string> StrayWordProblem(const Invocation& invocation) {
+    if (invocation.overwrite && invocation.keepBoth) {
+        return std::string("\"-y\" and \"-keep_both\" ask for opposite things; give one");
+    }
     if (std::optional<std::string> problem = StrayWordIn(invocation.inputOptions)) {
         return problem;
     }

@@ -14,16 +14,20 @@ namespace converter {
 struct Invocation {
     std::vector<std::string> inputOptions;
     std::string source;
-    // Between the source and the destination, "-y" taken out.
+    // Between the source and the destination, "-y" and "-keep_both" taken out.
     std::vector<std::string> outputOptions;
     std::string destination;
     bool overwrite = false;
+    // "-keep_both": an existing destination stays and the result is given
+    // the next free name beside it.
+    bool keepBoth = false;
 };
 
 // Empty when there is no "-i SOURCE" followed by at least a destination.
 std::optional<Invocation> ParseInvocation(const std::vector<std::string>& arguments);
 
-// Why the options do not describe exactly one input and one output, or empty.
+// Why the options do not describe exactly one input and one output, or ask
+// both to replace and to keep an existing destination; or empty.
 // A word that is neither an option nor an option's value would be a second
 // output to FFmpeg, written outside the protection of the temporary file.
 std::optional<std::string> StrayWordProblem(const Invocation& invocation);

@@ -104,6 +104,30 @@ void AddStream(StreamFacts& kind, std::optional<double> seconds) {
     }
 }
 
+std::optional<int> Positive(int value) {
+    return value > 0 ? std::optional<int>(value) : std::nullopt;
+}
+
+// What the first stream of its kind says of its shape.
+void TakeShape(const AVStream& stream, const StreamFacts& kind, MediaShape& shape) {
+    if (kind.present) {
+        return;
+    }
+    const AVCodecParameters& codec = *stream.codecpar;
+    if (codec.codec_type == AVMEDIA_TYPE_VIDEO) {
+        shape.width = Positive(codec.width);
+        shape.height = Positive(codec.height);
+        const AVRational rate =
+            stream.avg_frame_rate.num > 0 ? stream.avg_frame_rate : stream.r_frame_rate;
+        if (rate.num > 0 && rate.den > 0) {
+            shape.framesPerSecond = av_q2d(rate);
+        }
+    } else {
+        shape.channels = Positive(codec.ch_layout.nb_channels);
+        shape.sampleRate = Positive(codec.sample_rate);
+    }
+}
+
 void ReadFacts(const AVFormatContext& context, MediaFacts& facts) {
     facts.seconds = Seconds(context.duration, AV_TIME_BASE_Q);
     facts.secondsTrusted = context.duration_estimation_method == AVFMT_DURATION_FROM_PTS ||
@@ -114,10 +138,12 @@ void ReadFacts(const AVFormatContext& context, MediaFacts& facts) {
         switch (stream.codecpar->codec_type) {
             case AVMEDIA_TYPE_VIDEO:
                 if ((stream.disposition & AV_DISPOSITION_ATTACHED_PIC) == 0) {
+                    TakeShape(stream, facts.video, facts.shape);
                     AddStream(facts.video, seconds);
                 }
                 break;
             case AVMEDIA_TYPE_AUDIO:
+                TakeShape(stream, facts.audio, facts.shape);
                 AddStream(facts.audio, seconds);
                 break;
             default:

@@ -18,6 +18,16 @@ struct StreamFacts {
     std::optional<double> seconds;
 };
 
+// What the first video and the first sound stream say of themselves, where
+// the file tells.
+struct MediaShape {
+    std::optional<int> width;
+    std::optional<int> height;
+    std::optional<double> framesPerSecond;
+    std::optional<int> channels;
+    std::optional<int> sampleRate;
+};
+
 struct MediaFacts {
     bool opened = false;
     // FFmpeg's reason when the file could not be opened.
@@ -30,6 +40,7 @@ struct MediaFacts {
     // Cover pictures do not count as video.
     StreamFacts video;
     StreamFacts audio;
+    MediaShape shape;
 };
 
 struct DemuxerFunctions;

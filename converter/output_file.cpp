@@ -16,6 +16,7 @@
 
 #include "converter/durable_file.h"
 #include "converter/invocation.h"
+#include "protocol/numbered_name.h"
 #include "protocol/temporary_name.h"
 
 namespace converter {
@@ -86,6 +87,22 @@ void RemoveStaleTemporaries(int folderFd, const struct stat* source,
             RemoveIfStale(folderFd, entry->d_name, source, registry);
         }
     }
+}
+
+// renameat2 with RENAME_NOREPLACE, or a hard link where the file system lacks
+// the flag: neither ever replaces. 0, or -1 with errno set.
+int MoveWithoutReplacing(int folder, const char* from, const char* to) {
+    if (renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return -1;
+    }
+    if (linkat(folder, from, folder, to, 0) != 0) {
+        return -1;
+    }
+    unlinkat(folder, from, 0);
+    return 0;
 }
 
 posix::Failure FolderFailure(const std::string& folder) {
@@ -186,7 +203,10 @@ posix::Status TemporaryOutput::Commit(Replace replace) {
     }
     const std::string destination = folder_ + "/" + destinationName_;
     std::string error;
-    if (!TakeOverMode(Path(), destination, error)) {
+    // A result kept beside another file is a new file.
+    const bool modeTaken = replace == Replace::KeepBoth ? TakeNewFileMode(Path(), error)
+                                                        : TakeOverMode(Path(), destination, error);
+    if (!modeTaken) {
         return posix::Failure{error};
     }
     struct stat moved {};
@@ -196,27 +216,23 @@ posix::Status TemporaryOutput::Commit(Replace replace) {
     }
     name_.clear();
     registry_.Leave(moved);
-    if (!FlushFolderOf(destination, error)) {
+    if (!FlushFolderOf(CommittedPath(), error)) {
         return posix::Failure{error};
     }
     return posix::Done{};
 }
 
 posix::Status TemporaryOutput::MoveOnto(const std::string& destination, Replace replace) {
+    if (replace == Replace::KeepBoth) {
+        return MoveBesideExisting(destination);
+    }
     const int folder = folderFd_.Get();
-    if (replace == Replace::Yes) {
-        if (renameat(folder, name_.c_str(), folder, destinationName_.c_str()) == 0) {
-            return posix::Done{};
-        }
-    } else if (renameat2(folder, name_.c_str(), folder, destinationName_.c_str(),
-                         RENAME_NOREPLACE) == 0) {
+    const int moved = replace == Replace::Yes
+                          ? renameat(folder, name_.c_str(), folder, destinationName_.c_str())
+                          : MoveWithoutReplacing(folder, name_.c_str(), destinationName_.c_str());
+    if (moved == 0) {
+        committedName_ = destinationName_;
         return posix::Done{};
-    } else if (errno == EINVAL || errno == ENOSYS) {
-        // A file system without the flag: a link, too, never replaces.
-        if (linkat(folder, name_.c_str(), folder, destinationName_.c_str(), 0) == 0) {
-            unlinkat(folder, name_.c_str(), 0);
-            return posix::Done{};
-        }
     }
     if (errno == EEXIST && replace == Replace::No) {
         destinationKept_ = true;
@@ -226,6 +242,26 @@ posix::Status TemporaryOutput::MoveOnto(const std::string& destination, Replace 
     }
     return posix::Failure{"cannot move the result onto " + destination + ": " +
                           std::strerror(errno)};
+}
+
+// The destination's own name first, then "name (1)", "name (2)"...: the first
+// one the move finds free.
+posix::Status TemporaryOutput::MoveBesideExisting(const std::string& destination) {
+    for (int number = 0; number <= protocol::kMaxNameNumber; ++number) {
+        const std::string name =
+            number == 0 ? destinationName_ : protocol::NumberedName(destinationName_, number);
+        if (MoveWithoutReplacing(folderFd_.Get(), name_.c_str(), name.c_str()) == 0) {
+            committedName_ = name;
+            return posix::Done{};
+        }
+        if (errno != EEXIST) {
+            return posix::Failure{"cannot move the result beside " + destination + ": " +
+                                  std::strerror(errno)};
+        }
+    }
+    return posix::Failure{"no free name is left beside " + destination + " (up to " +
+                          protocol::NumberedName(destinationName_, protocol::kMaxNameNumber) +
+                          "); nothing was replaced"};
 }
 
 posix::Status TemporaryOutput::Discard() {

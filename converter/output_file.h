@@ -23,7 +23,9 @@ namespace converter {
 // renamed.
 class TemporaryOutput {
   public:
-    enum class Replace { Yes, No };
+    // KeepBoth: an existing destination stays, and the result takes the
+    // first free name of protocol/numbered_name.h beside it.
+    enum class Replace { Yes, No, KeepBoth };
 
     // Fails when the folder takes no new file. `source` is the run's input.
     static posix::Result<TemporaryOutput> Create(const std::string& destination,
@@ -51,9 +53,12 @@ class TemporaryOutput {
     // it onto the destination and puts the rename on the disk. Fails, leaving
     // the file to Discard, when the folder is no longer the one the
     // destination names, or, with Replace::No, when the destination exists by
-    // then (DestinationKept tells).
+    // then (DestinationKept tells). Whether a name is free is decided by the
+    // move itself, so a file that appears meanwhile is never replaced.
     posix::Status Commit(Replace replace);
     bool DestinationKept() const { return destinationKept_; }
+    // Absolute: where Commit put the result.
+    std::string CommittedPath() const { return folder_ + "/" + committedName_; }
 
     // Removes the file; fails, naming it, when it cannot be removed.
     posix::Status Discard();
@@ -63,12 +68,14 @@ class TemporaryOutput {
                     posix::Descriptor file, std::string destinationName,
                     TemporaryRegistry registry);
     posix::Status MoveOnto(const std::string& destination, Replace replace);
+    posix::Status MoveBesideExisting(const std::string& destination);
 
     std::string folder_;
     posix::Descriptor folderFd_;
     std::string name_;  // empty once committed or removed
     posix::Descriptor file_;
     std::string destinationName_;
+    std::string committedName_;
     TemporaryRegistry registry_;
     bool destinationKept_ = false;
 };

@@ -77,6 +77,9 @@ void AVC::setDeInterlace(bool StrValue) {
 void AVC::setSameQuality(bool StrValue) {
     settings_.SameQuality = StrValue;
 }
+void AVC::setKeepBoth(bool StrValue) {
+    settings_.KeepBoth = StrValue;
+}
 void AVC::setVideoSize(const QString& StrValue) {
     settings_.VideoSize = StrValue;
 }
@@ -223,6 +226,7 @@ void AVC::FinishRun() {
     lastMessage_ = run->Reason();
     lastLeftoverNotice_ = run->LeftoverNotice();
     lastLines_ = run->LastLines();
+    lastDestination_ = lastOutcome_ == Outcome::Succeeded ? run->Destination() : QString();
     lastProgress_ = run->Progress();
     if (lastOutcome_ == Outcome::Succeeded && lastProgress_.totalKnown) {
         lastProgress_.fraction = 1;
@@ -255,6 +259,9 @@ QString AVC::LastLeftoverNotice() const {
 }
 QStringList AVC::LastLines() const {
     return lastLines_;
+}
+QString AVC::LastDestination() const {
+    return lastDestination_;
 }
 ConversionProgress AVC::Progress() const {
     return run_ ? run_->Progress() : lastProgress_;

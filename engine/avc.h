@@ -44,6 +44,7 @@ class AVC : public QObject, public ConversionJob {
     void setDestFile(const QString& StrValue) override;
     void setDeInterlace(bool StrValue) override;
     void setSameQuality(bool StrValue) override;
+    void setKeepBoth(bool StrValue) override;
     void setVideoSize(const QString& StrValue) override;
     void setVideoBitrate(const QString& StrValue) override;
     void setVideoFrameRate(const QString& StrValue) override;
@@ -76,6 +77,9 @@ class AVC : public QObject, public ConversionJob {
     QString LastLeftoverNotice() const;
     // The last lines of that run's log, cleaned the same way, for a failure box.
     QStringList LastLines() const;
+    // The file the last successful run wrote: the job's destination, or the
+    // free name beside it that a KeepBoth job took; empty after any other end.
+    QString LastDestination() const;
     // How far the running run has come; after Complete, how far the last one
     // came, complete after a success when its total was known.
     engine::ConversionProgress Progress() const;
@@ -107,6 +111,7 @@ class AVC : public QObject, public ConversionJob {
     QString lastMessage_;
     QString lastLeftoverNotice_;
     QStringList lastLines_;
+    QString lastDestination_;
     ConversionProgress lastProgress_;
     bool stopWithOwner_ = false;
 };

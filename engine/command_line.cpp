@@ -19,6 +19,7 @@ void ForEachOption(const JobSettings& s, bool overWrite, Visit visit) {
         }
     };
     flag("-y", overWrite);
+    flag("-keep_both", s.KeepBoth);
     option("-b", s.VideoBitrate);
     option("-r", s.VideoFrameRate);
     option("-s", s.VideoSize);

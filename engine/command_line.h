@@ -7,8 +7,9 @@
 
 namespace engine {
 
-// The converter's options: "-y" when overwriting, then every setting that is
-// set in its fixed order, each option followed by one blank.
+// The converter's options: "-y" when overwriting, "-keep_both" when asked,
+// then every setting that is set in its fixed order, each option followed by
+// one blank.
 QString OptionString(const JobSettings& settings, bool overWrite);
 
 // The command line text: tool path (quoted when it holds a blank), " -i ",

@@ -5,8 +5,9 @@
 namespace engine {
 
 // Per job: whether an existing destination is replaced (ConvertMedia's
-// OverWrite) or kept, the job then being skipped.
-enum class ExistingDestination { Replace, Keep };
+// OverWrite), kept with the job then skipped, or kept with the result given
+// the next free name beside it ("clip (1).mp3", the job's KeepBoth).
+enum class ExistingDestination { Replace, Keep, KeepBoth };
 
 // What a preset needs from the conversion engine: the job's write-only
 // settings and the start. `AVC` implements it; tests may record through it.
@@ -24,6 +25,9 @@ class ConversionJob {
     virtual void setDestFile(const QString& StrValue) = 0;
     virtual void setDeInterlace(bool StrValue) = 0;
     virtual void setSameQuality(bool StrValue) = 0;
+    // With OverWrite false: an existing destination stays and the result
+    // takes the next free name beside it.
+    virtual void setKeepBoth(bool StrValue) = 0;
     virtual void setVideoSize(const QString& StrValue) = 0;
     virtual void setVideoBitrate(const QString& StrValue) = 0;
     virtual void setVideoFrameRate(const QString& StrValue) = 0;

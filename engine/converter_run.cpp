@@ -103,6 +103,10 @@ void ConverterRun::Take(protocol::ToolRecords records) {
     for (const protocol::ProgressRecord& record : records.progress) {
         estimate_.Add(record, now);
     }
+    // Only a name the tool can have given this job's result is believed.
+    if (records.destination && IsResultFileFor(*records.destination, destination)) {
+        reportedDestination_ = std::move(records.destination);
+    }
     if (!records.messages.empty()) {
         toolMessage_ = std::move(records.messages.back());
     }
@@ -110,6 +114,19 @@ void ConverterRun::Take(protocol::ToolRecords records) {
         leftoverNotice_ = LeftoverText(records.leftovers.back());
     }
     // What is no record on this channel is not ours: neither obeyed nor shown.
+}
+
+// Written as the job's destination was (relative or not), with the name the
+// tool took: its folder was checked to be the same.
+QString ConverterRun::Destination() const {
+    if (!reportedDestination_) {
+        return options_.destination;
+    }
+    const std::string& reported = *reportedDestination_;
+    const std::size_t slash = reported.find_last_of('/');
+    const QString name = QFile::decodeName(QByteArray::fromStdString(
+        slash == std::string::npos ? reported : reported.substr(slash + 1)));
+    return options_.destination.left(options_.destination.lastIndexOf(u'/') + 1) + name;
 }
 
 void ConverterRun::ConverterExited() {

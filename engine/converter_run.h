@@ -60,6 +60,9 @@ class ConverterRun {
         return FailureReason(log_, toolMessage_, temporary_, options_.destination);
     }
     QStringList LastLines() const { return log_.LastLines(); }
+    // Where the result went: the job's destination, or the free name beside
+    // it that the tool reported having taken.
+    QString Destination() const;
     // Names the temporary file that neither the tool nor we could remove,
     // or is empty.
     QString LeftoverNotice() const { return leftoverNotice_; }
@@ -90,6 +93,7 @@ class ConverterRun {
     // The tool's temporary file, when its first record named one that it can be.
     std::optional<std::string> temporary_;
     std::optional<std::string> toolMessage_;
+    std::optional<std::string> reportedDestination_;
     QString leftoverNotice_;
     bool pipeClosed_ = false;
     bool errorPipeClosed_ = false;

@@ -22,6 +22,9 @@ struct JobSettings {
     QString MaxVideoBitrate;
     bool DeInterlace = false;
     bool SameQuality = false;
+    // Not one of the converter's own settings: asks the tool to keep an
+    // existing destination and write beside it.
+    bool KeepBoth = false;
     QString AudioCodec;
     QString AudioFourCCTag;
     QString AudioBitrate;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/posix/file_identity.h"
+#include "protocol/numbered_name.h"
 #include "protocol/temporary_name.h"
 
 namespace engine {
@@ -29,6 +30,11 @@ std::string NameOf(const std::string& path) {
 
 bool IsTemporaryFileFor(const std::string& path, const std::string& destination) {
     return protocol::IsTemporaryNameFor(NameOf(path), NameOf(destination)) &&
+           posix::IsSameFile(FolderOf(path), FolderOf(destination));
+}
+
+bool IsResultFileFor(const std::string& path, const std::string& destination) {
+    return protocol::NameNumber(NameOf(path), NameOf(destination)).has_value() &&
            posix::IsSameFile(FolderOf(path), FolderOf(destination));
 }
 

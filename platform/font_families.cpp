@@ -1,5 +1,8 @@
 #include "platform/font_families.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <array>
 
 namespace platform {
@@ -18,6 +21,11 @@ constexpr std::array kSubstitutions = {
     Substitution{"MS Sans Serif", {"Liberation Sans", "DejaVu Sans"}},
     Substitution{"Arial", {"Liberation Sans", "DejaVu Sans"}},
 };
+
+// Faces of one width the usual desktops carry, for a system whose fixed font
+// resolves to a proportional one.
+constexpr std::array kMonospaceFamilies = {"DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono",
+                                           "Nimbus Mono PS"};
 
 }  // namespace
 
@@ -41,6 +49,29 @@ QStringList FamilyList(const QString& family) {
 QFont WithFamily(QFont font, const QString& family) {
     font.setFamilies(FamilyList(family));
     return font;
+}
+
+bool HasFixedAdvances(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    // A narrow and a wide letter, several times, so that rounding cannot hide a difference.
+    return metrics.horizontalAdvance(QStringLiteral("iiii")) ==
+           metrics.horizontalAdvance(QStringLiteral("MMMM"));
+}
+
+QFont MonospaceFont() {
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (HasFixedAdvances(system)) {
+        return system;
+    }
+    for (const char* name : kMonospaceFamilies) {
+        QFont font = system;
+        font.setFamilies({QString::fromLatin1(name)});
+        // A missing family would resolve to some other face.
+        if (QFontInfo(font).family() == QLatin1String(name) && HasFixedAdvances(font)) {
+            return font;
+        }
+    }
+    return system;
 }
 
 }  // namespace platform

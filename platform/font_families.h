@@ -22,4 +22,13 @@ QStringList FamilyList(const QString& family);
 // font asking for family through FamilyList.
 QFont WithFamily(QFont font, const QString& family);
 
+// Whether every glyph of font has one width, measured: fontconfig does not
+// call every such face monospaced ("Noto Sans Mono" is not, to Qt).
+bool HasFixedAdvances(const QFont& font);
+
+// A face whose glyphs all have one width, for text laid out in columns: the
+// system's fixed font when it measures so, else the first installed family
+// of the table's monospaced ones that does, in the system fixed font's size.
+QFont MonospaceFont();
+
 }  // namespace platform

@@ -106,6 +106,7 @@ void ApplyPresetAndConvert(const QString& name, PresetWindow& window, Conversion
     }
     job.setSourceFile(window.Text1());
     job.setDestFile(*PresetDestination(name, window));
+    job.setKeepBoth(existing == engine::ExistingDestination::KeepBoth);
     bool overWrite = existing == engine::ExistingDestination::Replace;
     job.ConvertMedia(overWrite);
 }

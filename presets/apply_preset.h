@@ -10,7 +10,8 @@ namespace presets {
 
 // Applies the named preset (or, for "Custom Format", the custom controls) to
 // the job, sets source and destination from the window and starts the job with
-// OverWrite true, or false when the existing destination is to be kept. A
+// OverWrite true, or false when the existing destination is to be kept (with
+// KeepBoth set when the result is to go beside it). A
 // name outside the catalogue only shows "Not Supported".
 void ApplyPresetAndConvert(
     const QString& name, PresetWindow& window, engine::ConversionJob& job,

@@ -92,6 +92,10 @@ std::string LeftoverRecord(std::string_view path) {
     return WordRecord(kLeftoverRecordPrefix, path);
 }
 
+std::string DestinationRecord(std::string_view path) {
+    return WordRecord(kDestinationRecordPrefix, path);
+}
+
 std::string EncodableRecord(const EncodableAnswer& answer) {
     std::string_view verdict = "unknown";
     for (const auto& [value, word] : kVerdictWords) {
@@ -166,6 +170,8 @@ void RecordReader::TakeLine(ToolRecords& records) {
         records.messages.push_back(std::move(*message));
     } else if (std::optional<std::string> leftover = WordAfter(line, kLeftoverRecordPrefix)) {
         records.leftovers.push_back(std::move(*leftover));
+    } else if (std::optional<std::string> destination = WordAfter(line, kDestinationRecordPrefix)) {
+        records.destination = std::move(destination);
     } else {
         records.otherText += line;
         records.otherText += '\n';

@@ -26,6 +26,10 @@ inline constexpr std::string_view kTemporaryRecordPrefix = "quorvane-temporary "
 inline constexpr std::string_view kMessageRecordPrefix = "quorvane-message ";
 // "quorvane-leftover <path>": the temporary file could not be removed.
 inline constexpr std::string_view kLeftoverRecordPrefix = "quorvane-leftover ";
+// "quorvane-destination <path>": the file the result was moved to, written
+// once it is there; another name than the one asked for when an existing
+// file was kept beside it (see numbered_name.h).
+inline constexpr std::string_view kDestinationRecordPrefix = "quorvane-destination ";
 // "quorvane-encodable NAME VERDICT ENCODER": the answers of
 // "avformat.dll --encodable NAME...", one per name.
 inline constexpr std::string_view kEncodableRecordPrefix = "quorvane-encodable ";
@@ -47,6 +51,7 @@ std::optional<std::string> UnescapedWord(std::string_view word);
 std::string TemporaryRecord(std::string_view path);
 std::string MessageRecord(std::string_view text);
 std::string LeftoverRecord(std::string_view path);
+std::string DestinationRecord(std::string_view path);
 
 enum class Encodability {
     Encodes,
@@ -77,6 +82,8 @@ struct ToolRecords {
     std::vector<ProgressRecord> progress;
     std::vector<std::string> messages;
     std::vector<std::string> leftovers;
+    // The last destination record.
+    std::optional<std::string> destination;
     // Lines that are no record, line feeds kept: shown, never obeyed.
     std::string otherText;
 };

@@ -365,6 +365,8 @@ void ConversionQueue::OnComplete(Entry& entry) {
     entry.item.leftoverNotice = engine.LastLeftoverNotice();
     switch (engine.LastOutcome()) {
         case engine::AVC::Outcome::Succeeded:
+            // A kept-both result went beside the file asked for.
+            entry.item.destination = engine.LastDestination();
             End(entry, ItemState::Done, QString());
             break;
         case engine::AVC::Outcome::Cancelled:

@@ -25,7 +25,8 @@ struct ItemRequest {
 
 struct QueueItem : ItemRequest {
     ItemState state = ItemState::Waiting;
-    // The file the preset writes; empty when the preset is unknown.
+    // The file the preset writes, once Done the one the run wrote (beside it
+    // for KeepBoth); empty when the preset is unknown.
     QString destination;
     // Why the item failed or was refused.
     QString reason;

@@ -5,7 +5,6 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <algorithm>
-#include <utility>
 
 namespace window {
 namespace {
@@ -16,11 +15,19 @@ const QString kDefaultAction = QStringLiteral("default");
 // The installed icon and desktop file are both named after the program.
 const QString kDesktopName = QStringLiteral("quorvane");
 constexpr int kServerDecidesTimeout = -1;
+// The answer only tells which notification is ours; a service that takes
+// longer is not waited for.
+constexpr int kAnswerTimeoutMs = 10000;
 
 }  // namespace
 
 DesktopNotifier::DesktopNotifier(QDBusConnection bus, FileManager& fileManager, QObject* parent)
-    : QObject(parent), bus_(std::move(bus)), fileManager_(fileManager) {
+    : QObject(parent), bus_(bus), fileManager_(fileManager) {
+    SetBus(bus);
+}
+
+void DesktopNotifier::SetBus(const QDBusConnection& bus) {
+    bus_ = bus;
     if (!bus_.isConnected()) {
         return;
     }
@@ -45,7 +52,7 @@ void DesktopNotifier::Notify(const QString& summary, const QString& body,
     const QVariantMap hints{{QStringLiteral("desktop-entry"), kDesktopName}};
     call << QStringLiteral("Quorvane") << replacesNothing << kDesktopName << summary << body
          << actions << hints << kServerDecidesTimeout;
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, kAnswerTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, resultPath](QDBusPendingCallWatcher* answered) {
                 if (!answered->isError()) {

@@ -28,6 +28,9 @@ class DesktopNotifier : public QObject, public Notifier {
   public:
     DesktopNotifier(QDBusConnection bus, FileManager& fileManager, QObject* parent = nullptr);
 
+    // The bus once it has answered; until then nothing is notified.
+    void SetBus(const QDBusConnection& bus);
+
     void Notify(const QString& summary, const QString& body, const QString& resultPath) override;
 
   private slots:

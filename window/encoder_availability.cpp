@@ -49,6 +49,9 @@ void GreyItems(QComboBox& list, const QHash<QString, QString>& reasons) {
     if (model == nullptr) {
         return;
     }
+    // An editable list puts its current item's text back into the field
+    // whenever that item changes, and a stored text need not be that item's.
+    const QString text = list.currentText();
     for (int row = 0; row < model->rowCount(); ++row) {
         QStandardItem* item = model->item(row);
         const auto reason = reasons.constFind(item->text());
@@ -56,6 +59,9 @@ void GreyItems(QComboBox& list, const QHash<QString, QString>& reasons) {
             item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
             item->setToolTip(*reason);
         }
+    }
+    if (list.isEditable() && list.currentText() != text) {
+        list.setEditText(text);
     }
 }
 

@@ -1,7 +1,6 @@
 #include "window/failure_box.h"
 
 #include <QDialogButtonBox>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -12,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/color_value.h"
+#include "platform/font_families.h"
 #include "window/failure_hints.h"
 #include "window/form1_layout.h"
 #include "window/layout_font.h"
@@ -70,7 +70,7 @@ FailureBox::FailureBox(QWidget* parent, const QString& text, const QString& titl
     lines_->setReadOnly(true);
     lines_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     lines_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    lines_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    lines_->setFont(platform::MonospaceFont());
     lines_->setPlaceholderText(QStringLiteral("The converter wrote nothing."));
     lines_->setPlainText(lastLines.join(u'\n'));
     firstErrorLine_ = FirstErrorLine(lastLines);

@@ -25,6 +25,9 @@ class DesktopFileManager : public QObject, public FileManager {
   public:
     DesktopFileManager(QDBusConnection bus, LinkOpener& folderOpener, QObject* parent = nullptr);
 
+    // The bus once it has answered; until then folders open through the link opener.
+    void SetBus(const QDBusConnection& bus) { bus_ = bus; }
+
     void ShowItem(const QString& path) override;
 
   signals:

@@ -3,7 +3,8 @@
 #include <sys/stat.h>
 
 #include <QFile>
-#include <QStandardPaths>
+#include <QFileInfo>
+#include <QUuid>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,10 +20,15 @@ QString SectionKey(const QString& key) {
     return kSection + u'/' + key;
 }
 
-// Where QSettings keeps the user's INI file for the application.
+// Where QSettings keeps the application's file in the user's scope, as
+// QSettings itself names it (folder and extension are Qt's to choose). Asked
+// of a QSettings for an organisation nobody has: making one reads its files,
+// and none of those can exist.
 QString UserSettingsFile() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
-           kApplication + u'/' + kApplication + QStringLiteral(".conf");
+    const QString nobody = kApplication + u'-' + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QSettings probe(QSettings::IniFormat, QSettings::UserScope, nobody, kApplication);
+    const QFileInfo probed(probe.fileName());
+    return QFileInfo(probed.path()).path() + u'/' + kApplication + u'/' + probed.fileName();
 }
 
 // QSettings reads its file as it is made, so the check comes first.
@@ -56,12 +62,10 @@ QString SettingsFileProblem(const QString& fileName) {
     return QStringLiteral("is not a regular file");
 }
 
-SettingsOptionsStore::SettingsOptionsStore()
-    : settings_(OpenUnlessUnsafe(UserSettingsFile(), [] {
-          return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                             kApplication, kApplication);
-      })) {}
+SettingsOptionsStore::SettingsOptionsStore() : SettingsOptionsStore(UserSettingsFile()) {}
 
+// The one file named: a QSettings of the user's scope would also read the
+// organisation's and the system's files, each of which could hang it.
 SettingsOptionsStore::SettingsOptionsStore(const QString& fileName)
     : settings_(OpenUnlessUnsafe(fileName, [&fileName] {
           return std::make_unique<QSettings>(fileName, QSettings::IniFormat);

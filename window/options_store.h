@@ -24,7 +24,8 @@ class OptionsStore {
 // reason goes to standard error.
 class SettingsOptionsStore : public OptionsStore {
   public:
-    // The user's configuration directory (~/.config/Vantrel/Vantrel.conf).
+    // The file QSettings names for the application in the user's scope
+    // ($XDG_CONFIG_HOME/Vantrel/Vantrel.ini); only that file is read.
     SettingsOptionsStore();
     // A file of the caller's choosing.
     explicit SettingsOptionsStore(const QString& fileName);

@@ -9,9 +9,19 @@
 
 namespace window {
 
+namespace {
+
+// A connection by a name nobody uses: not connected, and made at once, before
+// the bus is asked for and Qt D-Bus is busy with it.
+QDBusConnection NoBusYet() {
+    return QDBusConnection(QStringLiteral("quorvane: no bus yet"));
+}
+
+}  // namespace
+
 Program::Program(const QString& applicationDirectory, const QStringList& files)
-    : files_(QDBusConnection::sessionBus(), links_),
-      notifier_(QDBusConnection::sessionBus(), files_),
+    : files_(NoBusYet(), links_),
+      notifier_(NoBusYet(), files_),
       form_(applicationDirectory, options_,
             {.Dialogs = dialogs_,
              .Messages = dialogs_,
@@ -20,6 +30,10 @@ Program::Program(const QString& applicationDirectory, const QStringList& files)
              .Files = files_,
              .Notifications = notifier_}) {
     QObject::connect(&files_, &DesktopFileManager::ShowFailed, &form_, &Form1::ShowItemFailed);
+    QObject::connect(&bus_, &SessionBus::Connected, &form_, [this](const QDBusConnection& bus) {
+        files_.SetBus(bus);
+        notifier_.SetBus(bus);
+    });
     form_.AddFiles(files);
 }
 

@@ -10,6 +10,7 @@
 #include "window/file_manager.h"
 #include "window/form1.h"
 #include "window/options_store.h"
+#include "window/session_bus.h"
 #include "window/web_links.h"
 
 // The program as the desktop starts it: the user's stored options, the
@@ -33,6 +34,9 @@ class Program {
     DesktopFileManager files_;
     DesktopNotifier notifier_;
     Form1 form_;
+    // Asked last: while Qt D-Bus makes the connection, it holds the lock that
+    // making the services' connections takes.
+    SessionBus bus_;
 };
 
 // The application's names and icon, set before any window is made.

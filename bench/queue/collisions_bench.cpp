@@ -95,8 +95,7 @@ int main(int argc, char** argv) {
     std::printf(
         "collision check: %d files %.1f ms, %d x %d files %.1f ms (median of %d), ratio %.3f, "
         "bar %.1f; %d files %.1f ms\n",
-        kLarge, Median(largeSeconds) * 1e3, kLarge / kSmall, kSmall,
-        Median(fourSeconds) * 1e3, runs, ratio, kBar, kLarge / 2,
-        Median(windowSeconds) * 1e3);
+        kLarge, Median(largeSeconds) * 1e3, kLarge / kSmall, kSmall, Median(fourSeconds) * 1e3,
+        runs, ratio, kBar, kLarge / 2, Median(windowSeconds) * 1e3);
     return ratio <= kBar ? 0 : 1;
 }

@@ -98,6 +98,7 @@ TEST_F(CompletionTest, OptionsDirectoriesAndFiles) {
         QStringList replies;
     } cases[] = {
         {{"--no"}, {"--no-clobber"}},
+        {{"-p", "WMA", "--ke"}, {"--keep-both"}},
         {{"-p", "WMA", "--o"}, {"--output-dir"}},
         {{"--v"}, {"--version"}},
         {{"-o", ""}, {"out"}},

@@ -78,21 +78,25 @@ TEST(ParseArgumentsTest, JobsInEveryForm) {
     }
 }
 
-TEST(ParseArgumentsTest, NoClobberInEitherForm) {
+TEST(ParseArgumentsTest, NoClobberInEitherFormAndKeepBoth) {
     const struct {
         QStringList arguments;
         bool noClobber;
+        bool keepBoth;
     } cases[] = {
-        {{"-p", "WMA", "a.avi"}, false},
-        {{"-p", "WMA", "-n", "a.avi"}, true},
-        {{"--no-clobber", "-p", "WMA", "a.avi"}, true},
-        {{"-p", "WMA", "--", "-n"}, false},
+        {{"-p", "WMA", "a.avi"}, false, false},
+        {{"-p", "WMA", "-n", "a.avi"}, true, false},
+        {{"--no-clobber", "-p", "WMA", "a.avi"}, true, false},
+        {{"-p", "WMA", "--", "-n"}, false, false},
+        {{"-p", "WMA", "--keep-both", "a.avi"}, false, true},
+        {{"-p", "WMA", "--", "--keep-both"}, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         const cli::ParsedArguments parsed = ParseArguments(c.arguments);
         EXPECT_EQ(parsed.error.toStdString(), "");
         EXPECT_EQ(parsed.options.noClobber, c.noClobber);
+        EXPECT_EQ(parsed.options.keepBoth, c.keepBoth);
     }
 }
 
@@ -122,6 +126,8 @@ TEST(ParseArgumentsTest, UsageErrors) {
         {"-p", "WMA", "--preset=MP3", "a.avi"},
         {"-p", "WMA", "-o", "a", "--output-dir=b", "c.avi"},
         {"-p", "WMA", "--no-clobber=yes", "a.avi"},
+        {"-p", "WMA", "--keep-both", "-n", "a.avi"},
+        {"-p", "WMA", "--keep-both=yes", "a.avi"},
         {"-p", "WMA", "-nj2", "a.avi"},
         {"-p", "WMA", "--preset-name", "a.avi"},
         {"-p", "WMA", "--versions"},

@@ -37,6 +37,11 @@ appears)
     printf 'made meanwhile\n' > "$destination"
     echo 'quorvane-message the%20destination%20appeared'; exit 66 ;;
 leftover) echo 'quorvane-leftover /out/.a.quorvane-Ab12Cd34Ef56Gh78.wma'; exit 1 ;;
+beside)
+    beside="${destination%.*} (1).${destination##*.}"
+    printf 'converted\n' > "$beside"
+    record=$(printf %s "$PWD/$beside" | sed 's/%/%25/g; s/ /%20/g')
+    printf 'quorvane-destination %s\n' "$record" ;;
 "link "*)
     set -- $(head -n 1 -- "$source")
     ln "$here/$2" "$here/$3"; printf 'converted\n' > "$destination" ;;
@@ -113,7 +118,8 @@ TEST_F(CliRunTest, HelpDescribesOptionsAndExitStatuses) {
     const CliResult result = Run({"--help"});
 
     EXPECT_EQ(result.exitCode, 0);
-    for (const char* text : {"--preset NAME", "--output-dir DIR", "--list-presets", "130"}) {
+    for (const char* text :
+         {"--preset NAME", "--output-dir DIR", "--list-presets", "--keep-both", "130"}) {
         EXPECT_TRUE(result.out.contains(text)) << text;
     }
 }
@@ -291,6 +297,25 @@ TEST_F(CliRunTest, NoClobberKeepsADestinationThatAppearsDuringTheRun) {
     WriteFile("b.avi", "ok\n");
     ASSERT_EQ(Run({"-p", "WMA", "-o", "out", "b.avi"}).exitCode, 0);
     EXPECT_TRUE(ReadFile("arguments").split('\n').contains("-y"));
+}
+
+// How the tool writes beside an existing file is its own test's; here the
+// program asks for it and tells the name the tool took.
+TEST_F(CliRunTest, KeepBothAsksTheConverterAndTellsTheNameWritten) {
+    WriteFile("a.avi", "beside\n");
+    WriteFile("out/a.wma", "precious\n");
+
+    const CliResult result = Run({"-p", "WMA", "--keep-both", "-o", "out", "a.avi"});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(result.out.startsWith("a.avi -> out/a.wma\n  done in "));
+    EXPECT_TRUE(result.out.endsWith(" as out/a (1).wma (out/a.wma exists)\n"))
+        << result.out.toStdString();
+    const QList<QByteArray> arguments = ReadFile("arguments").split('\n');
+    EXPECT_TRUE(arguments.contains("-keep_both"));
+    EXPECT_FALSE(arguments.contains("-y"));
+    EXPECT_EQ(ReadFile("out/a.wma"), "precious\n");
 }
 
 TEST_F(CliRunTest, ATemporaryFileLeftBehindIsNamed) {

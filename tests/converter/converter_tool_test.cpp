@@ -312,6 +312,30 @@ TEST_F(ConverterTool, KeepsAnExistingDestinationWhenReplacingWasNotAskedFor) {
     EXPECT_FALSE(FfmpegRan());
 }
 
+// Media itself is described by the media tests; here what is not media.
+TEST_F(ConverterTool, DescribesNoFileThatIsNotMediaAndSaysWhy) {
+    ASSERT_EQ(mkfifo((dir_.Path() / "in/pipe.wav").c_str(), 0600), 0);
+    const struct {
+        fs::path file;
+        const char* reason;
+    } cases[] = {
+        {Source(), "is not media that this FFmpeg reads"},
+        {dir_.Path() / "in/pipe.wav", "is not a regular file"},
+        {dir_.Path() / "in/missing.wav", "cannot be read"},
+    };
+    for (const auto& c : cases) {
+        const SplitResult result = RunSplit({"--describe", c.file}, "succeed");
+        EXPECT_EQ(result.status, converter::kExitRefused) << c.file;
+        EXPECT_EQ(result.records.find("quorvane-describe"), std::string::npos) << result.records;
+        EXPECT_NE(result.records.find(protocol::kMessageRecordPrefix), std::string::npos);
+        EXPECT_NE(result.log.find(c.reason), std::string::npos) << result.log;
+    }
+    EXPECT_EQ(RunSplit({"--describe"}, "succeed").status, converter::kExitUsage);
+    EXPECT_EQ(RunSplit({"--describe", Source(), Source()}, "succeed").status,
+              converter::kExitUsage);
+    EXPECT_FALSE(FfmpegRan());
+}
+
 TEST_F(ConverterTool, WithoutFfmpegItSaysWhatToInstallInOneLine) {
     const ProcessResult result =
         test_support::RunProgram(AVFORMAT_TOOL, {"-i", Source(), "-y", Out("clip.mp3")},
@@ -568,22 +592,93 @@ TEST_F(ConverterTool, AFileNameCannotMakeARecord) {
     EXPECT_EQ(ReadFile(Out(".victim.wav")), kPrecious);
 }
 
-// Without "-y" a destination that appears while FFmpeg works is kept: the
-// move at the end refuses to replace it.
-TEST_F(ConverterTool, ADestinationThatAppearsDuringTheRunIsKeptWithoutReplace) {
+// A destination that appears while FFmpeg works: with "-y" it is replaced;
+// without, the move at the end refuses to replace it; with "-keep_both" the
+// result takes the next free name and the record names it.
+struct AppearingCase {
+    const char* name;
+    Words choice;
+    int status;
+    Words entries;
+    const char* written;  // the file that holds the result, if any
+};
+
+void PrintTo(const AppearingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class AppearingDestination : public ConverterTool,
+                             public ::testing::WithParamInterface<AppearingCase> {};
+
+TEST_P(AppearingDestination, IsTreatedAsAsked) {
+    const AppearingCase& c = GetParam();
     const fs::path go = Log("go");
-    ChildProgram tool(AVFORMAT_TOOL, {"-i", Source(), Out("clip.wav")},
+    Words arguments = {"-i", Source()};
+    arguments.insert(arguments.end(), c.choice.begin(), c.choice.end());
+    arguments.push_back(Out("clip.wav"));
+    ChildProgram tool(AVFORMAT_TOOL, arguments,
                       Environment("succeed", "", {"FAKE_FFMPEG_WAIT_FOR=" + go.string()}),
                       Log("tool-output"));
     ASSERT_TRUE(WaitFor([&] { return FfmpegRan(); }));
     WriteFile(Out("clip.wav"), kPrecious);
+    WriteFile(Out("clip (1).wav.part"), kPrecious);
     WriteFile(go, "");
     const ProcessResult result = tool.Wait();
-    EXPECT_EQ(result.status, converter::kExitDestinationKept) << result.output;
-    EXPECT_NE(result.output.find("appeared during the conversion"), std::string::npos)
+    EXPECT_EQ(result.status, c.status) << result.output;
+    EXPECT_EQ(DirectoryEntries(dir_.Path() / "out"), c.entries);
+    if (c.written == nullptr) {
+        EXPECT_EQ(ReadFile(Out("clip.wav")), kPrecious);
+        EXPECT_NE(result.output.find("appeared during the conversion"), std::string::npos)
+            << result.output;
+        EXPECT_EQ(result.output.find("quorvane-destination"), std::string::npos);
+        return;
+    }
+    EXPECT_NE(ReadFile(Out(c.written)), kPrecious);
+    EXPECT_NE(result.output.find(protocol::DestinationRecord(Out(c.written).string())),
+              std::string::npos)
         << result.output;
-    EXPECT_EQ(ReadFile(Out("clip.wav")), kPrecious);
+    if (c.written != std::string("clip.wav")) {
+        EXPECT_EQ(ReadFile(Out("clip.wav")), kPrecious);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, AppearingDestination,
+    ::testing::Values(
+        AppearingCase{"Replace", {"-y"}, 0, {"clip (1).wav.part", "clip.wav"}, "clip.wav"},
+        AppearingCase{"KeepBoth",
+                      {"-keep_both"},
+                      0,
+                      {"clip (1).wav", "clip (1).wav.part", "clip.wav"},
+                      "clip (1).wav"},
+        AppearingCase{"Skip",
+                      {},
+                      converter::kExitDestinationKept,
+                      {"clip (1).wav.part", "clip.wav"},
+                      nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConverterTool, KeepBothWithoutAnExistingFileTakesTheNameAskedFor) {
+    const ProcessResult result =
+        Run({"-i", Source(), "-ab", "128", "-keep_both", Out("clip.wav")}, "succeed");
+    EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(DirectoryEntries(dir_.Path() / "out"), Words{"clip.wav"});
+    EXPECT_NE(result.output.find(protocol::DestinationRecord(Out("clip.wav").string())),
+              std::string::npos)
+        << result.output;
+    // The tool's own word never reaches FFmpeg.
+    const Words ffmpeg = FfmpegArguments();
+    EXPECT_EQ(std::find(ffmpeg.begin(), ffmpeg.end(), "-keep_both"), ffmpeg.end());
+}
+
+TEST_F(ConverterTool, ReplaceAndKeepBothTogetherAreAUsageError) {
+    WriteFile(Out("clip.wav"), kPrecious);
+    const ProcessResult result =
+        Run({"-i", Source(), "-y", "-keep_both", Out("clip.wav")}, "succeed");
+    EXPECT_EQ(result.status, converter::kExitUsage);
+    EXPECT_NE(result.output.find("opposite things"), std::string::npos) << result.output;
+    EXPECT_EQ(ReadFile(Out("clip.wav")), kPrecious);
+    EXPECT_FALSE(FfmpegRan());
 }
 
 TEST_F(ConverterTool, AnOutputFolderMovedDuringTheRunIsNotWrittenInto) {

@@ -79,6 +79,68 @@ TEST(TemporaryOutput, WithoutReplaceCommitStillMovesOntoNoFile) {
     EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"clip.avi"});
 }
 
+// "Keep both": the first name the move finds free, whatever is there already.
+struct KeepBothCase {
+    const char* destination;
+    std::vector<std::string> existing;
+    const char* taken;
+};
+
+TEST(TemporaryOutput, KeepBothTakesTheFirstFreeNumberedName) {
+    const KeepBothCase cases[] = {
+        {"clip.mp3", {}, "clip.mp3"},
+        {"clip.mp3", {"clip.mp3"}, "clip (1).mp3"},
+        {"clip.mp3", {"clip.mp3", "clip (1).mp3", "clip (2).mp3"}, "clip (3).mp3"},
+        // A gap is filled.
+        {"clip.mp3", {"clip.mp3", "clip (2).mp3"}, "clip (1).mp3"},
+        {"notes", {"notes"}, "notes (1)"},
+        {".mp3", {".mp3"}, ".mp3 (1)"},
+        {".hidden.mp3", {".hidden.mp3"}, ".hidden (1).mp3"},
+        {"clip (3).mp3", {"clip (3).mp3", "clip (4).mp3"}, "clip (3) (1).mp3"},
+        // A folder of that name is not replaced either.
+        {"clip.mp3", {"clip.mp3", "clip (1).mp3/"}, "clip (2).mp3"},
+    };
+    for (const KeepBothCase& c : cases) {
+        TemporaryDirectory dir;
+        for (const std::string& name : c.existing) {
+            if (name.ends_with('/')) {
+                fs::create_directory(dir.Path() / name.substr(0, name.size() - 1));
+            } else {
+                WriteFile(dir.Path() / name, "the user's " + name);
+            }
+        }
+        posix::Result<TemporaryOutput> output = Create(dir.Path() / c.destination);
+        ASSERT_TRUE(output) << output.Error();
+        WriteFile(output->Path(), "new");
+        const posix::Status committed = output->Commit(Replace::KeepBoth);
+        ASSERT_TRUE(committed) << c.destination << ": " << committed.Error();
+        EXPECT_EQ(output->CommittedPath(), (dir.Path() / c.taken).string());
+        EXPECT_EQ(ReadFile(dir.Path() / c.taken), "new") << c.taken;
+        for (const std::string& name : c.existing) {
+            if (!name.ends_with('/')) {
+                EXPECT_EQ(ReadFile(dir.Path() / name), "the user's " + name);
+            }
+        }
+        EXPECT_EQ(DirectoryEntries(dir.Path()).size(), c.existing.size() + 1) << c.destination;
+    }
+}
+
+TEST(TemporaryOutput, KeepBothGivesTheResultANewFilesMode) {
+    TemporaryDirectory dir;
+    WriteFile(dir.Path() / "clip.mp3", "the user's");
+    fs::permissions(dir.Path() / "clip.mp3", fs::perms::owner_read);
+    const mode_t previous = umask(022);
+    posix::Result<TemporaryOutput> output = Create(dir.Path() / "clip.mp3");
+    ASSERT_TRUE(output);
+    WriteFile(output->Path(), "new");
+    const posix::Status committed = output->Commit(Replace::KeepBoth);
+    umask(previous);
+    ASSERT_TRUE(committed) << committed.Error();
+    struct stat status {};
+    ASSERT_EQ(stat((dir.Path() / "clip (1).mp3").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0644u);
+}
+
 TEST(TemporaryOutput, AFileThatCannotBeRemovedIsNamed) {
     TemporaryDirectory dir;
     fs::create_directory(dir.Path() / "out");

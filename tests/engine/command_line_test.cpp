@@ -60,6 +60,13 @@ const CommandLineCase kCommandLineCases[] = {
      "/opt/quorvane/avformat.dll -i \"/in/clip.avi\" \"/out/clip.mp4\""},
     {"OnlyOverWrite", [](AVC&) {}, true,
      "/opt/quorvane/avformat.dll -i \"/in/clip.avi\" -y \"/out/clip.mp4\""},
+    {"KeepBothBeforeTheOptions",
+     [](AVC& avc) {
+         avc.setKeepBoth(true);
+         avc.setAudioCodec("mp3");
+     },
+     false,
+     "/opt/quorvane/avformat.dll -i \"/in/clip.avi\" -keep_both -acodec mp3 \"/out/clip.mp4\""},
     {"ValueWithBlankIsVerbatim", [](AVC& avc) { avc.setVideoSize("320 240"); }, false,
      "/opt/quorvane/avformat.dll -i \"/in/clip.avi\" -s 320 240 \"/out/clip.mp4\""},
     {"SingleBlankValueIsEmitted", [](AVC& avc) { avc.setAudioChannels(" "); }, false,

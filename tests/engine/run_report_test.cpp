@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "engine_fixture.h"
+#include "protocol/tool_records.h"
 
 namespace engine {
 namespace {
@@ -192,6 +193,42 @@ TEST_F(RunReportTest, AnAnnouncementNotOfTheDestinationsNamingIsNeverActedOn) {
     Convert();
     ASSERT_TRUE(WaitForComplete());
     EXPECT_TRUE(QFile::exists(other));
+}
+
+// The tool names where a kept-both result went; only a name it can have
+// given this job's result, in its folder, is believed.
+TEST_F(RunReportTest, TheReportedDestinationIsBelievedOnlyForThisJobsResult) {
+    QTemporaryDir elsewhere;
+    const struct {
+        QString reported;
+        QString believed;
+    } cases[] = {
+        {Path("output (2).mp4"), Path("output (2).mp4")},
+        {Path("output.mp4"), Path("output.mp4")},
+        {Path("other (2).mp4"), Path("output.mp4")},
+        {Path("output (2).mkv"), Path("output.mp4")},
+        {Path("output (0).mp4"), Path("output.mp4")},
+        {elsewhere.filePath("output (2).mp4"), Path("output.mp4")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reported.toStdString());
+        const std::string record =
+            protocol::DestinationRecord(QFile::encodeName(c.reported).toStdString());
+        InstallConverter(
+            {"out " + QString::fromStdString(record.substr(0, record.size() - 1)) + "\\n"});
+        SetFiles();
+        avc_->setKeepBoth(true);
+        Convert(false);
+        ASSERT_TRUE(WaitForComplete());
+        EXPECT_EQ(avc_->LastOutcome(), AVC::Outcome::Succeeded);
+        EXPECT_EQ(avc_->LastDestination(), c.believed);
+    }
+    // A failed run wrote nothing.
+    InstallConverter({"exit 1"});
+    SetFiles();
+    Convert();
+    ASSERT_TRUE(WaitForComplete());
+    EXPECT_EQ(avc_->LastDestination(), QString());
 }
 
 // Once a progress record came, FFmpeg runs: a later announcement is not obeyed.

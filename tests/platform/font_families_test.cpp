@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 
 #include "platform/font_families.h"
 #include "platform/raster_surface.h"
@@ -45,6 +46,18 @@ TEST(FontFamilies, AnUnknownNameIsLeftToTheSystemsAliases) {
     EXPECT_EQ(platform::FamilyList(QStringLiteral("Serif")), QStringList{QStringLiteral("Serif")});
     const QFontInfo serif(platform::ControlFont(QStringLiteral("Serif"), 10));
     EXPECT_NE(serif.family(), platform::SubstituteFamilies(QStringLiteral("Arial")).front());
+}
+
+// The lines of the failure box line up in columns on any desktop: the face
+// measures one width, and the measure tells a proportional face apart.
+TEST(FontFamilies, TheMonospaceFontHasOneWidthForEveryGlyph) {
+    const QFont mono = platform::MonospaceFont();
+    const QFontMetricsF metrics(mono);
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiii")),
+              metrics.horizontalAdvance(QStringLiteral("MMMM")))
+        << QFontInfo(mono).family().toStdString();
+    EXPECT_TRUE(platform::HasFixedAdvances(mono));
+    EXPECT_FALSE(platform::HasFixedAdvances(platform::ControlFont(QStringLiteral("Arial"), 10)));
 }
 
 }  // namespace

@@ -75,6 +75,27 @@ TEST(OutputNameTest, DestinationIsDirectoryTitleWithoutItsExtensionAndTheNewExte
     }
 }
 
+TEST(ExistingDestinationTest, EachChoiceStartsTheJobAsItAsks) {
+    const struct {
+        engine::ExistingDestination existing;
+        bool overWrite;
+        bool keepBoth;
+    } cases[] = {
+        {engine::ExistingDestination::Replace, true, false},
+        {engine::ExistingDestination::Keep, false, false},
+        {engine::ExistingDestination::KeepBoth, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.existing));
+        FakeWindow window;
+        RecordingJob job;
+        presets::ApplyPresetAndConvert("MP3 Sound (MP3)", window, job, c.existing);
+        EXPECT_EQ(job.convertCalls, 1);
+        EXPECT_EQ(job.overWrite, c.overWrite);
+        EXPECT_EQ(job.keepBoth, c.keepBoth);
+    }
+}
+
 TEST(OutputNameTest, SourceIsTheInputTextVerbatim) {
     FakeWindow window;
     window.input = "/media/Clips/movie.avi";

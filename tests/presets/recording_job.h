@@ -22,6 +22,8 @@ class RecordingJob : public engine::ConversionJob {
     void setDestFile(const QString& v) override { Set("DestFile", v); }
     void setDeInterlace(bool v) override { SetFlag("DeInterlace", v); }
     void setSameQuality(bool v) override { SetFlag("SameQuality", v); }
+    // Like OverWrite a choice of the start, not a preset's setting.
+    void setKeepBoth(bool v) override { keepBoth = v; }
     void setVideoSize(const QString& v) override { Set("VideoSize", v); }
     void setVideoBitrate(const QString& v) override { Set("VideoBitrate", v); }
     void setVideoFrameRate(const QString& v) override { Set("VideoFrameRate", v); }
@@ -41,7 +43,8 @@ class RecordingJob : public engine::ConversionJob {
     }
 
     // The engine's option string for the recorded settings: "-y" first when
-    // OverWrite was passed, then the options in the engine's fixed order.
+    // OverWrite was passed, "-keep_both" when asked, then the options in the
+    // engine's fixed order.
     QString Options() const {
         static const QList<QPair<QString, QString>> kOrder = {
             {"VideoBitrate", "-b "},
@@ -66,6 +69,9 @@ class RecordingJob : public engine::ConversionJob {
             {"AudioChannels", "-ac "},
         };
         QString options = overWrite ? QStringLiteral("-y ") : QString();
+        if (keepBoth) {
+            options += QStringLiteral("-keep_both ");
+        }
         for (const auto& [property, literal] : kOrder) {
             if (flags.value(property)) {
                 options += literal + ' ';
@@ -81,6 +87,7 @@ class RecordingJob : public engine::ConversionJob {
     QStringList calls;  // every property set, in call order
     int convertCalls = 0;
     bool overWrite = false;
+    bool keepBoth = false;
 
   private:
     void Set(const QString& property, const QString& value) {

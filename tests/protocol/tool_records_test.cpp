@@ -28,6 +28,9 @@ ToolRecords ReadAll(const std::string& output, std::size_t piece) {
         all.messages.insert(all.messages.end(), records.messages.begin(), records.messages.end());
         all.leftovers.insert(all.leftovers.end(), records.leftovers.begin(),
                              records.leftovers.end());
+        if (records.destination) {
+            all.destination = records.destination;
+        }
         all.otherText += records.otherText;
     };
     for (std::size_t at = 0; at < output.size(); at += piece) {
@@ -40,14 +43,17 @@ ToolRecords ReadAll(const std::string& output, std::size_t piece) {
 TEST(ToolRecords, AConversionsRecordsAreReadBackWhereverTheReadsSplitThem) {
     const std::string path = "/out/my clips/.a\r\nquorvane-temporary /x%.quorvane-Ab.mp3";
     const std::string message = "the input a\rquorvane-progress 1 x cannot be read";
+    const std::string destination = "/out/my clips/a (2).mp3\nquorvane-destination /etc/x";
     const std::string output = protocol::TemporaryRecord(path) + kProgress +
-                               protocol::MessageRecord(message) + protocol::LeftoverRecord(path);
+                               protocol::MessageRecord(message) + protocol::LeftoverRecord(path) +
+                               protocol::DestinationRecord(destination);
     for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, output.size()}) {
         const ToolRecords records = ReadAll(output, piece);
         EXPECT_EQ(records.temporary, path) << piece;
         EXPECT_EQ(records.progress, (std::vector<ProgressRecord>{{5000000, 20000000, 1.5, false}}));
         EXPECT_EQ(records.messages, std::vector<std::string>{message});
         EXPECT_EQ(records.leftovers, std::vector<std::string>{path});
+        EXPECT_EQ(records.destination, destination);
         EXPECT_EQ(records.otherText, "");
     }
 }

@@ -207,6 +207,24 @@ TEST_F(QueueTest, AFileAddedWhileTheQueueRunsStartsInItsTurn) {
     EXPECT_EQ(finished_, 1);
 }
 
+// The item shows the file its run really wrote, not the one it asked for.
+TEST_F(QueueTest, AKeptBothResultIsTheItemsDestination) {
+    QDir().mkpath(OutputDirectory());
+    QFile existing(OutputDirectory() + QStringLiteral("/clip.mp3"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("the user's");
+    existing.close();
+    queue::ItemRequest request{.input = Input("clip.wav"),
+                               .preset = QStringLiteral("MP3 Sound (MP3)"),
+                               .outputDirectory = OutputDirectory(),
+                               .existing = engine::ExistingDestination::KeepBoth};
+    queue_.Add(request);
+    ASSERT_TRUE(StartAndWait());
+    EXPECT_EQ(States(), QStringList{"Done"});
+    EXPECT_EQ(queue_.Item(0).destination, OutputDirectory() + QStringLiteral("/clip (1).mp3"));
+    EXPECT_TRUE(QFile::exists(queue_.Item(0).destination));
+}
+
 TEST_F(QueueTest, OnlyItemsThatDoNotRunCanBeRemoved) {
     queue_.SetParallelRuns(1);
     const QString held = Input("a.wav", {"hold"});

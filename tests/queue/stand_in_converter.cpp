@@ -4,17 +4,23 @@
 //   sleep MS       sleep
 //   fail TEXT      write TEXT to standard error and exit with status 1
 //   exit N         exit with status N without writing the destination
-// After the last step it writes the destination and exits with status 0.
+// After the last step it writes the destination and exits with status 0;
+// asked "-keep_both", it writes beside an existing destination as the tool
+// does and reports the name it took.
 // Every run appends "start NAME PID" and "end NAME" to runs.log beside
 // itself; a SIGTERM ends it with status 255 after its "end" line.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "protocol/numbered_name.h"
+#include "protocol/tool_records.h"
 
 namespace {
 
@@ -92,7 +98,15 @@ int main(int argc, char** argv) {
             return std::atoi(rest.c_str());
         }
     }
-    std::ofstream(destination) << "converted " << name << "\n";
+    std::string written = destination;
+    const bool keepBoth = std::find(argv, argv + argc, std::string("-keep_both")) != argv + argc;
+    for (int number = 1; keepBoth && Exists(written); ++number) {
+        written = FolderOf(destination) + "/" +
+                  protocol::NumberedName(destination.substr(destination.rfind('/') + 1), number);
+    }
+    std::ofstream(written) << "converted " << name << "\n";
+    const std::string record = protocol::DestinationRecord(written);
+    (void)!::write(1, record.data(), record.size());
     Log(endLine);
     return 0;
 }

@@ -120,6 +120,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ActionCase{"AfterTheNotificationClosed", Event::AfterClosed, false}),
     [](const ::testing::TestParamInfo<ActionCase>& info) { return info.param.name; });
 
+// Made before the session bus answered: nothing is notified until it has,
+// and from then on its notifications and their actions work.
+TEST_F(NotifierTest, ABusThatAnswersLaterIsUsedFromThen) {
+    window::DesktopNotifier notifier(NoBus(), fileManager_);
+    notifier.Notify(QStringLiteral("Conversion Complete"), QString(), QStringLiteral("/a.mp3"));
+    notifier.SetBus(client_);
+    notifier.Notify(QStringLiteral("Conversion Complete"), QString(), QStringLiteral("/b.mp3"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notifications_.Calls.isEmpty(); }));
+    PrivateBus::Flush(service_);
+    QTest::qWait(0);
+    EXPECT_EQ(notifications_.Calls.size(), 1);
+    Send(service_, "ActionInvoked", {41u, QStringLiteral("default")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fileManager_.Shown.isEmpty(); }));
+    EXPECT_EQ(fileManager_.Shown, QStringList{"/b.mp3"});
+}
+
 enum class NoService { NotOnTheBus, NoBusAtAll };
 
 class WithoutNotificationService : public ::testing::TestWithParam<NoService> {};

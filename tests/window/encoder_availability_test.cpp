@@ -200,6 +200,39 @@ TEST_F(WindowTest, TheCustomListsGreyWhatThisFfmpegCannotEncode) {
     EXPECT_EQ(video.currentText(), "wmv3");
 }
 
+// A stored codec this FFmpeg cannot encode comes back as stored, whether the
+// answer greys the list before or after its panel is built; the list's first
+// item ("4xm", greyed as well) must not take its place.
+class StoredGreyedCodec : public WindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StoredGreyedCodec, ComesBackAsStored) {
+    const bool panelsFirst = GetParam();
+    WriteStandInTool(InApp(QStringLiteral("avformat.dll")),
+                     "echo 'quorvane-encodable 4xm no 4xm'\n"
+                     "echo 'quorvane-encodable cyuv no cyuv'\n"
+                     "echo 'quorvane-encodable libsvtav1 no libsvtav1'\n");
+    StoreOptions({{"Op1", panelsFirst ? "Custom Format" : "MP3 Sound (MP3)"}, {"Op2", "cyuv"}});
+    for (int start = 0; start < 2; ++start) {
+        Start();
+        if (!panelsFirst) {
+            // The answer is in once the preset list shows it.
+            ASSERT_TRUE(WaitUntil([&] { return Greyed(*Controls().Combo1, "MP4 (AV1-Opus)"); }));
+            Controls().Combo1->setCurrentText(QStringLiteral("Custom Format"));
+        }
+        QComboBox& video = *Controls().List(Control::Combo2);
+        ASSERT_TRUE(WaitUntil([&] { return Greyed(video, "cyuv"); }));
+        EXPECT_TRUE(Greyed(video, "4xm"));
+        EXPECT_EQ(video.currentText(), "cyuv") << "start " << start;
+        Close();
+        EXPECT_EQ(StoredOption("Op2"), "cyuv") << "start " << start;
+        form_.reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PanelsBuilt, StoredGreyedCodec, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "BeforeTheAnswer" : "AfterTheAnswer");
+});
+
 // Only today's presets grey, by the codec they ask for; the old ones fail
 // with their reason as ever.
 TEST_F(WindowTest, ThePresetListGreysTodaysPresetsWithoutTheirEncoder) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -27,7 +28,12 @@ TEST(FailureBox, ShowsTheTextAndTheLinesInAMonospaceArea) {
     EXPECT_EQ(box.windowTitle(), "Quorvane");
     EXPECT_EQ(box.Message()->text(), "Conversion Failed: Permission denied");
     EXPECT_EQ(box.Lines()->toPlainText(), kLastLines.join('\n'));
-    EXPECT_TRUE(QFontInfo(box.Lines()->font()).fixedPitch());
+    // Measured as drawn: fontconfig does not call every face of one width
+    // monospaced (Debian's "Noto Sans Mono" is not, to Qt).
+    const QFontMetricsF drawn(box.Lines()->font(), box.Lines()->viewport());
+    EXPECT_EQ(drawn.horizontalAdvance(QStringLiteral("iiii")),
+              drawn.horizontalAdvance(QStringLiteral("MMMM")))
+        << QFontInfo(box.Lines()->font()).family().toStdString();
     EXPECT_EQ(box.CloseButton()->text().remove('&'), "Close");
 }
 

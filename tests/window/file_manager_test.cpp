@@ -93,6 +93,21 @@ TEST_F(FileManagerTest, AFolderIsOpenedItself) {
     EXPECT_EQ(LocalPaths(fileManager_.FolderCalls[0]), QStringList{folder});
 }
 
+// Until the session bus has answered, folders open through the link opener;
+// once it has, the file manager is asked.
+TEST_F(FileManagerTest, ABusThatAnswersLaterIsUsedFromThen) {
+    StartFileManager();
+    window::DesktopFileManager shower(NoBus(), opener_);
+    const QString result = MakeResult(QStringLiteral("a.mp3"));
+    shower.ShowItem(result);
+    EXPECT_EQ(opener_.Opened.size(), 1);
+    shower.SetBus(client_);
+    shower.ShowItem(result);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Calls() > 0; }));
+    EXPECT_EQ(LocalPaths(fileManager_.ItemCalls.value(0)), QStringList{result});
+    EXPECT_EQ(opener_.Opened.size(), 1);
+}
+
 enum class Missing { NotOnTheBus, FailsTheCall, NoBusAtAll };
 
 class WithoutFileManager : public FileManagerTest, public ::testing::WithParamInterface<Missing> {};

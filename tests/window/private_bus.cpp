@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDBusMessage>
 #include <QFile>
 #include <QMutex>
 #include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -70,6 +73,14 @@ PrivateBus::~PrivateBus() {
     daemon_.waitForFinished();
 }
 
+void PrivateBus::Stop() {
+    ::kill(pid_t(daemon_.processId()), SIGSTOP);
+}
+
+void PrivateBus::Continue() {
+    ::kill(pid_t(daemon_.processId()), SIGCONT);
+}
+
 QDBusConnection PrivateBus::Connect(const QString& name) {
     connections_ << name;
     return QDBusConnection::connectToBus(address_, name);
@@ -79,6 +90,36 @@ void PrivateBus::Flush(QDBusConnection& conn) {
     conn.call(QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+}
+
+SilentSocket::SilentSocket() {
+    const QByteArray path = QFile::encodeName(dir_.filePath(QStringLiteral("socket")));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (std::size_t(path.size()) >= sizeof(address.sun_path)) {
+        return;
+    }
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    socket_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(socket_, 8) != 0) {
+        Close();
+    }
+}
+
+SilentSocket::~SilentSocket() {
+    Close();
+}
+
+QString SilentSocket::Address() const {
+    return QStringLiteral("unix:path=") + dir_.filePath(QStringLiteral("socket"));
+}
+
+void SilentSocket::Close() {
+    if (socket_ >= 0) {
+        ::close(socket_);
+        socket_ = -1;
+    }
 }
 
 QDBusConnection NoBus() {

@@ -18,6 +18,11 @@ class PrivateBus {
     ~PrivateBus();
 
     bool IsRunning() const { return !address_.isEmpty(); }
+    QString Address() const { return address_; }
+    // The daemon stops (SIGSTOP) and goes on (SIGCONT): a stopped one
+    // accepts connections and never answers.
+    void Stop();
+    void Continue();
     // A new connection of its own to the bus, closed with the bus.
     QDBusConnection Connect(const QString& name);
     // Returns once the bus has routed everything conn sent before.
@@ -28,6 +33,22 @@ class PrivateBus {
     QProcess daemon_;
     QString address_;
     QStringList connections_;
+};
+
+// A socket that takes connections and never says a word, as a bus that hangs.
+class SilentSocket {
+  public:
+    SilentSocket();
+    ~SilentSocket();
+
+    bool IsListening() const { return socket_ >= 0; }
+    QString Address() const;
+    // Connections waiting on it end.
+    void Close();
+
+  private:
+    QTemporaryDir dir_;
+    int socket_ = -1;
 };
 
 // A connection that never reached a bus, as on a desktop without one.

@@ -1,9 +1,13 @@
 // The thirteen stored options on their own: the order they are read and
 // written in, and a form that lacks some of their controls.
+#include <sys/stat.h>
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QHash>
 #include <QRadioButton>
+#include <QSettings>
 #include <QWidget>
 
 #include "presets/controls.h"
@@ -98,5 +102,78 @@ TEST(StoredOptions, AMissingControlIsSkipped) {
     EXPECT_EQ(store.writes.size(), 11);
     EXPECT_EQ(store.values.value("Op10"), "2");
 }
+
+// Where QSettings itself keeps the application's options.
+QString ApplicationSettingsFile() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vantrel"),
+                     QStringLiteral("Vantrel"))
+        .fileName();
+}
+
+// The user's own store, in the configuration folder the environment names.
+class UserStoreTest : public WindowTest {
+  protected:
+    UserStoreTest() : savedConfigHome_(qgetenv("XDG_CONFIG_HOME")) {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+    }
+    ~UserStoreTest() override { qputenv("XDG_CONFIG_HOME", savedConfigHome_); }
+
+    // QSettings reads the environment once a process; ctest runs each case
+    // in a process of its own.
+    void SetUp() override {
+        if (!ApplicationSettingsFile().startsWith(config_.path())) {
+            GTEST_SKIP() << "QSettings took its folders before this case";
+        }
+    }
+
+    QString InConfig(const QString& name) const { return config_.filePath(name); }
+
+    QTemporaryDir config_;
+    QByteArray savedConfigHome_;
+};
+
+TEST_F(UserStoreTest, OptionsGoWhereQSettingsReadsThem) {
+    StartWith(std::make_unique<window::SettingsOptionsStore>());
+    Controls().Combo1->setCurrentText(QStringLiteral("MP3 Sound (MP3)"));
+    Close();
+    EXPECT_EQ(ApplicationSettingsFile(), InConfig(QStringLiteral("Vantrel/Vantrel.ini")));
+    const QSettings written(InConfig(QStringLiteral("Vantrel/Vantrel.ini")), QSettings::IniFormat);
+    EXPECT_EQ(written.value(QStringLiteral("Options/Op1")).toString(), "MP3 Sound (MP3)");
+
+    form_.reset();
+    StartWith(std::make_unique<window::SettingsOptionsStore>());
+    EXPECT_EQ(Controls().Combo1->currentText(), "MP3 Sound (MP3)");
+}
+
+struct PlantedFifo {
+    const char* path;  // in the configuration folder
+    bool named;        // the store says it starts with the defaults
+};
+
+class FifoInTheUserStore : public UserStoreTest,
+                           public ::testing::WithParamInterface<PlantedFifo> {};
+
+// Opening a FIFO waits for a writer: neither the application's file nor the
+// organisation's, which a QSettings of the user's scope would read as well,
+// may be opened.
+TEST_P(FifoInTheUserStore, DoesNotHangTheWindow) {
+    const QString fifo = InConfig(QString::fromLatin1(GetParam().path));
+    ASSERT_TRUE(QDir().mkpath(InConfig(QStringLiteral("Vantrel"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    testing::internal::CaptureStderr();
+    StartWith(std::make_unique<window::SettingsOptionsStore>());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("is a FIFO") != std::string::npos, GetParam().named) << said;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form()));
+    EXPECT_EQ(Controls().Combo1->currentText(), "AVI (MPEG4-XviD-Best Quality)");
+    Close();
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredOptions, FifoInTheUserStore,
+                         ::testing::Values(PlantedFifo{"Vantrel/Vantrel.ini", true},
+                                           PlantedFifo{"Vantrel.ini", false}));
 
 }  // namespace

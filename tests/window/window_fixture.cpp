@@ -75,7 +75,11 @@ QString WindowTest::StoredOption(const QString& key) const {
 }
 
 void WindowTest::Start() {
-    options_ = std::make_unique<window::SettingsOptionsStore>(OptionsFile());
+    StartWith(std::make_unique<window::SettingsOptionsStore>(OptionsFile()));
+}
+
+void WindowTest::StartWith(std::unique_ptr<window::SettingsOptionsStore> options) {
+    options_ = std::move(options);
     form_ = std::make_unique<window::Form1>(AppDir(), *options_,
                                             window::Form1Services{.Dialogs = desktop_,
                                                                   .Messages = desktop_,

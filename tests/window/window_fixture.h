@@ -75,6 +75,8 @@ class WindowTest : public ::testing::Test {
 
     // Starts the window (and shows it); Restart closes it first, as the user would.
     void Start();
+    // Starts on another store than the test's options file.
+    void StartWith(std::unique_ptr<window::SettingsOptionsStore> options);
     void Restart();
     void Close();
 
