@@ -101,7 +101,6 @@ void Form1::Command1_Click() {
     // has ended.
     singleRun_ = true;
     queue_.Add(RequestFor(controls_.Text1->text()), {.engine = AVC1_.get(), .window = this});
-    runDestination_ = queue_.Item(0).destination;
     queue_.Start();
 }
 
@@ -166,6 +165,8 @@ void Form1::SingleRun_Finished() {
     const queue::QueueItem item = queue_.Item(0);
     queue_.Remove(0);
     singleRun_ = false;
+    // Once done, the file the run wrote, which may lie beside the one asked for.
+    runDestination_ = item.destination;
     if (item.ran) {
         AVC1_Complete();
     } else if (item.reason.isEmpty()) {
