@@ -148,14 +148,14 @@ void Form1::AddFiles(const QStringList& files) {
     }
 }
 
-// What the list converts: a waiting file takes the choice made when
-// "Convert" is pressed, a finished one keeps its own.
+// What the list converts: a file waiting for "Convert" takes the choice
+// made when it is pressed; one waiting in a run, or finished, keeps its own.
 queue::ConversionIndex Form1::ListedConversions() const {
     queue::ConversionIndex listed;
     const queue::ItemRequest chosen = RequestFor(QString());
     for (int index = 0; index < queue_.Count(); ++index) {
         const queue::QueueItem& item = queue_.Item(index);
-        if (item.state == queue::ItemState::Waiting) {
+        if (item.state == queue::ItemState::Waiting && !queue_.IsActive()) {
             queue::ItemRequest waiting = chosen;
             waiting.input = item.input;
             listed.Insert(waiting);

@@ -266,6 +266,27 @@ TEST_F(QueueWindowTest, AFinishedFileIsAddedAgainForAnotherPreset) {
     EXPECT_EQ(Form().Queue().Count(), 3);
 }
 
+// A file waiting in a run keeps the preset the run started with: the same
+// file for another preset is a conversion of its own.
+TEST_F(QueueWindowTest, AFileWaitingInARunIsAddedAgainForAnotherPreset) {
+    InstallConverter({"waitfor " + InApp("go")});
+    Start();
+    Panel().RunsField()->setValue(1);
+    const QStringList inputs = MakeInputs({"a.wav", "b.wav"});
+    ChooseInputs(inputs);
+    ConvertAs("MP3 Sound (MP3)");
+    ASSERT_TRUE(WaitUntil([&] { return Form().Queue().Progress().running == 1; }));
+    Drop({QUrl::fromLocalFile(inputs[1])});
+    EXPECT_EQ(Form().Queue().Count(), 2);
+    Controls().Combo1->setCurrentText("FLAC Sound (FLAC)");
+    Drop({QUrl::fromLocalFile(inputs[1])});
+    ASSERT_EQ(Form().Queue().Count(), 3);
+    EXPECT_TRUE(Form().Queue().Item(2).destination.endsWith("/b.flac"));
+    Release();
+    ASSERT_TRUE(WaitForState(WindowState::Ready));
+    EXPECT_EQ(Status(), "Conversion Complete: 3 files");
+}
+
 TEST_F(QueueWindowTest, ARunsSummaryCountsOnlyItsOwnFiles) {
     InstallConverter({});
     Start();
