@@ -35,10 +35,10 @@ struct LentRun {
 };
 
 // Files converted with their presets, up to ParallelRuns() at a time, each on
-// an engine of its own. Items start in their order; when one ends the next
-// waiting one starts at once. Signals are delivered synchronously, inside the
-// call or the engine event that caused them; a handler may add, remove, start
-// or cancel, but must not destroy the queue.
+// an engine of its own or the one lent for it. Items start in their order;
+// when one ends the next waiting one starts at once. Signals are delivered
+// synchronously, inside the call or the engine event that caused them; a
+// handler may add, remove, start or cancel, but must not destroy the queue.
 class ConversionQueue : public QObject {
     Q_OBJECT
   public:
