@@ -51,10 +51,12 @@ namespace converter {
 
 // Exit codes of the tool's own; otherwise it exits with FFmpeg's status.
 enum ToolExitCode : int {
-    kExitUsage = 64,    // no "-i SOURCE ... DESTINATION", or a stray word
-    kExitRefused = 65,  // not a local input, the destination is the source or a directory,
-                        // or a file to describe that is no media
-    // without "-y" the destination exists, at the start or at the move
+    kExitUsage = 64,  // no "-i SOURCE ... DESTINATION", or a stray word
+    // not a local input, the destination is the source or a directory, or a
+    // file to describe that is no media
+    kExitRefused = protocol::kExitRefused,
+    // neither "-y" nor "-keep_both", and the destination exists, at the start
+    // or at the move
     kExitDestinationKept = protocol::kExitDestinationKept,
     kExitOutputFailed = 73,  // no temporary file, a result that failed its check, or no move
     kExitCannotStart = 126,  // no process for FFmpeg, or a fixed FFmpeg that cannot run

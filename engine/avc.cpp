@@ -47,74 +47,11 @@ AVC::AVC(QTimer& timer, const QString& applicationDirectory, QObject* parent)
 
 AVC::~AVC() = default;
 
-void AVC::setRateControlBuffer(const QString& StrValue) {
-    settings_.RateControlBuffer = StrValue;
+void AVC::SetText(QString JobSettings::*setting, const QString& StrValue) {
+    settings_.*setting = StrValue;
 }
-void AVC::setVideoBitrateTolerance(const QString& StrValue) {
-    settings_.VideoBitrateTolerance = StrValue;
-}
-void AVC::setTargetFormat(const QString& StrValue) {
-    settings_.TargetFormat = StrValue;
-}
-void AVC::setGroupOfPictureSize(const QString& StrValue) {
-    settings_.GroupOfPictureSize = StrValue;
-}
-void AVC::setVideoQuantiserScale(const QString& StrValue) {
-    settings_.VideoQuantiserScale = StrValue;
-}
-void AVC::setMaxVideoBitrate(const QString& StrValue) {
-    settings_.MaxVideoBitrate = StrValue;
-}
-void AVC::setSourceFile(const QString& StrValue) {
-    settings_.SourceFile = StrValue;
-}
-void AVC::setDestFile(const QString& StrValue) {
-    settings_.DestFile = StrValue;
-}
-void AVC::setDeInterlace(bool StrValue) {
-    settings_.DeInterlace = StrValue;
-}
-void AVC::setSameQuality(bool StrValue) {
-    settings_.SameQuality = StrValue;
-}
-void AVC::setKeepBoth(bool StrValue) {
-    settings_.KeepBoth = StrValue;
-}
-void AVC::setVideoSize(const QString& StrValue) {
-    settings_.VideoSize = StrValue;
-}
-void AVC::setVideoBitrate(const QString& StrValue) {
-    settings_.VideoBitrate = StrValue;
-}
-void AVC::setVideoFrameRate(const QString& StrValue) {
-    settings_.VideoFrameRate = StrValue;
-}
-void AVC::setVideoCodec(const QString& StrValue) {
-    settings_.VideoCodec = StrValue;
-}
-void AVC::setVideoFourCCTag(const QString& StrValue) {
-    settings_.VideoFourCCTag = StrValue;
-}
-void AVC::setVideoAspectRatio(const QString& StrValue) {
-    settings_.VideoAspectRatio = StrValue;
-}
-void AVC::setForceFormat(const QString& StrValue) {
-    settings_.ForceFormat = StrValue;
-}
-void AVC::setAudioBitrate(const QString& StrValue) {
-    settings_.AudioBitrate = StrValue;
-}
-void AVC::setAudioCodec(const QString& StrValue) {
-    settings_.AudioCodec = StrValue;
-}
-void AVC::setAudioFourCCTag(const QString& StrValue) {
-    settings_.AudioFourCCTag = StrValue;
-}
-void AVC::setAudioSamples(const QString& StrValue) {
-    settings_.AudioSamples = StrValue;
-}
-void AVC::setAudioChannels(const QString& StrValue) {
-    settings_.AudioChannels = StrValue;
+void AVC::SetFlag(bool JobSettings::*setting, bool StrValue) {
+    settings_.*setting = StrValue;
 }
 
 void AVC::ConvertMedia(bool& OverWrite) {

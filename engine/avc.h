@@ -34,29 +34,55 @@ class AVC : public QObject, public ConversionJob {
     // process collected when it ends. No event is raised for it.
     ~AVC() override;
 
-    void setRateControlBuffer(const QString& StrValue) override;
-    void setVideoBitrateTolerance(const QString& StrValue) override;
-    void setTargetFormat(const QString& StrValue) override;
-    void setGroupOfPictureSize(const QString& StrValue) override;
-    void setVideoQuantiserScale(const QString& StrValue) override;
-    void setMaxVideoBitrate(const QString& StrValue) override;
-    void setSourceFile(const QString& StrValue) override;
-    void setDestFile(const QString& StrValue) override;
-    void setDeInterlace(bool StrValue) override;
-    void setSameQuality(bool StrValue) override;
-    void setKeepBoth(bool StrValue) override;
-    void setVideoSize(const QString& StrValue) override;
-    void setVideoBitrate(const QString& StrValue) override;
-    void setVideoFrameRate(const QString& StrValue) override;
-    void setVideoCodec(const QString& StrValue) override;
-    void setVideoFourCCTag(const QString& StrValue) override;
-    void setVideoAspectRatio(const QString& StrValue) override;
-    void setForceFormat(const QString& StrValue) override;
-    void setAudioBitrate(const QString& StrValue) override;
-    void setAudioCodec(const QString& StrValue) override;
-    void setAudioFourCCTag(const QString& StrValue) override;
-    void setAudioSamples(const QString& StrValue) override;
-    void setAudioChannels(const QString& StrValue) override;
+    // The setters, in the order of the engine's interface; each stores its
+    // value in its field of the job's settings.
+    void setRateControlBuffer(const QString& StrValue) {
+        SetText(&JobSettings::RateControlBuffer, StrValue);
+    }
+    void setVideoBitrateTolerance(const QString& StrValue) {
+        SetText(&JobSettings::VideoBitrateTolerance, StrValue);
+    }
+    void setTargetFormat(const QString& StrValue) { SetText(&JobSettings::TargetFormat, StrValue); }
+    void setGroupOfPictureSize(const QString& StrValue) {
+        SetText(&JobSettings::GroupOfPictureSize, StrValue);
+    }
+    void setVideoQuantiserScale(const QString& StrValue) {
+        SetText(&JobSettings::VideoQuantiserScale, StrValue);
+    }
+    void setMaxVideoBitrate(const QString& StrValue) {
+        SetText(&JobSettings::MaxVideoBitrate, StrValue);
+    }
+    void setSourceFile(const QString& StrValue) { SetText(&JobSettings::SourceFile, StrValue); }
+    void setDestFile(const QString& StrValue) { SetText(&JobSettings::DestFile, StrValue); }
+    void setDeInterlace(bool StrValue) { SetFlag(&JobSettings::DeInterlace, StrValue); }
+    void setSameQuality(bool StrValue) { SetFlag(&JobSettings::SameQuality, StrValue); }
+    // With OverWrite false: an existing destination stays and the result
+    // takes the next free name beside it.
+    void setKeepBoth(bool StrValue) { SetFlag(&JobSettings::KeepBoth, StrValue); }
+    void setVideoSize(const QString& StrValue) { SetText(&JobSettings::VideoSize, StrValue); }
+    void setVideoBitrate(const QString& StrValue) { SetText(&JobSettings::VideoBitrate, StrValue); }
+    void setVideoFrameRate(const QString& StrValue) {
+        SetText(&JobSettings::VideoFrameRate, StrValue);
+    }
+    void setVideoCodec(const QString& StrValue) { SetText(&JobSettings::VideoCodec, StrValue); }
+    void setVideoFourCCTag(const QString& StrValue) {
+        SetText(&JobSettings::VideoFourCCTag, StrValue);
+    }
+    void setVideoAspectRatio(const QString& StrValue) {
+        SetText(&JobSettings::VideoAspectRatio, StrValue);
+    }
+    void setForceFormat(const QString& StrValue) { SetText(&JobSettings::ForceFormat, StrValue); }
+    void setAudioBitrate(const QString& StrValue) { SetText(&JobSettings::AudioBitrate, StrValue); }
+    void setAudioCodec(const QString& StrValue) { SetText(&JobSettings::AudioCodec, StrValue); }
+    void setAudioFourCCTag(const QString& StrValue) {
+        SetText(&JobSettings::AudioFourCCTag, StrValue);
+    }
+    void setAudioSamples(const QString& StrValue) { SetText(&JobSettings::AudioSamples, StrValue); }
+    void setAudioChannels(const QString& StrValue) {
+        SetText(&JobSettings::AudioChannels, StrValue);
+    }
+    void SetText(QString JobSettings::*setting, const QString& StrValue) override;
+    void SetFlag(bool JobSettings::*setting, bool StrValue) override;
 
     // Either raises ErrorEvent before returning or starts the converter.
     void ConvertMedia(bool& OverWrite) override;

@@ -7,39 +7,22 @@ namespace {
 // Calls visit(literal, value) for every option of the job in its fixed order;
 // value is null for the flags ("-y" among them).
 template <typename Visit>
-void ForEachOption(const JobSettings& s, bool overWrite, Visit visit) {
-    const auto option = [&](const char* literal, const QString& value) {
-        if (!value.isEmpty()) {
-            visit(literal, &value);
+void ForEachOption(const JobSettings& settings, bool overWrite, Visit visit) {
+    if (overWrite) {
+        visit("-y", nullptr);
+    }
+    for (const JobField<QString>& field : kJobFields<QString>) {
+        if (field.Option == nullptr) {
+            continue;  // the two files have places of their own
         }
-    };
-    const auto flag = [&](const char* literal, bool on) {
-        if (on) {
-            visit(literal, nullptr);
+        if (field.TextField != nullptr) {
+            if (const QString& value = settings.*field.TextField; !value.isEmpty()) {
+                visit(field.Option, &value);
+            }
+        } else if (settings.*field.FlagField) {
+            visit(field.Option, nullptr);
         }
-    };
-    flag("-y", overWrite);
-    flag("-keep_both", s.KeepBoth);
-    option("-b", s.VideoBitrate);
-    option("-r", s.VideoFrameRate);
-    option("-s", s.VideoSize);
-    option("-vcodec", s.VideoCodec);
-    option("-vtag", s.VideoFourCCTag);
-    option("-aspect", s.VideoAspectRatio);
-    option("-bt", s.VideoBitrateTolerance);
-    option("-f", s.ForceFormat);
-    option("-target", s.TargetFormat);
-    option("-bufsize", s.RateControlBuffer);
-    option("-g", s.GroupOfPictureSize);
-    option("-qscale", s.VideoQuantiserScale);
-    option("-maxrate", s.MaxVideoBitrate);
-    flag("-deinterlace", s.DeInterlace);
-    flag("-sameq", s.SameQuality);
-    option("-acodec", s.AudioCodec);
-    option("-atag", s.AudioFourCCTag);
-    option("-ab", s.AudioBitrate);
-    option("-ar", s.AudioSamples);
-    option("-ac", s.AudioChannels);
+    }
 }
 
 QString Quoted(const QString& text) {

@@ -3,6 +3,7 @@
 #include "presets/preset_catalogue.h"
 
 using engine::ConversionJob;
+using engine::JobSettings;
 
 namespace presets {
 namespace {
@@ -10,57 +11,53 @@ namespace {
 constexpr QChar kSeparator = u'/';
 constexpr QChar kExtensionDot = u'.';
 
-void SetIfListed(const char* value, void (ConversionJob::*setter)(const QString&),
-                 ConversionJob& job) {
-    if (value != nullptr) {
-        (job.*setter)(QString::fromLatin1(value));
+void ApplyCatalogueRow(const PresetSettings& settings, ConversionJob& job) {
+    // The two tables are one template's: a row's field and the job's share a place.
+    const auto& rowFields = engine::kJobFields<const char*>;
+    const auto& jobFields = engine::kJobFields<QString>;
+    for (std::size_t i = 0; i < jobFields.size(); ++i) {
+        if (rowFields[i].TextField != nullptr) {
+            if (const char* value = settings.*rowFields[i].TextField) {
+                job.SetText(jobFields[i].TextField, QString::fromLatin1(value));
+            }
+        } else if (settings.*rowFields[i].FlagField) {
+            job.SetFlag(jobFields[i].FlagField, true);
+        }
     }
 }
 
-void ApplyCatalogueRow(const Preset& preset, ConversionJob& job) {
-    SetIfListed(preset.ForceFormat, &ConversionJob::setForceFormat, job);
-    SetIfListed(preset.VideoSize, &ConversionJob::setVideoSize, job);
-    SetIfListed(preset.VideoFrameRate, &ConversionJob::setVideoFrameRate, job);
-    SetIfListed(preset.VideoBitrate, &ConversionJob::setVideoBitrate, job);
-    SetIfListed(preset.VideoCodec, &ConversionJob::setVideoCodec, job);
-    SetIfListed(preset.VideoAspectRatio, &ConversionJob::setVideoAspectRatio, job);
-    SetIfListed(preset.VideoBitrateTolerance, &ConversionJob::setVideoBitrateTolerance, job);
-    SetIfListed(preset.GroupOfPictureSize, &ConversionJob::setGroupOfPictureSize, job);
-    SetIfListed(preset.VideoQuantiserScale, &ConversionJob::setVideoQuantiserScale, job);
-    SetIfListed(preset.MaxVideoBitrate, &ConversionJob::setMaxVideoBitrate, job);
-    SetIfListed(preset.RateControlBuffer, &ConversionJob::setRateControlBuffer, job);
-    SetIfListed(preset.AudioCodec, &ConversionJob::setAudioCodec, job);
-    SetIfListed(preset.AudioChannels, &ConversionJob::setAudioChannels, job);
-    SetIfListed(preset.AudioBitrate, &ConversionJob::setAudioBitrate, job);
-    SetIfListed(preset.AudioSamples, &ConversionJob::setAudioSamples, job);
-    if (preset.SameQuality) {
-        job.setSameQuality(true);
-    }
-    if (preset.DeInterlace) {
-        job.setDeInterlace(true);
-    }
-}
+// A custom list whose text becomes a setting as it stands.
+struct CustomText {
+    QString CustomControlValues::*control;
+    QString JobSettings::*setting;
+};
+
+constexpr CustomText kCustomTexts[] = {
+    {&CustomControlValues::Combo8, &JobSettings::VideoSize},
+    {&CustomControlValues::Combo7, &JobSettings::VideoFrameRate},
+    {&CustomControlValues::Combo3, &JobSettings::VideoBitrate},
+    {&CustomControlValues::Combo2, &JobSettings::VideoCodec},
+    {&CustomControlValues::Combo4, &JobSettings::AudioCodec},
+    {&CustomControlValues::Combo5, &JobSettings::AudioBitrate},
+    {&CustomControlValues::Combo6, &JobSettings::AudioSamples},
+};
 
 // The output extension is Combo9 as typed (see PresetDestination).
 void ApplyCustomControls(const CustomControlValues& controls, ConversionJob& job) {
-    job.setVideoSize(controls.Combo8);
-    job.setVideoFrameRate(controls.Combo7);
-    job.setVideoBitrate(controls.Combo3);
-    job.setVideoCodec(controls.Combo2);
-    job.setAudioCodec(controls.Combo4);
-    job.setAudioBitrate(controls.Combo5);
-    job.setAudioSamples(controls.Combo6);
+    for (const CustomText& text : kCustomTexts) {
+        job.SetText(text.setting, controls.*text.control);
+    }
     if (controls.Option1) {
-        job.setAudioChannels(QStringLiteral("1"));
+        job.SetText(&JobSettings::AudioChannels, QStringLiteral("1"));
     }
     if (controls.Option2) {
-        job.setAudioChannels(QStringLiteral("2"));
+        job.SetText(&JobSettings::AudioChannels, QStringLiteral("2"));
     }
     if (controls.Check1 == CheckValue::Checked) {
-        job.setSameQuality(true);
+        job.SetFlag(&JobSettings::SameQuality, true);
     }
     if (controls.Check2 == CheckValue::Checked) {
-        job.setDeInterlace(true);
+        job.SetFlag(&JobSettings::DeInterlace, true);
     }
 }
 
@@ -81,32 +78,36 @@ QString DestinationFile(const QString& outputDirectory, const QString& fileName)
     return outputDirectory + kSeparator + fileName;
 }
 
-std::optional<QString> PresetDestination(const QString& name, const PresetWindow& window) {
-    const Preset* preset = FindPreset(name);
-    if (preset == nullptr) {
-        return std::nullopt;
-    }
+QString PresetDestination(const Preset& preset, const PresetWindow& window) {
     const QString extension =
-        preset->Custom ? window.CustomControls().Combo9 : QString::fromLatin1(preset->Extension);
+        preset.Custom ? window.CustomControls().Combo9 : QString::fromLatin1(preset.Extension);
     return DestinationFile(window.Text2(), OutputFileName(window.FileTitle(), extension));
+}
+
+void ShowPresetNotDefined(const QString& name, PresetWindow& window) {
+    window.ShowMessage(QStringLiteral("Error: ") + name + QStringLiteral(" is not defined."),
+                       QStringLiteral("Not Supported"), MessageIcon::Exclamation);
 }
 
 void ApplyPresetAndConvert(const QString& name, PresetWindow& window, ConversionJob& job,
                            engine::ExistingDestination existing) {
-    const Preset* preset = FindPreset(name);
-    if (preset == nullptr) {
-        window.ShowMessage(QStringLiteral("Error: ") + name + QStringLiteral(" is not defined."),
-                           QStringLiteral("Not Supported"), MessageIcon::Exclamation);
-        return;
+    if (const Preset* preset = FindPreset(name)) {
+        ApplyPresetAndConvert(*preset, window, job, existing);
+    } else {
+        ShowPresetNotDefined(name, window);
     }
-    if (preset->Custom) {
+}
+
+void ApplyPresetAndConvert(const Preset& preset, PresetWindow& window, ConversionJob& job,
+                           engine::ExistingDestination existing) {
+    if (preset.Custom) {
         ApplyCustomControls(window.CustomControls(), job);
     } else {
-        ApplyCatalogueRow(*preset, job);
+        ApplyCatalogueRow(preset.Settings, job);
     }
-    job.setSourceFile(window.Text1());
-    job.setDestFile(*PresetDestination(name, window));
-    job.setKeepBoth(existing == engine::ExistingDestination::KeepBoth);
+    job.SetText(&JobSettings::SourceFile, window.Text1());
+    job.SetText(&JobSettings::DestFile, PresetDestination(preset, window));
+    job.SetFlag(&JobSettings::KeepBoth, existing == engine::ExistingDestination::KeepBoth);
     bool overWrite = existing == engine::ExistingDestination::Replace;
     job.ConvertMedia(overWrite);
 }

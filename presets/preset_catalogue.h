@@ -4,9 +4,13 @@
 #include <QStringList>
 #include <span>
 
+#include "engine/job_settings.h"
+
 // The fixed catalogue of conversion targets. Each row sets only the engine
-// settings it names; a null field is left untouched.
+// settings it names.
 namespace presets {
+
+using PresetSettings = engine::JobFields<const char*>;
 
 struct Preset {
     const char* Name = nullptr;
@@ -18,23 +22,9 @@ struct Preset {
     // One of today's formats: greyed in the list where FFmpeg lacks its encoder.
     bool Modern = false;
 
-    const char* ForceFormat = nullptr;
-    const char* VideoSize = nullptr;
-    const char* VideoFrameRate = nullptr;
-    const char* VideoBitrate = nullptr;
-    const char* VideoCodec = nullptr;
-    const char* VideoAspectRatio = nullptr;
-    const char* VideoBitrateTolerance = nullptr;
-    const char* GroupOfPictureSize = nullptr;
-    const char* VideoQuantiserScale = nullptr;
-    const char* MaxVideoBitrate = nullptr;
-    const char* RateControlBuffer = nullptr;
-    const char* AudioCodec = nullptr;
-    const char* AudioChannels = nullptr;
-    const char* AudioBitrate = nullptr;
-    const char* AudioSamples = nullptr;
-    bool SameQuality = false;
-    bool DeInterlace = false;
+    // The settings the row makes, as literals; a null text or a false flag
+    // leaves the job's setting untouched.
+    PresetSettings Settings;
 };
 
 inline constexpr const char* kCustomFormat = "Custom Format";

@@ -37,6 +37,9 @@ inline constexpr std::string_view kEncodableRecordPrefix = "quorvane-encodable "
 // The tool's exit code when, replacing not being asked for, it kept a
 // destination that exists: the job is skipped rather than failed.
 inline constexpr int kExitDestinationKept = 66;
+// Its exit code when it refuses an input: not a local regular file, or, for
+// "--describe", no media it reads.
+inline constexpr int kExitRefused = 65;
 
 // Longer lines are no record; a reader skips them.
 inline constexpr std::size_t kMaxRecordLine = 64 * 1024;

@@ -112,11 +112,20 @@ QString OverwriteReason(const std::vector<BatchJob>& jobs, const std::vector<Fil
 }  // namespace
 
 std::vector<BatchRefusal> FindCollisions(const std::vector<BatchJob>& jobs) {
+    const std::atomic<bool> never{false};
+    return FindCollisions(jobs, never);
+}
+
+std::vector<BatchRefusal> FindCollisions(const std::vector<BatchJob>& jobs,
+                                         const std::atomic<bool>& stop) {
     std::vector<FileName> inputs;
     inputs.reserve(jobs.size());
     FolderSpellings folders;
     FileIndex inputIndex;
     for (const BatchJob& job : jobs) {
+        if (stop.load(std::memory_order_relaxed)) {
+            return {};
+        }
         inputs.emplace_back(job.input, folders);
         inputIndex.Insert(inputs.back(), int(inputs.size()) - 1);
     }
@@ -124,6 +133,9 @@ std::vector<BatchRefusal> FindCollisions(const std::vector<BatchJob>& jobs) {
     FileIndex destinationIndex;
     for (int index = 0; index < int(jobs.size()); ++index) {
         const BatchJob& job = jobs[std::size_t(index)];
+        if (stop.load(std::memory_order_relaxed)) {
+            return {};
+        }
         if (job.destination.isEmpty()) {
             continue;
         }

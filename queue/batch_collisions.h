@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <vector>
 
 namespace queue {
@@ -24,5 +25,8 @@ struct BatchRefusal {
 // destination of an earlier job. Ordered by job index. Each file is looked up
 // on disk once, so the cost grows with the number of jobs, not its square.
 std::vector<BatchRefusal> FindCollisions(const std::vector<BatchJob>& jobs);
+// The same on another thread: gives up, with no refusals, once stop is set.
+std::vector<BatchRefusal> FindCollisions(const std::vector<BatchJob>& jobs,
+                                         const std::atomic<bool>& stop);
 
 }  // namespace queue

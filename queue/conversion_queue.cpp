@@ -1,7 +1,9 @@
 #include "queue/conversion_queue.h"
 
+#include <QHash>
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 #include "presets/apply_preset.h"
 #include "queue/batch_collisions.h"
@@ -11,6 +13,7 @@
 namespace queue {
 
 struct ConversionQueue::Entry {
+    quint64 id = 0;
     QueueItem item;
     std::unique_ptr<ItemRun> run;
     // Started since the queue's clock was last started.
@@ -23,6 +26,10 @@ struct ConversionQueue::Entry {
 namespace {
 
 constexpr const char kNoReason[] = "the converter gave no reason";
+
+// Below this many files the check takes well under a millisecond a hundred
+// on a local disk and is done at once; from here it goes to another thread.
+constexpr std::size_t kBackgroundCheckFrom = 256;
 
 ShareKind ShareOf(const QueueItem& item) {
     switch (item.state) {
@@ -61,7 +68,8 @@ int DefaultParallelRuns() {
 ConversionQueue::ConversionQueue(const QString& applicationDirectory, QObject* parent)
     : QObject(parent),
       applicationDirectory_(applicationDirectory),
-      parallelRuns_(DefaultParallelRuns()) {}
+      parallelRuns_(DefaultParallelRuns()),
+      check_([this](std::vector<BatchRefusal> refusals) { OnChecked(refusals); }) {}
 
 ConversionQueue::~ConversionQueue() = default;
 
@@ -74,14 +82,17 @@ namespace {
 
 void SetRequest(QueueItem& item, const ItemRequest& request) {
     static_cast<ItemRequest&>(item) = request;
-    item.destination =
-        presets::PresetDestination(request.preset, ItemWindow(item)).value_or(QString());
+    item.presetRow = presets::FindPreset(request.preset);
+    item.destination = item.presetRow != nullptr
+                           ? presets::PresetDestination(*item.presetRow, ItemWindow(item))
+                           : QString();
 }
 
 }  // namespace
 
 int ConversionQueue::Add(const ItemRequest& request, LentRun lent) {
     auto entry = std::make_unique<Entry>();
+    entry->id = nextId_++;
     SetRequest(entry->item, request);
     entry->inRun = active_;
     entry->lent = lent;
@@ -184,6 +195,8 @@ void ConversionQueue::Start() {
 }
 
 void ConversionQueue::Cancel() {
+    check_.Stop();
+    checking_ = false;
     for (const auto& entry : entries_) {
         if (entry->run) {
             entry->run->Engine().CancelConvert();
@@ -268,33 +281,63 @@ int ConversionQueue::RunningCount() const {
 // What runs or has been written comes first, so a waiting item is the later
 // one of any pair it collides with; every item's input belongs to the batch.
 void ConversionQueue::RefuseCollisions() {
-    std::vector<Entry*> order;
+    std::vector<quint64> ids;
     std::vector<BatchJob> jobs;
-    const auto append = [&](Entry* entry, bool claims) {
-        order.push_back(entry);
-        jobs.push_back({entry->item.input, claims ? entry->item.destination : QString()});
+    const auto append = [&](const Entry& entry, bool claims) {
+        ids.push_back(entry.id);
+        jobs.push_back({entry.item.input, claims ? entry.item.destination : QString()});
     };
     for (const auto& entry : entries_) {
         if (entry->item.state != ItemState::Waiting) {
-            append(entry.get(), ClaimsDestination(entry->item.state));
+            append(*entry, ClaimsDestination(entry->item.state));
         }
     }
     for (const auto& entry : entries_) {
         if (entry->item.state == ItemState::Waiting) {
-            append(entry.get(), true);
+            append(*entry, true);
         }
+    }
+    if (jobs.size() < kBackgroundCheckFrom) {
+        Refuse(ids, FindCollisions(jobs));
+        return;
+    }
+    checking_ = true;
+    checkedIds_ = std::move(ids);
+    check_.Start(std::move(jobs));
+}
+
+void ConversionQueue::OnChecked(const std::vector<BatchRefusal>& refusals) {
+    checking_ = false;
+    Refuse(std::exchange(checkedIds_, {}), refusals);
+    FillSlots();
+    emit ProgressChanged();
+    FinishIfIdle();
+}
+
+// Items removed since the check began are passed over.
+void ConversionQueue::Refuse(const std::vector<quint64>& ids,
+                             const std::vector<BatchRefusal>& refusals) {
+    if (refusals.empty()) {
+        return;
+    }
+    QHash<quint64, Entry*> byId;
+    for (const auto& entry : entries_) {
+        byId.insert(entry->id, entry.get());
     }
     // Every refusal is decided before a handler of the first can change the queue.
-    std::vector<std::pair<Entry*, QString>> refused;
-    for (const BatchRefusal& refusal : FindCollisions(jobs)) {
-        Entry* entry = order[std::size_t(refusal.job)];
-        if (entry->item.state == ItemState::Waiting) {
-            refused.emplace_back(entry, refusal.reason);
+    std::vector<std::pair<quint64, QString>> refused;
+    for (const BatchRefusal& refusal : refusals) {
+        const quint64 id = ids[std::size_t(refusal.job)];
+        const Entry* entry = byId.value(id);
+        if (entry != nullptr && entry->item.state == ItemState::Waiting) {
+            refused.emplace_back(id, refusal.reason);
         }
     }
-    for (const auto& [entry, reason] : refused) {
-        if (IndexOf(entry) >= 0 && entry->item.state == ItemState::Waiting) {
-            End(*entry, ItemState::Refused, reason);
+    for (const auto& [id, reason] : refused) {
+        const auto found = std::find_if(entries_.begin(), entries_.end(),
+                                        [id](const auto& entry) { return entry->id == id; });
+        if (found != entries_.end() && (*found)->item.state == ItemState::Waiting) {
+            End(**found, ItemState::Refused, reason);
         }
     }
 }
@@ -304,7 +347,7 @@ void ConversionQueue::FillSlots() {
         return;  // the outer call goes on filling
     }
     filling_ = true;
-    while (active_ && RunningCount() < parallelRuns_) {
+    while (active_ && !checking_ && RunningCount() < parallelRuns_) {
         Entry* next = FirstWaiting();
         if (next == nullptr) {
             break;
@@ -327,7 +370,11 @@ void ConversionQueue::StartEntry(Entry& entry) {
 
     ItemWindow window(entry.item);
     presets::PresetWindow& read = entry.lent.window != nullptr ? *entry.lent.window : window;
-    presets::ApplyPresetAndConvert(entry.item.preset, read, engine, entry.item.existing);
+    if (entry.item.presetRow == nullptr) {
+        presets::ShowPresetNotDefined(entry.item.preset, read);
+    } else {
+        presets::ApplyPresetAndConvert(*entry.item.presetRow, read, engine, entry.item.existing);
+    }
     if (window.MessageShown()) {
         End(entry, ItemState::Failed, window.Message());
         return;
@@ -398,7 +445,7 @@ void ConversionQueue::End(Entry& entry, ItemState state, const QString& reason) 
 }
 
 void ConversionQueue::FinishIfIdle() {
-    if (active_ && RunningCount() == 0 && FirstWaiting() == nullptr) {
+    if (active_ && !checking_ && RunningCount() == 0 && FirstWaiting() == nullptr) {
         active_ = false;
         emit Finished();
     }

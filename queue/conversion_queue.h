@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "queue/background_check.h"
 #include "queue/queue_item.h"
 #include "queue/queue_progress.h"
 
@@ -75,7 +76,9 @@ class ConversionQueue : public QObject {
     bool Move(int from, int to);
     // Refuses the waiting items that would overwrite an input or a result of
     // the queue (a done item's destination counts until it is removed), then
-    // starts the others with their presets.
+    // starts the others with their presets. A large batch is checked on
+    // another thread: the refusals and the first starts come through the
+    // event loop, and until then nothing starts.
     void Start();
     // Stops every running item and cancels the waiting ones.
     void Cancel();
@@ -114,6 +117,8 @@ class ConversionQueue : public QObject {
     int IndexOf(const Entry* entry) const;
     int RunningCount() const;
     void RefuseCollisions();
+    void Refuse(const std::vector<quint64>& ids, const std::vector<BatchRefusal>& refusals);
+    void OnChecked(const std::vector<BatchRefusal>& refusals);
     void FillSlots();
     void StartEntry(Entry& entry);
     void OnConverting(Entry& entry);
@@ -125,6 +130,12 @@ class ConversionQueue : public QObject {
     int parallelRuns_;
     bool stopWithOwner_ = false;
     std::vector<std::unique_ptr<Entry>> entries_;
+    // Tells the entries of a check from the ones added or removed meanwhile.
+    quint64 nextId_ = 0;
+    BackgroundCheck check_;
+    // The entries the running check was given, in its order.
+    std::vector<quint64> checkedIds_;
+    bool checking_ = false;
     bool active_ = false;
     bool filling_ = false;
     QElapsedTimer clock_;

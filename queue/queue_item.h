@@ -4,6 +4,7 @@
 
 #include "engine/conversion_job.h"
 #include "engine/conversion_progress.h"
+#include "presets/preset_catalogue.h"
 #include "presets/preset_window.h"
 
 namespace queue {
@@ -25,6 +26,9 @@ struct ItemRequest {
 
 struct QueueItem : ItemRequest {
     ItemState state = ItemState::Waiting;
+    // The catalogue's row for `preset`, looked up once when the request is
+    // set; null for a name outside the catalogue.
+    const presets::Preset* presetRow = nullptr;
     // The file the preset writes, once Done the one the run wrote (beside it
     // for KeepBoth); empty when the preset is unknown.
     QString destination;

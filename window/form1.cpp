@@ -3,6 +3,10 @@
 #include <QCloseEvent>
 #include <QMimeData>
 #include <QPalette>
+#include <QScreen>
+#include <QScrollBar>
+#include <algorithm>
+#include <limits>
 
 #include "engine/converter_tool.h"
 #include "presets/format_lists.h"
@@ -65,13 +69,22 @@ Form1::Form1(const QString& applicationDirectory, OptionsStore& options, Form1Se
       services_(services),
       options_(options),
       webSiteBase_(WebSiteBase()),
-      controls_(BuildForm1Controls(*this, webSiteBase_)),
+      scrollArea_(new QScrollArea(this)),
+      canvas_(new QWidget),
+      controls_(BuildForm1Controls(*canvas_, webSiteBase_)),
       queue_(applicationDirectory),
-      queuePanel_(new QueuePanel(this)) {
+      queuePanel_(new QueuePanel(canvas_)),
+      existingFiles_(*this, RestoreExistingChoice(options)),
+      descriptions_(engine::ToolPath(applicationDirectory)) {
     setWindowTitle(QStringLiteral("Quorvane"));
     setWindowIcon(ProgramIcon());
     setFont(LayoutFont(QStringLiteral("Arial"), 8.25));
     PaintWhite(*this);
+    PaintWhite(*canvas_);
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setFocusPolicy(Qt::NoFocus);
+    scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollArea_->setWidget(canvas_);
     queuePanel_->setGeometry(ToPixels(layout::kQueuePanel));
     queuePanel_->hide();
     SetTabOrder(controls_, *queuePanel_);
@@ -112,13 +125,17 @@ void Form1::ConnectHandlers() {
         connect(label, &LinkLabel::Click, this, [this, link] { OpenLink(link); });
     }
     ConnectQueue();
+    connect(&descriptions_, &MediaDescriptions::Described, this, &Form1::ShowDescription);
 }
 
 void Form1::Form_Load(const QString& applicationDirectory) {
     // Its events come through the queue, which runs a file alone on it.
     AVC1_ = std::make_unique<engine::AVC>(Timer1_, applicationDirectory);
     FillLists();
-    controls_.Text2->setText(DefaultOutputDirectory(applicationDirectory));
+    const RememberedFolders folders = RestoreFolders(options_);
+    controls_.Text2->setText(folders.output.isEmpty() ? DefaultOutputDirectory(applicationDirectory)
+                                                      : WithTrailingSlash(folders.output));
+    lastInputFolder_ = folders.input;
     // Read first: a stored "Custom Format" builds the panels as it is restored.
     customOptions_ = ReadCustomOptions(options_);
     RestoreOptions(options_, *this);
@@ -171,6 +188,11 @@ void Form1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void Form1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FitToScreen();
+}
+
 void Form1::dragEnterEvent(QDragEnterEvent* event) {
     if (!LocalFiles(*event->mimeData()).isEmpty()) {
         event->acceptProposedAction();
@@ -197,6 +219,8 @@ void Form1::Form_Unload() {
     BuildCustomPanels();
     StoreOptions(*this, options_);
     StoreParallelRuns(queuePanel_->ParallelRuns(), options_);
+    StoreFolders({controls_.Text2->text(), lastInputFolder_}, options_);
+    StoreExistingChoice(existingFiles_.Remembered(), options_);
     Timer2_.stop();
     Timer3_.stop();
 }
@@ -269,7 +293,32 @@ void Form1::ShowQueuePanel(bool shown) {
 }
 
 void Form1::UpdateClientSize() {
-    setFixedSize(ClientSize(customShown_, !queuePanel_->isHidden()));
+    canvas_->setFixedSize(ClientSize(customShown_, !queuePanel_->isHidden()));
+    FitToScreen();
+}
+
+// The window never grows past its screen: on one too low for the canvas (a
+// queue at a high scale factor) it takes the height there is, a scroll bar
+// wider, and the canvas scrolls.
+void Form1::FitToScreen() {
+    QSize size = canvas_->size();
+    const int room = RoomOnScreen();
+    if (size.height() > room) {
+        size = {size.width() + scrollArea_->verticalScrollBar()->sizeHint().width(),
+                std::max(room, 0)};
+    }
+    scrollArea_->setGeometry(QRect(QPoint(0, 0), size));
+    setFixedSize(size);
+}
+
+int Form1::RoomOnScreen() const {
+    const QScreen* shownOn = screen();
+    if (shownOn == nullptr) {
+        return std::numeric_limits<int>::max();
+    }
+    // The frame is known once the window is shown; before, the desktop adds it.
+    const int frame = isVisible() ? frameGeometry().height() - height() : 0;
+    return shownOn->availableGeometry().height() - frame;
 }
 
 }  // namespace window

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QScrollArea>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/avc.h"
 #include "engine/conversion_progress.h"
@@ -13,9 +17,11 @@
 #include "window/desktop_notifier.h"
 #include "window/dialogs.h"
 #include "window/encoder_availability.h"
+#include "window/existing_files_question.h"
 #include "window/failure_box.h"
 #include "window/file_manager.h"
 #include "window/form1_layout.h"
+#include "window/media_descriptions.h"
 #include "window/options_store.h"
 #include "window/status_link.h"
 #include "window/stored_options.h"
@@ -60,6 +66,8 @@ class Form1 : public QWidget, public presets::PresetWindow {
     const queue::ConversionQueue& Queue() const { return queue_; }
     // Shown while the queue has files.
     QueuePanel* QueuePanel1() const { return queuePanel_; }
+    // The question about destinations that exist.
+    const ExistingFilesQuestion& ExistingFiles() const { return existingFiles_; }
     // The ticks of Timer2 (the custom controls follow the preset list) and
     // Timer3 (the progress bar moves on).
     void Timer2_Timer();
@@ -81,6 +89,8 @@ class Form1 : public QWidget, public presets::PresetWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // The frame the desktop adds is known once the window is shown.
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -127,6 +137,23 @@ class Form1 : public QWidget, public presets::PresetWindow {
     void OpenItemFolder(int index);
     void ShowQueuePanel(bool shown);
     void UpdateClientSize();
+    // The client height the window's screen has room for.
+    int RoomOnScreen() const;
+    // The canvas shown in full, or, on a screen too low for it, scrolled.
+    void FitToScreen();
+
+    // Destinations that exist, and what the files are.
+    // Every destination that exists is asked about again.
+    void NewRun();
+    using ExistingAnswered = std::function<void(const std::vector<engine::ExistingDestination>&)>;
+    // Calls `then` with what to do for each destination, once the user has
+    // answered for those that exist; not at all when a question was closed.
+    void AskAboutExisting(const QStringList& destinations, ExistingAnswered then);
+    void StartSingleRun(const QString& destination, engine::ExistingDestination existing);
+    void StartQueueRun();
+    void AddToRunningQueue(const QStringList& files);
+    // Shows what the converter tool told of the file, where the file is shown.
+    void ShowDescription(const QString& file);
 
     void OpenLink(WebLink link);
     // Opens address on the desktop; the status line tells when it cannot.
@@ -137,6 +164,11 @@ class Form1 : public QWidget, public presets::PresetWindow {
     Form1Services services_;
     OptionsStore& options_;
     QString webSiteBase_;
+    // The controls lie on the canvas, in the design's places; the window
+    // shows it through a scroll area, which scrolls only when the screen is
+    // lower than the canvas.
+    QScrollArea* scrollArea_;
+    QWidget* canvas_;
     QTimer Timer1_;
     QTimer Timer2_;
     QTimer Timer3_;
@@ -151,6 +183,10 @@ class Form1 : public QWidget, public presets::PresetWindow {
     QString runDestination_;
     // The queue holds a file converted alone, shown as the design shows one run.
     bool singleRun_ = false;
+    ExistingFilesQuestion existingFiles_;
+    // What this run wrote: never asked about.
+    QSet<QString> madeThisRun_;
+    MediaDescriptions descriptions_;
     // The bar shows the run's real part; Timer3 leaves it alone.
     bool barFollowsRun_ = false;
     bool customShown_ = false;
@@ -161,6 +197,8 @@ class Form1 : public QWidget, public presets::PresetWindow {
     // The input dialog's last choice, kept between uses.
     QString inputFileName_;
     QString inputFileTitle_;
+    // Where the last input came from; the input dialog opens there.
+    QString lastInputFolder_;
     bool shutDown_ = false;
     // Where the window last put the focus; it moves it on only from there or
     // from a button the run disables or hides.

@@ -65,8 +65,7 @@ Panel* MakeStepPanel(QWidget* parent, const TwipRect& rect) {
 
 // The settings the window's buttons are stored with, read as a host reads
 // a placed control.
-Button* MakeButton(QWidget* parent, const TwipRect& rect, const QString& caption,
-                   const QString& name) {
+Button* MakeDesignButton(QWidget* parent, const QString& caption, const QString& name) {
     platform::MemoryPropertyStore stored;
     stored.WriteProperty(QStringLiteral("BTYPE"), Button::TypeEtched);
     stored.WriteProperty(QStringLiteral("TX"), caption);
@@ -92,7 +91,12 @@ Button* MakeButton(QWidget* parent, const TwipRect& rect, const QString& caption
     button->setObjectName(name);
     button->ReadProperties(stored);
     button->setAccessKeysOnAlt(true);
-    return Place(button, rect);
+    return button;
+}
+
+Button* MakeButton(QWidget* parent, const TwipRect& rect, const QString& caption,
+                   const QString& name) {
+    return Place(MakeDesignButton(parent, caption, name), rect);
 }
 
 namespace {

@@ -150,12 +150,15 @@ struct Form1Controls {
 // links come from the web site's base address.
 Form1Controls BuildForm1Controls(QWidget& form, const QString& webSiteBase);
 
-// A button of the window's look, placed at rect in parent.
-Button* MakeButton(QWidget* parent, const TwipRect& rect, const QString& caption,
-                   const QString& name);
-
 // Fills the custom panels Frame1 and Frame2 with their headings, lists,
 // check boxes and option buttons, as designed; the lists are left empty.
 void BuildCustomPanelControls(const Form1Controls& controls);
+
+// A button with the settings the window's buttons are stored with, not yet
+// placed: for the window's own boxes.
+Button* MakeDesignButton(QWidget* parent, const QString& caption, const QString& name);
+// The same, placed at rect in parent.
+Button* MakeButton(QWidget* parent, const TwipRect& rect, const QString& caption,
+                   const QString& name);
 
 }  // namespace window

@@ -72,10 +72,18 @@ void Form1::ConnectQueue() {
     connect(&queue_, &queue::ConversionQueue::ItemAdded, this, [this](int index) {
         queuePanel_->InsertRow(index, queue_.Item(index));
         ShowListLength();
+        descriptions_.Ask(queue_.Item(index).input);
+        queuePanel_->SetRowDescription(
+            index, descriptions_.Text(queue_.Item(index).input).value_or(QString()));
     });
     connect(&queue_, &queue::ConversionQueue::ItemProgressed, this, [this] {
         if (singleRun_) {
             AVC1_Converting();
+        }
+    });
+    connect(&queue_, &queue::ConversionQueue::ItemEnded, this, [this](int index) {
+        if (queue_.Item(index).state == queue::ItemState::Done) {
+            madeThisRun_.insert(queue_.Item(index).destination);
         }
     });
     connect(&queue_, &queue::ConversionQueue::ItemChanged, this,
@@ -122,30 +130,38 @@ void Form1::AddFiles(const QStringList& files) {
         listed.Insert(RequestFor(inputFileName_));
     }
     QStringList repeated;
-    QList<queue::ItemRequest> added;
+    QStringList added;
     for (const QString& file : files) {
-        queue::ItemRequest request = RequestFor(file);
-        if (listed.Insert(request)) {
-            added << std::move(request);
+        if (listed.Insert(RequestFor(file))) {
+            added << file;
         } else {
             repeated << FileName(file);
         }
     }
+    if (queue_.IsActive()) {
+        // They join once asked about; the running status follows meanwhile.
+        if (!added.isEmpty()) {
+            AddToRunningQueue(added);
+        }
+        if (!repeated.isEmpty()) {
+            SetStatus(
+                AddedFilesStatus(int(queue_.Count() + added.size()), repeated, int(added.size())));
+        }
+        return;
+    }
     if (loadedAlone && !added.isEmpty()) {
         queue_.Add(RequestFor(inputFileName_));
     }
-    for (const queue::ItemRequest& request : added) {
-        queue_.Add(request);
+    for (const QString& file : added) {
+        queue_.Add(RequestFor(file));
     }
     if (!added.isEmpty()) {
-        inputFileName_ = added.back().input;
+        inputFileName_ = added.back();
         inputFileTitle_ = FileName(inputFileName_);
+        lastInputFolder_ = QFileInfo(inputFileName_).absolutePath();
         ShowQueuePanel(true);
     }
-    if (!repeated.isEmpty() || !queue_.IsActive()) {
-        const int length = queue_.Count() == 0 ? 1 : queue_.Count();
-        SetStatus(AddedFilesStatus(length, repeated, int(added.size())));
-    }
+    SetStatus(AddedFilesStatus(std::max(1, queue_.Count()), repeated, int(added.size())));
 }
 
 // What the list converts: a file waiting for "Convert" takes the choice
@@ -193,9 +209,8 @@ void Form1::StartQueue() {
     for (int index = 0; index < queue_.Count(); ++index) {
         queue_.Replace(index, RequestFor(queue_.Item(index).input));
     }
-    workflow_.Start();
-    ShowState();
-    queue_.Start();
+    NewRun();
+    StartQueueRun();
 }
 
 // "Convert" on a finished list converts again what is not done with the

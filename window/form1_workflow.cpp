@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include <QWidget>
 
+#include "presets/apply_preset.h"
 #include "presets/custom_controls.h"
 #include "window/extension_rule.h"
 #include "window/form1.h"
@@ -36,7 +37,8 @@ QString FileName(const QString& path) {
 // The dialog keeps its last choice: cancelling repeats the previous file.
 void Form1::Command2_Click() {
     const QStringList chosen =
-        services_.Dialogs.OpenFiles(this, kInputTitle, QtFileFilter(kInputFilter), inputFileName_);
+        services_.Dialogs.OpenFiles(this, kInputTitle, QtFileFilter(kInputFilter),
+                                    inputFileName_.isEmpty() ? lastInputFolder_ : inputFileName_);
     if (!chosen.isEmpty()) {
         // A new choice replaces a file loaded alone; a queue grows.
         if (queue_.Count() == 0) {
@@ -54,8 +56,11 @@ void Form1::Command2_Click() {
 void Form1::LoadSingleFile(const QString& file) {
     inputFileName_ = file;
     inputFileTitle_ = FileName(file);
+    lastInputFolder_ = QFileInfo(file).absolutePath();
     controls_.Text1->setText(inputFileName_);
     SetStatus(kLoaded + inputFileTitle_);
+    descriptions_.Ask(file);
+    ShowDescription(file);
 }
 
 void Form1::Button1_Click() {
@@ -90,18 +95,17 @@ void Form1::Command1_Click() {
         SetStatus(*refused);
         return;
     }
+    PrepareOutputDirectory(controls_.Text2->text());
     if (queue_.Count() > 0) {
         StartQueue();
         return;
     }
-    workflow_.Start();
-    ShowState();
-    // A file alone is a queue of one, run on the window's own engine and
-    // read from the window; the panel stays hidden, the list empty once it
-    // has ended.
-    singleRun_ = true;
-    queue_.Add(RequestFor(controls_.Text1->text()), {.engine = AVC1_.get(), .window = this});
-    queue_.Start();
+    NewRun();
+    const presets::Preset* preset = presets::FindPreset(controls_.Combo1->currentText());
+    const QString destination = preset ? presets::PresetDestination(*preset, *this) : QString();
+    AskAboutExisting({destination}, [this, destination](const auto& choices) {
+        StartSingleRun(destination, choices.front());
+    });
 }
 
 void Form1::Command3_Click() {
@@ -135,6 +139,8 @@ void Form1::AVC1_Complete() {
     const QString folder = QFileInfo(runDestination_).path();
     switch (outcome) {
         case engine::AVC::Outcome::Succeeded:
+            // Beside an existing file when the user chose to keep both.
+            runDestination_ = AVC1_->LastDestination();
             // The whole run is seen done before the bar goes.
             controls_.pb1->setValue(100);
             controls_.pb1->repaint();
@@ -165,8 +171,6 @@ void Form1::SingleRun_Finished() {
     const queue::QueueItem item = queue_.Item(0);
     queue_.Remove(0);
     singleRun_ = false;
-    // Once done, the file the run wrote, which may lie beside the one asked for.
-    runDestination_ = item.destination;
     if (item.ran) {
         AVC1_Complete();
     } else if (item.reason.isEmpty()) {

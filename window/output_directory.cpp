@@ -12,12 +12,9 @@ bool IsWritableDirectory(const QString& path) {
     return info.isDir() && info.isWritable();
 }
 
-QString UserMediaDirectory() {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
-    if (base.isEmpty()) {
-        base = QDir::homePath();
-    }
-    return WithTrailingSlash(base) + QStringLiteral("Quorvane/Media/");
+QString VideosDirectory() {
+    const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    return videos.isEmpty() ? QDir::homePath() : videos;
 }
 
 }  // namespace
@@ -26,7 +23,14 @@ QString WithTrailingSlash(const QString& directory) {
     return directory.endsWith(u'/') ? directory : directory + u'/';
 }
 
+QString UserOutputDirectory() {
+    return WithTrailingSlash(VideosDirectory()) + QStringLiteral("Quorvane/");
+}
+
 QString DefaultOutputDirectory(const QString& applicationDirectory) {
+    if (QFileInfo(VideosDirectory()).isDir()) {
+        return UserOutputDirectory();
+    }
     const QString beside = WithTrailingSlash(applicationDirectory) + QStringLiteral("Media/");
     if (IsWritableDirectory(beside)) {
         return beside;
@@ -35,9 +39,13 @@ QString DefaultOutputDirectory(const QString& applicationDirectory) {
         QDir().mkdir(beside);
         return beside;
     }
-    const QString own = UserMediaDirectory();
-    QDir().mkpath(own);
-    return own;
+    return UserOutputDirectory();
+}
+
+void PrepareOutputDirectory(const QString& directory) {
+    if (WithTrailingSlash(directory) == UserOutputDirectory()) {
+        QDir().mkpath(directory);
+    }
 }
 
 }  // namespace window

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
@@ -18,8 +19,6 @@ namespace {
 using namespace layout;
 
 constexpr int kMostParallelRuns = 64;
-// A converting item cannot be removed; the row keeps whether it converts.
-constexpr int kConvertingRole = Qt::UserRole + 1;
 
 void PaintWhite(QWidget& widget) {
     QPalette palette = widget.palette();
@@ -27,6 +26,23 @@ void PaintWhite(QWidget& widget) {
     palette.setColor(QPalette::Window, Qt::white);
     palette.setColor(QPalette::Highlight, platform::ToQColor(kProgressColor));
     widget.setPalette(palette);
+}
+
+// A cell's text with the margins the view draws around it.
+int CellWidth(const QTreeWidget& rows, const QString& text) {
+    const int margin = rows.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &rows) + 1;
+    return rows.fontMetrics().horizontalAdvance(text) + 2 * margin;
+}
+
+int StateColumnWidth(const QTreeWidget& rows) {
+    using queue::ItemState;
+    int widest = 0;
+    for (const ItemState state :
+         {ItemState::Waiting, ItemState::Converting, ItemState::Done, ItemState::Failed,
+          ItemState::Cancelled, ItemState::Skipped, ItemState::Refused}) {
+        widest = std::max(widest, CellWidth(rows, StateText(state)));
+    }
+    return widest;
 }
 
 QueueRows* MakeRows(QWidget* parent) {
@@ -44,8 +60,12 @@ QueueRows* MakeRows(QWidget* parent) {
     QHeaderView* header = rows->header();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(QueuePanel::NameColumn, QHeaderView::Stretch);
-    header->setSectionResizeMode(QueuePanel::StateColumn, QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(QueuePanel::PercentColumn, QHeaderView::ResizeToContents);
+    // As wide as their widest text can be: sizing them to their contents
+    // measured every row at each change, seconds for a cancelled thousand.
+    header->setSectionResizeMode(QueuePanel::StateColumn, QHeaderView::Fixed);
+    header->setSectionResizeMode(QueuePanel::PercentColumn, QHeaderView::Fixed);
+    header->resizeSection(QueuePanel::StateColumn, StateColumnWidth(*rows));
+    header->resizeSection(QueuePanel::PercentColumn, CellWidth(*rows, QStringLiteral("100%")));
     PaintWhite(*rows);
     return rows;
 }
@@ -59,15 +79,27 @@ QSpinBox* MakeRunsField(QWidget* parent) {
     return runs;
 }
 
+// What the file is, once the converter tool has told (see SetRowDescription).
+constexpr int kDescriptionRole = Qt::UserRole + 1;
+constexpr int kRowTipRole = Qt::UserRole + 2;
+// A converting item cannot be removed; the row keeps whether it converts.
+constexpr int kConvertingRole = Qt::UserRole + 3;
+
+void ShowToolTip(QTreeWidgetItem& row, const QString& rowTip) {
+    const QString description = row.data(QueuePanel::NameColumn, kDescriptionRole).toString();
+    const QString tip = description.isEmpty() ? rowTip : rowTip + u'\n' + description;
+    for (int column = 0; column < 3; ++column) {
+        row.setToolTip(column, tip);
+    }
+}
+
 void FillRow(QTreeWidgetItem& row, const queue::QueueItem& item) {
     row.setText(QueuePanel::NameColumn, QFileInfo(item.input).fileName());
     row.setText(QueuePanel::StateColumn, StateText(item.state));
     row.setText(QueuePanel::PercentColumn, PercentText(item));
     row.setTextAlignment(QueuePanel::PercentColumn, Qt::AlignRight | Qt::AlignVCenter);
-    const QString tip = RowToolTip(item);
-    for (int column = 0; column < 3; ++column) {
-        row.setToolTip(column, tip);
-    }
+    row.setData(QueuePanel::NameColumn, kRowTipRole, RowToolTip(item));
+    ShowToolTip(row, RowToolTip(item));
     const bool failed =
         item.state == queue::ItemState::Failed || item.state == queue::ItemState::Refused;
     row.setForeground(QueuePanel::StateColumn,
@@ -123,6 +155,13 @@ void QueuePanel::UpdateRow(int index, const queue::QueueItem& item) {
         if (row == rows_->currentItem()) {
             UpdateRemoveButton();
         }
+    }
+}
+
+void QueuePanel::SetRowDescription(int index, const QString& description) {
+    if (QTreeWidgetItem* row = rows_->topLevelItem(index)) {
+        row->setData(NameColumn, kDescriptionRole, description);
+        ShowToolTip(*row, row->data(NameColumn, kRowTipRole).toString());
     }
 }
 

@@ -32,6 +32,8 @@ class QueuePanel : public Panel {
     void RemoveRow(int index);
     // The row follows its item; it stays the current one.
     void MoveRow(int from, int to);
+    // What the row's file is, shown under the row's tooltip from now on.
+    void SetRowDescription(int index, const QString& description);
 
     // The field that sets how many files convert at once.
     void SetParallelRuns(int runs);

@@ -16,6 +16,8 @@ using presets::ControlInfo;
 using presets::ControlKind;
 
 const QString kParallelRunsKey = QStringLiteral("Op14");
+const QString kOutputFolderKey = QStringLiteral("OutputFolder");
+const QString kInputFolderKey = QStringLiteral("InputFolder");
 
 // The video lists come before the audio ones: "Op7" and "Op8" are read
 // before "Op4" to "Op6"; every other option follows in the order of its key,
@@ -141,6 +143,16 @@ int RestoreParallelRuns(const OptionsStore& store) {
 
 void StoreParallelRuns(int runs, OptionsStore& store) {
     store.WriteOption(kParallelRunsKey, QString::number(runs));
+}
+
+RememberedFolders RestoreFolders(const OptionsStore& store) {
+    return {store.ReadOption(kOutputFolderKey, QString()),
+            store.ReadOption(kInputFolderKey, QString())};
+}
+
+void StoreFolders(const RememberedFolders& folders, OptionsStore& store) {
+    store.WriteOption(kOutputFolderKey, folders.output);
+    store.WriteOption(kInputFolderKey, folders.input);
 }
 
 presets::CheckValue ToCheckValue(Qt::CheckState state) {

@@ -34,6 +34,15 @@ void StoreOptions(const QWidget& form, OptionsStore& store);
 int RestoreParallelRuns(const OptionsStore& store);
 void StoreParallelRuns(int runs, OptionsStore& store);
 
+// The output directory and the folder the last input came from, kept with
+// the options as "OutputFolder" and "InputFolder"; empty when never stored.
+struct RememberedFolders {
+    QString output;
+    QString input;
+};
+RememberedFolders RestoreFolders(const OptionsStore& store);
+void StoreFolders(const RememberedFolders& folders, OptionsStore& store);
+
 // The stored number of a check state and back: 0 unchecked, 1 checked, 2 greyed.
 presets::CheckValue ToCheckValue(Qt::CheckState state);
 Qt::CheckState ToCheckState(presets::CheckValue value);

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -7,51 +8,36 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "tests/support/process_support.h"
+#include "tests/support/qt_support.h"
+#include "tests/support/stand_in.h"
 
 #include "presets/preset_catalogue.h"
 
 namespace {
 
-// A stand-in for the converter that does what the input file's first line
-// says, and records its argument vector one argument a line.
-constexpr char kFakeConverter[] = R"(#!/bin/sh
-here=$(dirname "$0")
-for argument in "$@"; do printf '%s\n' "$argument"; done > "$here/arguments"
-source=$2
-for destination in "$@"; do :; done
-case $(head -n 1 -- "$source") in
-ok) printf 'converted\n' > "$destination" ;;
-slow) sleep 1; printf 'converted\n' > "$destination" ;;
-"span "*)
-    set -- $(head -n 1 -- "$source")
-    echo "start $source" >> "$here/spans"
-    tries=0
-    until [ $(grep -c '^start' "$here/spans") -ge $2 ] || [ $tries -ge 2000 ]; do
-        sleep 0.01; tries=$((tries + 1))
-    done
-    echo "end $source" >> "$here/spans"; printf 'converted\n' > "$destination" ;;
-fail) echo "$source: Invalid data found when processing input" >&2; exit 1 ;;
-killed) echo "encoder         : Lavc59.37.100 mp2" >&2; kill -9 $$ ;;
-appears)
-    printf 'made meanwhile\n' > "$destination"
-    echo 'quorvane-message the%20destination%20appeared'; exit 66 ;;
-leftover) echo 'quorvane-leftover /out/.a.quorvane-Ab12Cd34Ef56Gh78.wma'; exit 1 ;;
-beside)
-    beside="${destination%.*} (1).${destination##*.}"
-    printf 'converted\n' > "$beside"
-    record=$(printf %s "$PWD/$beside" | sed 's/%/%25/g; s/ /%20/g')
-    printf 'quorvane-destination %s\n' "$record" ;;
-"link "*)
-    set -- $(head -n 1 -- "$source")
-    ln "$here/$2" "$here/$3"; printf 'converted\n' > "$destination" ;;
-wait)
-    trap 'kill $child; echo terminated > "$here/terminated"; exit 255' TERM
-    sleep 30 & child=$!
-    echo $$ > "$here/converter.pid"
-    wait $child ;;
-esac
-)";
+using test_support::ReadFile;
+using test_support::RecordedArguments;
+
+// The stand-in converter's steps for an input. Every run records its argument
+// vector in "arguments" beside the stand-in, so that no such file means that
+// no converter ran.
+QByteArray Steps(const QByteArray& steps) {
+    return "args {tool}/arguments\n" + steps;
+}
+const QByteArray kOk = Steps("result converted\\n\n");
+const QByteArray kSlow = Steps("sleep 1000\nresult converted\\n\n");
+const QByteArray kFail =
+    Steps("err {input}: Invalid data found when processing input\\n\nexit 1\n");
+// Killed outright after a line of FFmpeg's.
+const QByteArray kKilled = Steps("err encoder         : Lavc59.37.100 mp2\\n\nsignal 9\n");
+// The destination appears while it runs, and the tool says so.
+const QByteArray kAppears = Steps(
+    "result made meanwhile\\n\nout quorvane-message the%20destination%20appeared\\n\nexit 66\n");
+const QByteArray kLeftover =
+    Steps("out quorvane-leftover /out/.a.quorvane-Ab12Cd34Ef56Gh78.wma\\n\nexit 1\n");
+// Runs until it is stopped, and tells its process id and the stop.
+const QByteArray kWait =
+    Steps("termmark {tool}/terminated\npid {tool}/converter.pid\nsleep 30000\n");
 
 struct CliResult {
     int exitCode = -1;
@@ -66,9 +52,7 @@ class CliRunTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         ASSERT_TRUE(QFile::copy(QUORVANE_CLI, Path("quorvane-cli")));
-        WriteFile("avformat.dll", kFakeConverter);
-        QFile::setPermissions(Path("avformat.dll"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(test_support::InstallStandIn(dir_.path()));
         ASSERT_TRUE(QDir(dir_.path()).mkdir("out"));
     }
 
@@ -78,11 +62,6 @@ class CliRunTest : public ::testing::Test {
         QFile file(Path(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
-    }
-
-    QByteArray ReadFile(const QString& name) const {
-        QFile file(Path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     void Start(QProcess& process, const QStringList& arguments) {
@@ -125,7 +104,7 @@ TEST_F(CliRunTest, HelpDescribesOptionsAndExitStatuses) {
 }
 
 TEST_F(CliRunTest, UsageErrorsExitWithTwoAndStartNothing) {
-    WriteFile("a.avi", "ok\n");
+    WriteFile("a.avi", kOk);
     const QList<QStringList> cases = {
         {},
         {"--preset", "WMA"},
@@ -144,7 +123,7 @@ TEST_F(CliRunTest, UsageErrorsExitWithTwoAndStartNothing) {
 }
 
 TEST_F(CliRunTest, UnknownPresetIsNotDefined) {
-    WriteFile("a.avi", "ok\n");
+    WriteFile("a.avi", kOk);
 
     const CliResult result = Run({"--preset", "mp3 sound (mp3)", "a.avi"});
 
@@ -174,9 +153,9 @@ TEST_F(CliRunTest, RunBareItPrintsItsUsageOnStandardError) {
 // Apart from the hint that follows a usage error, standard error holds error
 // lines only here (no converter reports progress), and each one says whose it is.
 TEST_F(CliRunTest, EveryErrorLineBeginsWithTheProgramsName) {
-    WriteFile("bad.avi", "fail\n");
-    WriteFile("song.wav", "ok\n");
-    WriteFile("song.mp3", "ok\n");
+    WriteFile("bad.avi", kFail);
+    WriteFile("song.wav", kOk);
+    WriteFile("song.mp3", kOk);
     const struct {
         QStringList arguments;
         int exitCode;
@@ -203,7 +182,7 @@ TEST_F(CliRunTest, EveryErrorLineBeginsWithTheProgramsName) {
 }
 
 TEST_F(CliRunTest, UnreadableInputsAreRefusedBeforeTheirLineAndTheOthersConvert) {
-    WriteFile("a.avi", "ok\n");
+    WriteFile("a.avi", kOk);
     ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.avi"));
 
     const CliResult result =
@@ -216,11 +195,11 @@ TEST_F(CliRunTest, UnreadableInputsAreRefusedBeforeTheirLineAndTheOthersConvert)
     EXPECT_TRUE(result.out.startsWith("a.avi -> out/a.wma\n  done in "))
         << result.out.toStdString();
     EXPECT_EQ(result.out.count(" -> "), 1);
-    EXPECT_EQ(ReadFile("out/a.wma"), "converted\n");
+    EXPECT_EQ(ReadFile(Path("out/a.wma")), "converted\n");
 }
 
 TEST_F(CliRunTest, AnUnreadableInputIsNotOverwrittenByAnotherInputsResult) {
-    WriteFile("clip.avi", "ok\n");
+    WriteFile("clip.avi", kOk);
     // Unreadable even to root, and still the user's own: no result replaces it.
     ASSERT_TRUE(QDir(dir_.path()).mkdir("clip.wma"));
 
@@ -245,7 +224,7 @@ TEST_F(CliRunTest, NothingReadableStartsNoConverter) {
 
 TEST_F(CliRunTest, NoClobberSkipsWhatExistsAndConvertsTheRest) {
     for (const char* name : {"a.avi", "b.avi", "c.avi"}) {
-        WriteFile(name, "ok\n");
+        WriteFile(name, kOk);
     }
     WriteFile("out/a.wma", "precious\n");
     // A link to nowhere would be written through.
@@ -265,15 +244,15 @@ TEST_F(CliRunTest, NoClobberSkipsWhatExistsAndConvertsTheRest) {
                                   "skipped b.avi: out/b.wma exists\n"
                                   "c.avi -> out/c.wma\n"))
             << result.out.toStdString();
-        EXPECT_EQ(ReadFile("out/a.wma"), "precious\n");
+        EXPECT_EQ(ReadFile(Path("out/a.wma")), "precious\n");
         EXPECT_FALSE(QFile::exists(Path("elsewhere.wma")));
-        EXPECT_EQ(ReadFile("out/c.wma"), "converted\n");
+        EXPECT_EQ(ReadFile(Path("out/c.wma")), "converted\n");
     }
 }
 
 TEST_F(CliRunTest, NoClobberStillFailsForAFailure) {
-    WriteFile("a.avi", "ok\n");
-    WriteFile("bad.avi", "fail\n");
+    WriteFile("a.avi", kOk);
+    WriteFile("bad.avi", kFail);
     WriteFile("out/a.wma", "precious\n");
 
     const CliResult result = Run({"-p", "WMA", "-n", "-o", "out", "a.avi", "bad.avi"});
@@ -285,24 +264,24 @@ TEST_F(CliRunTest, NoClobberStillFailsForAFailure) {
 // The converter is not told to replace, and keeps a destination that appears
 // after the batch was checked: the cli reports it skipped, like one that was there.
 TEST_F(CliRunTest, NoClobberKeepsADestinationThatAppearsDuringTheRun) {
-    WriteFile("a.avi", "appears\n");
+    WriteFile("a.avi", kAppears);
 
     const CliResult result = Run({"-p", "WMA", "-n", "-o", "out", "a.avi"});
 
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, "a.avi -> out/a.wma\nskipped a.avi: out/a.wma exists\n");
-    EXPECT_EQ(ReadFile("out/a.wma"), "made meanwhile\n");
-    EXPECT_FALSE(ReadFile("arguments").split('\n').contains("-y"));
-    WriteFile("b.avi", "ok\n");
+    EXPECT_EQ(ReadFile(Path("out/a.wma")), "made meanwhile\n");
+    EXPECT_FALSE(RecordedArguments(Path("arguments")).contains("-y"));
+    WriteFile("b.avi", kOk);
     ASSERT_EQ(Run({"-p", "WMA", "-o", "out", "b.avi"}).exitCode, 0);
-    EXPECT_TRUE(ReadFile("arguments").split('\n').contains("-y"));
+    EXPECT_TRUE(RecordedArguments(Path("arguments")).contains("-y"));
 }
 
 // How the tool writes beside an existing file is its own test's; here the
 // program asks for it and tells the name the tool took.
 TEST_F(CliRunTest, KeepBothAsksTheConverterAndTellsTheNameWritten) {
-    WriteFile("a.avi", "beside\n");
+    WriteFile("a.avi", kOk);
     WriteFile("out/a.wma", "precious\n");
 
     const CliResult result = Run({"-p", "WMA", "--keep-both", "-o", "out", "a.avi"});
@@ -312,14 +291,14 @@ TEST_F(CliRunTest, KeepBothAsksTheConverterAndTellsTheNameWritten) {
     EXPECT_TRUE(result.out.startsWith("a.avi -> out/a.wma\n  done in "));
     EXPECT_TRUE(result.out.endsWith(" as out/a (1).wma (out/a.wma exists)\n"))
         << result.out.toStdString();
-    const QList<QByteArray> arguments = ReadFile("arguments").split('\n');
+    const QStringList arguments = RecordedArguments(Path("arguments"));
     EXPECT_TRUE(arguments.contains("-keep_both"));
     EXPECT_FALSE(arguments.contains("-y"));
-    EXPECT_EQ(ReadFile("out/a.wma"), "precious\n");
+    EXPECT_EQ(ReadFile(Path("out/a.wma")), "precious\n");
 }
 
 TEST_F(CliRunTest, ATemporaryFileLeftBehindIsNamed) {
-    WriteFile("a.avi", "leftover\n");
+    WriteFile("a.avi", kLeftover);
 
     const CliResult result = Run({"-p", "WMA", "-o", "out", "a.avi"});
 
@@ -331,7 +310,7 @@ TEST_F(CliRunTest, ATemporaryFileLeftBehindIsNamed) {
 }
 
 TEST_F(CliRunTest, EverythingSkippedStartsNoConverterAndSucceeds) {
-    WriteFile("a.avi", "ok\n");
+    WriteFile("a.avi", kOk);
     WriteFile("out/a.wma", "precious\n");
 
     const CliResult result = Run({"-p", "WMA", "-n", "-o", "out", "a.avi"});
@@ -344,54 +323,55 @@ TEST_F(CliRunTest, EverythingSkippedStartsNoConverterAndSucceeds) {
 // The first conversion makes the second one's destination a second name of
 // its input, after the batch was checked: the engine's own check refuses it.
 TEST_F(CliRunTest, SourceAndDestinationTheSameFileNamesTheFile) {
-    WriteFile("a.avi", "link b.avi out/b.wma\n");
-    WriteFile("b.avi", "ok\n");
+    // It gives b.avi the name of its result.
+    WriteFile("a.avi", Steps("hardlink {tool}/b.avi {tool}/out/b.wma\nresult converted\\n\n"));
+    WriteFile("b.avi", kOk);
 
     const CliResult result = Run({"-p", "WMA", "-j", "1", "-o", "out", "a.avi", "b.avi"});
 
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err,
               "quorvane-cli: cannot convert b.avi: Source and destination are the same file\n");
-    EXPECT_EQ(ReadFile("b.avi"), "ok\n");
+    EXPECT_EQ(ReadFile(Path("b.avi")), kOk);
 }
 
 TEST_F(CliRunTest, AnInputThatLooksLikeAnOptionAfterTheEnd) {
-    WriteFile("-x.avi", "ok\n");
+    WriteFile("-x.avi", kOk);
 
     const CliResult result = Run({"--preset=WMA", "--output-dir=out", "--", "-x.avi"});
 
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_TRUE(result.out.startsWith("-x.avi -> out/-x.wma\n")) << result.out.toStdString();
-    EXPECT_EQ(ReadFile("out/-x.wma"), "converted\n");
-    EXPECT_TRUE(QString(ReadFile("arguments")).startsWith("-i\n-x.avi\n"));
+    EXPECT_EQ(ReadFile(Path("out/-x.wma")), "converted\n");
+    EXPECT_EQ(RecordedArguments(Path("arguments")).mid(1, 2), QStringList({"-i", "-x.avi"}));
 }
 
 TEST_F(CliRunTest, ConvertsThroughThePresetIntoTheOutputDirectory) {
-    WriteFile("a.avi", "ok\n");
+    WriteFile("a.avi", kOk);
 
     const CliResult result = Run({"--preset", "MP3 Sound (MP3)", "--output-dir", "out", "a.avi"});
 
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_TRUE(result.out.startsWith("a.avi -> out/a.mp3\n  done in "))
         << result.out.toStdString();
-    EXPECT_EQ(ReadFile("out/a.mp3"), "converted\n");
-    EXPECT_EQ(QString(ReadFile("arguments")).split('\n', Qt::SkipEmptyParts),
+    EXPECT_EQ(ReadFile(Path("out/a.mp3")), "converted\n");
+    EXPECT_EQ(RecordedArguments(Path("arguments")).mid(1),
               QStringList({"-i", "a.avi", "-y", "-f", "mp3", "-acodec", "mp3", "-ab", "128", "-ar",
                            "44100", "-ac", "2", "out/a.mp3"}));
 }
 
 TEST_F(CliRunTest, OutputDirectoryDefaultsToTheWorkingDirectory) {
-    WriteFile("clip.mpeg", "ok\n");
+    WriteFile("clip.mpeg", kOk);
 
     const CliResult result = Run({"--preset", "WMA", "clip.mpeg"});
 
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-    EXPECT_EQ(ReadFile("clip.wma"), "converted\n");
+    EXPECT_EQ(ReadFile(Path("clip.wma")), "converted\n");
 }
 
 TEST_F(CliRunTest, AFailureIsReportedAndTheRestStillConverted) {
-    WriteFile("a.avi", "fail\n");
-    WriteFile("b.avi", "ok\n");
+    WriteFile("a.avi", kFail);
+    WriteFile("b.avi", kOk);
 
     const CliResult result =
         Run({"--preset", "WMA", "--jobs", "1", "--output-dir", "out", "a.avi", "b.avi"});
@@ -401,11 +381,11 @@ TEST_F(CliRunTest, AFailureIsReportedAndTheRestStillConverted) {
         "quorvane-cli: cannot convert a.avi: a.avi: Invalid data found when processing input"))
         << result.err.toStdString();
     EXPECT_TRUE(result.out.contains("b.avi -> out/b.wma\n  done"));
-    EXPECT_EQ(ReadFile("out/b.wma"), "converted\n");
+    EXPECT_EQ(ReadFile(Path("out/b.wma")), "converted\n");
 }
 
 TEST_F(CliRunTest, AKilledConverterIsReportedAsSuch) {
-    WriteFile("a.avi", "killed\n");
+    WriteFile("a.avi", kKilled);
     const CliResult result = Run({"--preset", "WMA", "--output-dir", "out", "a.avi"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.err.contains(
@@ -414,7 +394,7 @@ TEST_F(CliRunTest, AKilledConverterIsReportedAsSuch) {
 }
 
 TEST_F(CliRunTest, MissingConverterFails) {
-    WriteFile("a.avi", "ok\n");
+    WriteFile("a.avi", kOk);
     QFile::remove(Path("avformat.dll"));
 
     const CliResult result = Run({"--preset", "WMA", "a.avi"});
@@ -428,7 +408,7 @@ TEST_F(CliRunTest, MissingConverterFails) {
 // Stderr here is a pipe, not a terminal: a run of several engine ticks leaves
 // no redrawn progress line in it.
 TEST_F(CliRunTest, NoProgressFloodWhenStderrIsNotATerminal) {
-    WriteFile("a.avi", "slow\n");
+    WriteFile("a.avi", kSlow);
 
     const CliResult result = Run({"--preset", "WMA", "a.avi"});
 
@@ -441,16 +421,16 @@ TEST_F(CliRunTest, StopRequestCancelsTheRunWaitsForItAndSkipsTheRest) {
         int signalNumber;
         int exitCode;
     } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
-    WriteFile("a.avi", "wait\n");
-    WriteFile("b.avi", "ok\n");
+    WriteFile("a.avi", kWait);
+    WriteFile("b.avi", kOk);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.signalNumber);
         QFile::remove(Path("converter.pid"));
         QFile::remove(Path("terminated"));
         QProcess process;
         Start(process, {"--preset", "WMA", "-j", "1", "--output-dir", "out", "a.avi", "b.avi"});
-        test_support::WaitFor([this] { return !ReadFile("converter.pid").isEmpty(); });
-        const pid_t converter = ReadFile("converter.pid").trimmed().toInt();
+        test_support::WaitFor([this] { return !ReadFile(Path("converter.pid")).isEmpty(); });
+        const pid_t converter = ReadFile(Path("converter.pid")).trimmed().toInt();
         ASSERT_GT(converter, 0);
 
         ::kill(pid_t(process.processId()), c.signalNumber);
@@ -458,18 +438,61 @@ TEST_F(CliRunTest, StopRequestCancelsTheRunWaitsForItAndSkipsTheRest) {
 
         EXPECT_EQ(result.exitCode, c.exitCode);
         EXPECT_TRUE(result.err.contains("  cancelled")) << result.err.toStdString();
-        EXPECT_EQ(ReadFile("terminated"), "terminated\n");
-        EXPECT_NE(::kill(converter, 0), 0);
+        EXPECT_EQ(ReadFile(Path("terminated")), "terminated\n");
+        EXPECT_TRUE(test_support::ProcessCollected(converter));
         EXPECT_FALSE(QFile::exists(Path("out/b.wma")));
     }
+}
+
+// Ctrl-C while thousands of inputs are checked ends the check there: nothing
+// starts and the rest are not looked at. The rendezvous is the program's own
+// standard error: a pipe of one page, and a first refusal several pages long
+// that the program is still writing when the signal comes.
+TEST_F(CliRunTest, StopRequestDuringTheInputCheckEndsItThere) {
+    QStringList arguments{"--preset", "WMA", "--output-dir", "out"};
+    arguments << QString(20000, u'x') + ".avi";
+    for (int i = 0; i < 3000; ++i) {
+        const QString name = QStringLiteral("%1.avi").arg(i);
+        WriteFile(name, "ok\n");
+        arguments << name;
+    }
+    arguments << "last-missing.avi";
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    ASSERT_GT(::fcntl(ends[0], F_SETPIPE_SZ, 4096), 0);
+    QProcess process;
+    process.setChildProcessModifier([&ends] { ::dup2(ends[1], STDERR_FILENO); });
+    Start(process, arguments);
+    ::close(ends[1]);
+
+    QByteArray err;
+    char more[4096];
+    ssize_t got = 0;
+    while (err.size() < 64 && (got = ::read(ends[0], more, 64 - std::size_t(err.size()))) > 0) {
+        err.append(more, got);
+    }
+    ASSERT_TRUE(err.startsWith("quorvane-cli: cannot read xxx")) << err.toStdString();
+    ::kill(pid_t(process.processId()), SIGINT);
+    while ((got = ::read(ends[0], more, sizeof(more))) > 0) {
+        err.append(more, got);
+    }
+    ::close(ends[0]);
+    const CliResult result = Finish(process);
+
+    EXPECT_EQ(result.exitCode, 130);
+    EXPECT_FALSE(err.contains("last-missing.avi")) << "the whole list was checked";
+    EXPECT_EQ(err.count("quorvane-cli: "), 1) << err.right(300).toStdString();
+    EXPECT_FALSE(result.out.contains(" -> ")) << result.out.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("arguments"))) << "a converter ran";
+    EXPECT_TRUE(QDir(Path("out")).isEmpty());
 }
 
 // `quorvane-cli ... | head -1`: its reader is gone before the first line.
 // Nothing more is printed, the conversions stop as on Ctrl-C, nothing of the
 // user's is removed, and it exits as a writer killed by SIGPIPE would.
 TEST_F(CliRunTest, AClosedStandardOutputStopsTheBatchWithAWord) {
-    WriteFile("a.avi", "wait\n");
-    WriteFile("b.avi", "ok\n");
+    WriteFile("a.avi", kWait);
+    WriteFile("b.avi", kOk);
     WriteFile("out/b.wma", "old result\n");
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
@@ -483,10 +506,10 @@ TEST_F(CliRunTest, AClosedStandardOutputStopsTheBatchWithAWord) {
     EXPECT_EQ(result.exitCode, 141);
     EXPECT_TRUE(result.err.startsWith("quorvane-cli: standard output is closed; stopping\n"))
         << result.err.toStdString();
-    EXPECT_EQ(ReadFile("out/b.wma"), "old result\n");
+    EXPECT_EQ(ReadFile(Path("out/b.wma")), "old result\n");
     EXPECT_FALSE(QFile::exists(Path("out/a.wma")));
-    const pid_t converter = ReadFile("converter.pid").trimmed().toInt();
-    EXPECT_TRUE(converter == 0 || ::kill(converter, 0) != 0);
+    const pid_t converter = ReadFile(Path("converter.pid")).trimmed().toInt();
+    EXPECT_TRUE(converter == 0 || test_support::ProcessCollected(converter));
 }
 
 // How many conversions the stand-in saw running at once at most.
@@ -511,14 +534,15 @@ TEST_F(CliRunTest, JobsLimitsTheConversionsRunningAtOnce) {
         // Each run waits (20 s at most) until as many have started as may run
         // at once, so the overlap does not hang on how fast the machine is.
         for (const char* name : {"a.avi", "b.avi", "c.avi"}) {
-            WriteFile(name, "span " + QByteArray::number(c.atOnce) + "\n");
+            WriteFile(name, Steps("runlog {tool}/spans\nmeet {tool}/spans " +
+                                  QByteArray::number(c.atOnce) + "\nresult converted\\n\n"));
         }
 
         const CliResult result = Run(
             {"--preset", "WMA", "-j", c.jobs, "--output-dir", "out", "a.avi", "b.avi", "c.avi"});
 
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-        EXPECT_EQ(MostAtOnce(ReadFile("spans")), c.atOnce);
+        EXPECT_EQ(MostAtOnce(ReadFile(Path("spans"))), c.atOnce);
         EXPECT_EQ(result.out.count(" -> "), 3);
         EXPECT_EQ(result.out.count("done in "), 3);
     }
@@ -527,8 +551,8 @@ TEST_F(CliRunTest, JobsLimitsTheConversionsRunningAtOnce) {
 // With several running, an end line that does not follow its own start line
 // says which file it is about.
 TEST_F(CliRunTest, EndLinesNameTheirFileWhenOthersCameBetween) {
-    WriteFile("a.avi", "slow\n");
-    WriteFile("b.avi", "ok\n");
+    WriteFile("a.avi", kSlow);
+    WriteFile("b.avi", kOk);
 
     const CliResult result =
         Run({"--preset", "WMA", "-j", "2", "--output-dir", "out", "a.avi", "b.avi"});
@@ -543,9 +567,9 @@ TEST_F(CliRunTest, EndLinesNameTheirFileWhenOthersCameBetween) {
 TEST_F(CliRunTest, CollisionsAreRefusedBeforeAnythingStartsAndTheOthersRun) {
     ASSERT_TRUE(QDir(dir_.path()).mkpath("a"));
     ASSERT_TRUE(QDir(dir_.path()).mkpath("b"));
-    WriteFile("a/clip.avi", "ok\n");
-    WriteFile("b/clip.avi", "ok\n");
-    WriteFile("song.wav", "ok\n");
+    WriteFile("a/clip.avi", kOk);
+    WriteFile("b/clip.avi", kOk);
+    WriteFile("song.wav", kOk);
     WriteFile("song.mp3", "precious\n");
 
     const CliResult result = Run({"--preset", "MP3 Sound (MP3)", "-j", "1", "song.wav", "song.mp3",
@@ -559,14 +583,14 @@ TEST_F(CliRunTest, CollisionsAreRefusedBeforeAnythingStartsAndTheOthersRun) {
     }
     EXPECT_TRUE(refusals[0].contains("song.wav") && refusals[0].contains("song.mp3"));
     EXPECT_TRUE(refusals[2].contains("b/clip.avi") && refusals[2].contains("a/clip.avi"));
-    EXPECT_EQ(ReadFile("song.mp3"), "precious\n");
+    EXPECT_EQ(ReadFile(Path("song.mp3")), "precious\n");
     EXPECT_EQ(result.out.count(" -> "), 1);
     EXPECT_TRUE(result.out.startsWith("a/clip.avi -> ")) << result.out.toStdString();
-    EXPECT_EQ(ReadFile("clip.mp3"), "converted\n");
+    EXPECT_EQ(ReadFile(Path("clip.mp3")), "converted\n");
 }
 
 TEST_F(CliRunTest, AnOutputDirectoryThatIsAFileIsCalledOne) {
-    WriteFile("a.avi", "ok\n");
+    WriteFile("a.avi", kOk);
     WriteFile("plain", "");
 
     const CliResult result = Run({"--preset", "WMA", "--output-dir", "plain", "a.avi"});
@@ -577,7 +601,7 @@ TEST_F(CliRunTest, AnOutputDirectoryThatIsAFileIsCalledOne) {
 }
 
 TEST_F(CliRunTest, OutsideTextReachesTheTerminalEscaped) {
-    WriteFile("a\x1b[2J.avi", "fail\n");
+    WriteFile("a\x1b[2J.avi", kFail);
 
     const CliResult result = Run({"--preset", "WMA", "--output-dir", "out", "a\x1b[2J.avi"});
 
@@ -590,8 +614,8 @@ TEST_F(CliRunTest, OutsideTextReachesTheTerminalEscaped) {
 // The arguments go in as bytes: a QProcess would have to encode them as UTF-8.
 TEST_F(CliRunTest, ANameThatIsNotUtf8IsRefusedByItsBytes) {
     const std::string folder = dir_.path().toStdString();
-    WriteFile("caf\xef\xbf\xbd.avi", "ok\n");
-    test_support::WriteFile(folder + "/caf\xe9.avi", "ok\n");
+    WriteFile("caf\xef\xbf\xbd.avi", kOk);
+    test_support::WriteFile(folder + "/caf\xe9.avi", kOk.toStdString());
 
     const test_support::ProcessResult result =
         test_support::RunProgram(Path("quorvane-cli").toStdString(),
@@ -609,7 +633,7 @@ TEST_F(CliRunTest, ANameThatIsNotUtf8IsRefusedByItsBytes) {
 // The message says what the bytes were meant to be: no preset or folder is a file to rename.
 TEST_F(CliRunTest, ArgumentsThatAreNotUtf8AreNamedByTheirRole) {
     const std::string folder = dir_.path().toStdString();
-    WriteFile("a.avi", "ok\n");
+    WriteFile("a.avi", kOk);
     const struct {
         std::vector<std::string> arguments;
         std::string message;

@@ -13,18 +13,22 @@
 #include <QTemporaryDir>
 
 #include "tests/support/process_support.h"
+#include "tests/support/stand_in.h"
 
 namespace {
 
-// Takes three seconds over each file and says so in progress records.
-constexpr char kProgressConverter[] = R"(#!/bin/sh
-for destination in "$@"; do :; done
-for us in 0 500000 1000000 1500000 2000000 2500000; do
-    printf 'quorvane-progress 1 out_us=%s total_us=3000000 speed=1.000 end=0\n' $us
-    sleep 0.5
-done
-printf 'converted\n' > "$destination"
-)";
+// The stand-in converter's steps: three seconds over each file, told in
+// progress records.
+QStringList ProgressSteps() {
+    QStringList steps;
+    for (const int us : {0, 500000, 1000000, 1500000, 2000000, 2500000}) {
+        steps << QStringLiteral(
+                     "out quorvane-progress 1 out_us=%1 total_us=3000000 speed=1.000 end=0\\n")
+                     .arg(us)
+              << QStringLiteral("sleep 500");
+    }
+    return steps << QStringLiteral("result converted\\n");
+}
 
 class CliTerminalTest : public ::testing::Test {
   protected:
@@ -91,7 +95,7 @@ std::string RunOnTerminal(QProcess& process, const QString& program, const QStri
 }
 
 TEST_F(CliTerminalTest, OneLinePerRunningFileAndASummaryRedrawnInPlace) {
-    WriteExecutable("avformat.dll", kProgressConverter);
+    ASSERT_TRUE(test_support::InstallStandIn(dir_.path(), ProgressSteps()));
     WriteFile("a.avi", "");
     WriteFile("b.avi", "");
     QProcess process;
@@ -114,7 +118,7 @@ TEST_F(CliTerminalTest, OneLinePerRunningFileAndASummaryRedrawnInPlace) {
 }
 
 TEST_F(CliTerminalTest, OneFileGetsOneLineWithoutASummary) {
-    WriteExecutable("avformat.dll", kProgressConverter);
+    ASSERT_TRUE(test_support::InstallStandIn(dir_.path(), ProgressSteps()));
     WriteFile("a.avi", "");
     QProcess process;
     process.setWorkingDirectory(dir_.path());

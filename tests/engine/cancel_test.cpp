@@ -81,7 +81,8 @@ TEST_F(CancelTest, StopsEveryConverterProcessOfTheRun) {
 
 TEST_F(CancelTest, LeavesAnUnrelatedConverterAlone) {
     QTemporaryDir otherDir;
-    InstallFakeConverter(otherDir.path(), {"waitfor " + otherDir.filePath("release")});
+    ASSERT_TRUE(
+        test_support::InstallStandIn(otherDir.path(), {"waitfor " + otherDir.filePath("release")}));
     posix::ChildProcess other;
     ASSERT_TRUE(other.Start({QFile::encodeName(otherDir.filePath("avformat.dll")).toStdString()}));
 

@@ -68,15 +68,16 @@ const ToolCase kToolCases[] = {
      [](const QString& dir) { QFile::link(dir + "/nowhere", dir + "/avformat.dll"); }, false},
     {"OtherCase",
      [](const QString& dir) {
-         InstallFakeConverter(dir, {});
+         ASSERT_TRUE(test_support::InstallStandIn(dir, {}));
          QFile::rename(dir + "/avformat.dll", dir + "/AVFORMAT.DLL");
      },
      false},
-    {"RegularFile", [](const QString& dir) { InstallFakeConverter(dir, {}); }, true},
+    {"RegularFile", [](const QString& dir) { ASSERT_TRUE(test_support::InstallStandIn(dir, {})); },
+     true},
     {"LinkToRegularFile",
      [](const QString& dir) {
          QDir(dir).mkdir("real");
-         InstallFakeConverter(dir + "/real", {});
+         ASSERT_TRUE(test_support::InstallStandIn(dir + "/real", {}));
          QFile::link(dir + "/real/avformat.dll", dir + "/avformat.dll");
      },
      true},

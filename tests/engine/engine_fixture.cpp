@@ -9,36 +9,11 @@
 #include <QFile>
 #include <string>
 
-void InstallFakeConverter(const QString& directory, const QStringList& behaviour) {
-    const QString tool = QDir(directory).filePath(QStringLiteral("avformat.dll"));
-    QFile::remove(tool);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_AVFORMAT), tool));
-    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile steps(QDir(directory).filePath(QStringLiteral("behaviour")));
-    ASSERT_TRUE(steps.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    steps.write(behaviour.join(QLatin1Char('\n')).toUtf8() + '\n');
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+#include "tests/support/stand_in.h"
 
 void TouchFile(const QString& path) {
     QFile file(path);
     file.open(QIODevice::WriteOnly);
-}
-
-QStringList RecordedArguments(const QString& path) {
-    QStringList arguments;
-    const QByteArray recorded = ReadFile(path);
-    for (const QByteArray& argument : recorded.split('\0')) {
-        arguments << QString::fromUtf8(argument);
-    }
-    if (!arguments.isEmpty()) {
-        arguments.removeLast();  // after the last terminator
-    }
-    return arguments;
 }
 
 ::testing::AssertionResult IsRunLog(const QStringList& log) {

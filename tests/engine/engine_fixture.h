@@ -13,24 +13,16 @@
 
 #include "engine/avc.h"
 #include "tests/support/process_support.h"
-#include "tests/support/wait_until.h"
+#include "tests/support/qstring_printer.h"
+#include "tests/support/qt_support.h"
+#include "tests/support/stand_in.h"
 
 using test_support::WaitUntil;
 
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << text.toStdString();
-}
-
-// Copies the fake converter to directory/avformat.dll and gives it the steps
-// of its behaviour file.
-void InstallFakeConverter(const QString& directory, const QStringList& behaviour);
-
-QByteArray ReadFile(const QString& path);
+using test_support::ReadFile;
 void TouchFile(const QString& path);
 
-// The argument vector the fake recorded.
-QStringList RecordedArguments(const QString& path);
+using test_support::RecordedArguments;
 
 // The log of a finished run: each tick raised one Converting, and the run
 // ended with Converting and Complete, at the converter's end or on a tick
@@ -39,6 +31,7 @@ QStringList RecordedArguments(const QString& path);
 
 int OpenDescriptorCount();
 using test_support::ProcessAlive;
+using test_support::ProcessCollected;
 using test_support::ZombieChildCount;
 pid_t ReadPid(const QString& path);
 
@@ -51,8 +44,9 @@ class EngineTest : public ::testing::Test {
 
     QString AppDir() const { return appDir_.path(); }
     QString Path(const QString& name) const { return appDir_.filePath(name); }
+    // The stand-in converter with these steps.
     void InstallConverter(const QStringList& behaviour) {
-        InstallFakeConverter(AppDir(), behaviour);
+        ASSERT_TRUE(test_support::InstallStandIn(AppDir(), behaviour));
     }
     // Sets source and destination to files of the temporary directory.
     void SetFiles();

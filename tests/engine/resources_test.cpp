@@ -88,7 +88,7 @@ TEST_F(ResourceTest, DestroyingTheEngineLeavesTheConverterRunningButNothingBehin
 
     // It can still write all it wants and end by itself.
     TouchFile(Path("release"));
-    EXPECT_TRUE(WaitUntil([&] { return !QFile::exists(QString("/proc/%1").arg(converter)); }));
+    EXPECT_TRUE(WaitUntil([&] { return ProcessCollected(converter); }));
     EXPECT_TRUE(QFile::exists(Path("finished")));
     EXPECT_TRUE(WaitUntil([&] { return OpenDescriptorCount() == descriptors; }));
     EXPECT_EQ(ZombieChildCount(), 0);
@@ -109,7 +109,7 @@ TEST_F(ResourceTest, ASecondStartGivesUpTheFirstRunWithoutLeaks) {
     EXPECT_EQ(completes_, 1);
     EXPECT_TRUE(ProcessAlive(first));
     TouchFile(Path("release"));
-    EXPECT_TRUE(WaitUntil([&] { return !QFile::exists(QString("/proc/%1").arg(first)); }));
+    EXPECT_TRUE(WaitUntil([&] { return ProcessCollected(first); }));
     EXPECT_EQ(OpenDescriptorCount(), descriptors);
     EXPECT_EQ(ZombieChildCount(), 0);
 }

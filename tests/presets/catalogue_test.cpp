@@ -2,9 +2,9 @@
 
 #include "fake_window.h"
 #include "presets/apply_preset.h"
-#include "qstring_printer.h"
 #include "recording_job.h"
 #include "tests/support/preset_table.h"
+#include "tests/support/qstring_printer.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "fake_window.h"
 #include "presets/apply_preset.h"
 #include "presets/custom_controls.h"
-#include "qstring_printer.h"
 #include "recording_job.h"
+#include "tests/support/qstring_printer.h"
 
 namespace {
 

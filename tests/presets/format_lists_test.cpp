@@ -4,7 +4,7 @@
 
 #include "presets/format_lists.h"
 #include "presets/preset_catalogue.h"
-#include "qstring_printer.h"
+#include "tests/support/qstring_printer.h"
 
 namespace {
 

@@ -5,11 +5,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimer>
+#include <memory>
 
 #include "engine/avc.h"
 #include "queue_fixture.h"
@@ -19,11 +21,7 @@ namespace {
 
 using queue::ConversionQueue;
 using queue::ItemState;
-
-QByteArray Contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test_support::ReadFile;
 
 class ParallelRunsTest : public QueueTest, public ::testing::WithParamInterface<int> {};
 
@@ -32,7 +30,7 @@ TEST_P(ParallelRunsTest, NeverMoreThanTheLimitRunAndTheLimitIsUsed) {
     queue_.SetParallelRuns(limit);
     QStringList inputs;
     for (int i = 0; i < 6; ++i) {
-        inputs << Input(QStringLiteral("%1.wav").arg(i), {"hold"});
+        inputs << Input(QStringLiteral("%1.wav").arg(i), {"waitfor {input}.go"});
         Add(inputs.last());
     }
     queue_.Start();
@@ -115,7 +113,7 @@ TEST_P(FailureInTheMiddleTest, TheOthersGoOn) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, FailureInTheMiddleTest,
     ::testing::Values(FailureCase{"the converter says why",
-                                  {"fail Invalid data found when processing input"},
+                                  {"err Invalid data found when processing input\\n", "exit 1"},
                                   "MP3 Sound (MP3)",
                                   "Invalid data found when processing input"},
                       FailureCase{"the converter says nothing",
@@ -128,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Error: MP3 Sound (MP4) is not defined."}));
 
 TEST_F(QueueTest, TheConverterLinesOfAFailureAreKept) {
-    Add(Input("bad.wav", {"fail Invalid data found when processing input"}));
+    Add(Input("bad.wav", {"err Invalid data found when processing input\\n", "exit 1"}));
     ASSERT_TRUE(StartAndWait());
     EXPECT_EQ(queue_.Item(0).converterOutput, "Invalid data found when processing input");
     EXPECT_TRUE(queue_.Item(0).ran);
@@ -137,7 +135,7 @@ TEST_F(QueueTest, TheConverterLinesOfAFailureAreKept) {
 TEST_F(QueueTest, CancelStopsTheRunningAndTheWaiting) {
     queue_.SetParallelRuns(2);
     for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav", "e.wav"}) {
-        Add(Input(name, {"hold"}));
+        Add(Input(name, {"waitfor {input}.go"}));
     }
     queue_.Start();
     ASSERT_TRUE(WaitUntil([this] { return StandInLog().size() == 2; }));
@@ -151,7 +149,7 @@ TEST_F(QueueTest, CancelStopsTheRunningAndTheWaiting) {
     runs.sort();  // parallel runs write in either order
     EXPECT_EQ(runs, (QStringList{"end a.wav", "end b.wav", "start a.wav", "start b.wav"}));
     for (qint64 pid : StandInPids()) {
-        EXPECT_NE(::kill(pid_t(pid), 0), 0) << pid;
+        EXPECT_TRUE(test_support::ProcessCollected(pid_t(pid))) << pid;
     }
     EXPECT_EQ(queue_.Progress().cancelled, 5);
 }
@@ -159,14 +157,14 @@ TEST_F(QueueTest, CancelStopsTheRunningAndTheWaiting) {
 TEST_F(QueueTest, AnInputAndTheResultOfAnotherInOneFolderAreBothRefused) {
     const QString wav = Input("song.wav");
     const QString mp3 = Input("song.mp3");
-    const QByteArray original = Contents(mp3);
+    const QByteArray original = ReadFile(mp3);
     queue_.Add({wav, "MP3 Sound (MP3)", Path("in"), {}});
     queue_.Add({mp3, "MP3 Sound (MP3)", Path("in"), {}});
     ASSERT_TRUE(StartAndWait());
     EXPECT_EQ(States(), (QStringList{"Refused", "Refused"}));
     EXPECT_EQ(queue_.Item(0).reason,
               wav + " would be converted to " + mp3 + ", which is an input of this batch");
-    EXPECT_EQ(Contents(mp3), original);
+    EXPECT_EQ(ReadFile(mp3), original);
     EXPECT_TRUE(StandInLog().isEmpty());
     EXPECT_EQ(events_, (QStringList{"end song.wav Refused", "end song.mp3 Refused"}));
 }
@@ -181,8 +179,76 @@ TEST_F(QueueTest, TwoInputsOfOneNameIntoOneFolderConvertOnce) {
     const QString destination = OutputDirectory() + "/clip.mp3";
     EXPECT_EQ(queue_.Item(1).reason, second + " would be converted to " + destination + ", which " +
                                          first + " is converted to already");
-    EXPECT_EQ(Contents(destination), "converted clip.avi\n");
+    EXPECT_EQ(ReadFile(destination), "converted clip.avi\n");
     EXPECT_EQ(StandInLog(), (QStringList{"start clip.avi", "end clip.avi"}));
+}
+
+// Enough files for the check to leave the event loop.
+constexpr int kLargeBatch = 300;
+
+// A held first item, a pair that collides, and plain files after them.
+class LargeBatchTest : public QueueTest {
+  protected:
+    void AddLargeBatch() {
+        queue_.SetParallelRuns(1);
+        Add(Input("first.wav", {"hold"}));
+        queue_.Add({Input("song.wav"), "MP3 Sound (MP3)", Path("in"), {}});
+        queue_.Add({Input("song.mp3"), "MP3 Sound (MP3)", Path("in"), {}});
+        while (queue_.Count() < kLargeBatch) {
+            Add(Input(QStringLiteral("%1.wav").arg(queue_.Count())));
+        }
+    }
+};
+
+TEST_F(LargeBatchTest, IsCheckedOffTheEventLoopAndStartsWithItsAnswer) {
+    AddLargeBatch();
+    queue_.Start();
+    // Nothing is decided inside the call: the answer comes through the event loop.
+    EXPECT_TRUE(queue_.IsActive());
+    EXPECT_EQ(queue_.Progress().waiting, kLargeBatch);
+    ASSERT_TRUE(WaitUntil([this] { return queue_.Item(0).state == ItemState::Converting; }));
+    EXPECT_EQ(StateName(queue_.Item(1).state), QStringLiteral("Refused"));
+    EXPECT_EQ(StateName(queue_.Item(2).state), QStringLiteral("Refused"));
+    EXPECT_EQ(queue_.Progress().waiting, kLargeBatch - 3);
+    queue_.Cancel();
+    ASSERT_TRUE(WaitForFinished());
+}
+
+TEST_F(LargeBatchTest, CancelDuringTheCheckStartsNothing) {
+    AddLargeBatch();
+    queue_.Start();
+    queue_.Cancel();
+    EXPECT_FALSE(queue_.IsActive());
+    EXPECT_EQ(finished_, 1);
+    // An answer already on its way is not taken.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(States(), QStringList(kLargeBatch, "Cancelled"));
+    EXPECT_EQ(finished_, 1);
+    EXPECT_TRUE(StandInLog().isEmpty());
+}
+
+TEST_F(LargeBatchTest, AFileAddedDuringTheCheckIsCheckedWithTheOthers) {
+    AddLargeBatch();
+    queue_.Start();
+    // Its result would replace the one 299.wav makes.
+    queue_.Add({Input("299.mp3"), "MP3 Sound (MP3)", OutputDirectory(), {}});
+    ASSERT_TRUE(WaitUntil([this] { return queue_.Item(0).state == ItemState::Converting; }));
+    EXPECT_EQ(StateName(queue_.Item(kLargeBatch).state), QStringLiteral("Refused"));
+    EXPECT_EQ(StateName(queue_.Item(kLargeBatch - 1).state), QStringLiteral("Waiting"));
+    queue_.Cancel();
+    ASSERT_TRUE(WaitForFinished());
+}
+
+TEST_F(LargeBatchTest, AQueueGoneDuringTheCheckLeavesNothingBehind) {
+    auto queue = std::make_unique<ConversionQueue>(Path("app"));
+    for (int i = 0; i < kLargeBatch; ++i) {
+        queue->Add(
+            {Input(QStringLiteral("%1.wav").arg(i)), "MP3 Sound (MP3)", OutputDirectory(), {}});
+    }
+    queue->Start();
+    queue.reset();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(StandInLog().isEmpty());
 }
 
 TEST_F(QueueTest, AFileAddedLaterMayNotOverwriteAResultOfTheQueue) {
@@ -196,7 +262,7 @@ TEST_F(QueueTest, AFileAddedLaterMayNotOverwriteAResultOfTheQueue) {
 
 TEST_F(QueueTest, AFileAddedWhileTheQueueRunsStartsInItsTurn) {
     queue_.SetParallelRuns(1);
-    const QString held = Input("a.wav", {"hold"});
+    const QString held = Input("a.wav", {"waitfor {input}.go"});
     Add(held);
     queue_.Start();
     Add(Input("b.wav"));
@@ -227,7 +293,7 @@ TEST_F(QueueTest, AKeptBothResultIsTheItemsDestination) {
 
 TEST_F(QueueTest, OnlyItemsThatDoNotRunCanBeRemoved) {
     queue_.SetParallelRuns(1);
-    const QString held = Input("a.wav", {"hold"});
+    const QString held = Input("a.wav", {"waitfor {input}.go"});
     Add(held);
     Add(Input("b.wav"));
     Add(Input("c.wav"));
@@ -255,7 +321,7 @@ TEST_F(QueueTest, EachItemKeepsItsPresetAndCustomControls) {
     EXPECT_EQ(queue_.Item(0).destination, OutputDirectory() + "/a.mp3");
     EXPECT_EQ(queue_.Item(1).destination, OutputDirectory() + "/b.ogg");
     ASSERT_TRUE(StartAndWait());
-    EXPECT_EQ(Contents(OutputDirectory() + "/b.ogg"), "converted b.avi\n");
+    EXPECT_EQ(ReadFile(OutputDirectory() + "/b.ogg"), "converted b.avi\n");
 }
 
 TEST_F(QueueTest, AStartWithNothingToDoFinishesAtOnce) {
@@ -307,7 +373,7 @@ TEST_F(QueueTest, AFinishedItemIsRedoneWithItsNewRequest) {
     EXPECT_FALSE(queue_.Item(1).ran);
     ASSERT_TRUE(StartAndWait());
     EXPECT_EQ(States(), (QStringList{"Done", "Failed"}));
-    EXPECT_EQ(Contents(Path("other") + "/a.mp3"), "converted a.wav\n");
+    EXPECT_EQ(ReadFile(Path("other") + "/a.mp3"), "converted a.wav\n");
     EXPECT_EQ(queue_.Progress().total, 2);
 }
 
@@ -404,7 +470,8 @@ TEST_F(QueueTest, AnItemRunsOnTheEngineLentForIt) {
     EXPECT_GT(progressed, 0);
     ASSERT_TRUE(queue_.Remove(0));
 
-    const QString second = Input("b.wav", {"fail Invalid data found when processing input"});
+    const QString second =
+        Input("b.wav", {"err Invalid data found when processing input\\n", "exit 1"});
     queue_.Add({second, "MP3 Sound (MP3)", OutputDirectory(), {}}, {.engine = &engine});
     ASSERT_TRUE(StartAndWait());
     EXPECT_EQ(States(), QStringList{"Failed"});

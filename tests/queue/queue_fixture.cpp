@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "tests/support/stand_in.h"
+
 using queue::ItemState;
 
 const char* StateName(ItemState state) {
@@ -22,6 +24,8 @@ const char* StateName(ItemState state) {
             return "Cancelled";
         case ItemState::Refused:
             return "Refused";
+        case ItemState::Skipped:
+            return "Skipped";
     }
     return "?";
 }
@@ -31,9 +35,7 @@ QueueTest::QueueTest() : queue_(root_.filePath(QStringLiteral("app"))) {
     root.mkpath(QStringLiteral("app"));
     root.mkpath(QStringLiteral("in"));
     root.mkpath(QStringLiteral("out"));
-    const QString tool = Path(QStringLiteral("app/avformat.dll"));
-    EXPECT_TRUE(QFile::copy(QStringLiteral(STAND_IN_CONVERTER), tool));
-    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(test_support::InstallStandIn(Path(QStringLiteral("app"))));
 
     const auto name = [this](int index) { return QFileInfo(queue_.Item(index).input).fileName(); };
     QObject::connect(&queue_, &queue::ConversionQueue::ItemStarted, [this, name](int index) {
@@ -59,9 +61,13 @@ QueueTest::~QueueTest() {
 QString QueueTest::Input(const QString& name, const QStringList& steps) {
     const QString path = name.contains(QLatin1Char('/')) ? Path(name) : Path("in/" + name);
     QDir().mkpath(QFileInfo(path).path());
+    // Every run is logged, and one that gets through its steps writes its result.
+    const QStringList all =
+        QStringList{QStringLiteral("runlog ") + Path("app/runs.log")} + steps +
+        QStringList{QStringLiteral("result converted %1\\n").arg(QFileInfo(path).fileName())};
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(steps.join(QLatin1Char('\n')).toUtf8() + '\n');
+    file.write(all.join(QLatin1Char('\n')).toUtf8() + '\n');
     return path;
 }
 

@@ -9,13 +9,10 @@
 #include <ostream>
 
 #include "queue/conversion_queue.h"
-#include "tests/support/wait_until.h"
+#include "tests/support/qstring_printer.h"
+#include "tests/support/qt_support.h"
 
 using test_support::WaitUntil;
-
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << text.toStdString();
-}
 
 const char* StateName(queue::ItemState state);
 
@@ -29,7 +26,8 @@ class QueueTest : public ::testing::Test {
 
     QString Path(const QString& relative) const { return root_.filePath(relative); }
     QString OutputDirectory() const { return Path(QStringLiteral("out")); }
-    // Writes in/NAME (or NAME, when it holds a folder) with the stand-in's steps.
+    // Writes in/NAME (or NAME, when it holds a folder) with the stand-in's
+    // steps; "waitfor {input}.go" holds the run until Release.
     QString Input(const QString& name, const QStringList& steps = {});
     // Lets a run that holds go on.
     void Release(const QString& input);

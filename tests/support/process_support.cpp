@@ -105,13 +105,19 @@ void MakeFolderWritable(const std::filesystem::path& folder) {
         ioctl(fd.Get(), FS_IOC_SETFLAGS, &flags);
     }
 }
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+             const std::function<void()>& pause) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (pause) {
+            pause();
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
     return true;
 }
@@ -224,6 +230,11 @@ bool ProcessAlive(pid_t pid) {
     }
     const std::optional<ProcessStat> stat = StatOf(std::to_string(pid));
     return stat && stat->state != 'Z' && stat->state != 'X';
+}
+
+bool ProcessCollected(pid_t pid) {
+    std::error_code ignored;
+    return pid > 0 && !std::filesystem::exists("/proc/" + std::to_string(pid), ignored);
 }
 
 std::vector<pid_t> ChildrenOf(pid_t pid) {

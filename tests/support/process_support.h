@@ -70,10 +70,13 @@ bool MakeFolderUnwritable(const std::filesystem::path& folder);
 // Undoes MakeFolderUnwritable.
 void MakeFolderWritable(const std::filesystem::path& folder);
 
-// Polls `condition` until it holds or `timeout` has passed; returns the last result.
+// Polls `condition` until it holds or `timeout` has passed; returns the last
+// result. Between two polls it runs `pause`, by default a sleep of 5 ms.
 bool WaitFor(const std::function<bool()>& condition,
-             std::chrono::milliseconds timeout = std::chrono::seconds(20));
+             std::chrono::milliseconds timeout = std::chrono::seconds(20),
+             const std::function<void()>& pause = {});
 
+// The file's bytes; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& content);
 
@@ -105,6 +108,9 @@ std::optional<std::string> ReadProcFile(const std::string& path);
 
 // True while a process with this id exists (a zombie counts as gone).
 bool ProcessAlive(pid_t pid);
+// True once the process has ended and been collected by its parent: not even
+// a zombie is left.
+bool ProcessCollected(pid_t pid);
 
 // The ids of a process's children.
 std::vector<pid_t> ChildrenOf(pid_t pid);

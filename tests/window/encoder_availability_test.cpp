@@ -12,7 +12,7 @@
 
 #include "presets/controls.h"
 #include "tests/support/process_support.h"
-#include "tests/support/wait_until.h"
+#include "tests/support/qt_support.h"
 #include "window/extension_rule.h"
 #include "window_fixture.h"
 

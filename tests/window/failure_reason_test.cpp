@@ -12,7 +12,7 @@ namespace {
 using window::QueuePanel;
 using window::WindowState;
 
-// The fake converter's steps and the status line after them; "{media}" is the
+// The stand-in converter's steps and the status line after them; "{media}" is the
 // output folder, where the tool writes a hidden temporary before the result.
 struct FailureCase {
     const char* name;

@@ -70,19 +70,57 @@ class UserDirectories : public ::testing::Test {
     QByteArray savedConfig_;
 };
 
-TEST_F(UserDirectories, AnUnwritableApplicationDirectoryFallsBackToTheUsersVideos) {
-    SetVideosDirectory("Films");
-    const QString expected = home_.path() + "/Films/Quorvane/Media/";
-    EXPECT_EQ(window::DefaultOutputDirectory(UnwritableAppDir()), expected);
-    EXPECT_TRUE(QFileInfo(expected).isDir());
+struct DefaultFolderCase {
+    const char* name;
+    const char* videos;  // XDG_VIDEOS_DIR below the home, or none: ~/Videos
+    bool videosExists;
+    bool applicationWritable;
+    const char* expected;  // below the home; "<app>" for the program's folder
+};
+
+class DefaultOutputFolder : public UserDirectories,
+                            public ::testing::WithParamInterface<DefaultFolderCase> {};
+
+// A new user's results go to "Quorvane" in the videos folder, made only when
+// the first result goes there; the program's own "Media" only where the user
+// has no videos folder and the program's folder can be written.
+TEST_P(DefaultOutputFolder, IsTheUsersVideosQuorvaneBeforeTheProgramsMedia) {
+    const DefaultFolderCase& c = GetParam();
+    const QString videos = QString::fromLatin1(c.videos);
+    if (!videos.isEmpty()) {
+        SetVideosDirectory(videos);
+    }
+    if (c.videosExists) {
+        ASSERT_TRUE(QDir(home_.path()).mkpath(videos.isEmpty() ? "Videos" : videos));
+    }
+    QString app = home_.path() + "/app";
+    if (c.applicationWritable) {
+        ASSERT_TRUE(QDir().mkpath(app));
+    } else {
+        app = UnwritableAppDir();
+    }
+    const QString expected = QString::fromLatin1(c.expected).replace("<app>", app);
+    const QString chosen = window::DefaultOutputDirectory(app);
+    EXPECT_EQ(chosen, expected.startsWith(app) ? expected : home_.path() + expected);
+    EXPECT_EQ(QFileInfo(app + "/Media").isDir(), chosen == app + "/Media/");
+    if (chosen != app + "/Media/") {
+        EXPECT_FALSE(QFileInfo::exists(chosen)) << "made before it is used";
+        window::PrepareOutputDirectory(home_.path() + "/elsewhere/");
+        EXPECT_FALSE(QFileInfo::exists(home_.path() + "/elsewhere"));
+        window::PrepareOutputDirectory(chosen);
+        EXPECT_TRUE(QFileInfo(chosen).isDir());
+    }
 }
 
-TEST_F(UserDirectories, AWritableApplicationDirectoryIsUsed) {
-    const QString app = home_.path() + "/app";
-    ASSERT_TRUE(QDir().mkpath(app));
-    EXPECT_EQ(window::DefaultOutputDirectory(app), app + "/Media/");
-    EXPECT_TRUE(QFileInfo(app + "/Media").isDir());
-    EXPECT_FALSE(QFileInfo(home_.path() + "/Videos/Quorvane").exists());
-}
+INSTANTIATE_TEST_SUITE_P(
+    UserDirectories, DefaultOutputFolder,
+    ::testing::Values(
+        DefaultFolderCase{"VideosFolderOfTheUser", "", true, true, "/Videos/Quorvane/"},
+        DefaultFolderCase{"NamedVideosFolder", "Films", true, false, "/Films/Quorvane/"},
+        DefaultFolderCase{"NoVideosFolderAndAWritableProgramFolder", "", false, true,
+                          "<app>/Media/"},
+        DefaultFolderCase{"NoVideosFolderAndAnUnwritableProgramFolder", "Films", false, false,
+                          "/Films/Quorvane/"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

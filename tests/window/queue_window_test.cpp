@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include "window/existing_file_dialog.h"
 #include "window/queue_panel.h"
 #include "window/queue_rows.h"
 #include "window_fixture.h"
@@ -494,6 +495,13 @@ TEST_F(QueueWindowTest, AFileAloneThatWouldOverwriteItselfIsRefused) {
     Controls().Text2->setText(AppDir() + "/");
     ChooseInputs(MakeInputs({"song.mp3"}));
     ConvertAs("MP3 Sound (MP3)");
+    // Its destination exists, being the file itself: asked first.
+    window::ExistingFileDialog* question = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        question = Form().ExistingFiles().Dialog();
+        return question != nullptr && question->isVisible();
+    }));
+    Press(question->ChoiceButton(window::ExistingChoice::Replace));
     EXPECT_EQ(Form().State(), WindowState::Ready);
     EXPECT_EQ(Status(), InApp("song.mp3") + " would be converted onto itself");
     EXPECT_FALSE(Controls().pb1->isVisible());
@@ -529,6 +537,28 @@ TEST_F(QueueWindowTest, AFifoAtTheSettingsPathDoesNotHangTheWindow) {
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(OptionsFile()).constData(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
+}
+
+// Thousands of files are checked for collisions off the window's event loop:
+// "Convert" returns before the check has answered, and "Cancel" meanwhile
+// ends the queue with nothing converted.
+TEST_F(QueueWindowTest, ALargeBatchIsCheckedWhileTheWindowGoesOnAndCanBeCancelled) {
+    InstallConverter({"waitfor " + InApp("go")});
+    Start();
+    QStringList names;
+    for (int i = 0; i < 2000; ++i) {
+        names << QStringLiteral("%1.wav").arg(i);
+    }
+    ChooseInputs(MakeInputs(names));
+    ConvertAs("MP3 Sound (MP3)");
+    EXPECT_EQ(Form().State(), WindowState::Starting);
+    EXPECT_EQ(Form().Queue().Progress().waiting, 2000);
+    Press(Controls().Command3);
+    EXPECT_EQ(Form().State(), WindowState::Ready);
+    // An answer on its way meanwhile starts nothing.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Form().Queue().Progress().cancelled, 2000);
+    EXPECT_EQ(States(), QStringList(2000, "Cancelled"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <cstdio>
 
+#include "tests/support/stand_in.h"
 #include "tests/window/quiet_desktop.h"
 #include "window/form1.h"
 #include "window/options_store.h"
@@ -19,19 +20,12 @@
 namespace {
 
 bool InstallConverter(const QDir& app) {
-    const QString tool = app.filePath(QStringLiteral("avformat.dll"));
-    if (!QFile::copy(QStringLiteral(FAKE_AVFORMAT), tool)) {
-        return false;
-    }
-    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile steps(app.filePath(QStringLiteral("behaviour")));
-    if (!steps.open(QIODevice::WriteOnly)) {
-        return false;
-    }
     // Part way through: 42 % of a 10 s input at twice real time.
-    steps.write("out quorvane-progress 1 out_us=4200000 total_us=10000000 speed=2.000 end=0\\n\n");
-    steps.write("waitfor " + app.filePath(QStringLiteral("go")).toUtf8() + "\n");
-    return true;
+    const QStringList behaviour = {
+        QStringLiteral(
+            "out quorvane-progress 1 out_us=4200000 total_us=10000000 speed=2.000 end=0\\n"),
+        QStringLiteral("waitfor ") + app.filePath(QStringLiteral("go"))};
+    return test_support::InstallStandIn(app.path(), behaviour);
 }
 
 bool Snap(QWidget& form, const QDir& out, const QString& name) {

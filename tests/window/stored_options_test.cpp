@@ -110,26 +110,19 @@ QString ApplicationSettingsFile() {
         .fileName();
 }
 
-// The user's own store, in the configuration folder the environment names.
+// The user's own store, in the configuration folder the environment names
+// (the fixture's home).
 class UserStoreTest : public WindowTest {
   protected:
-    UserStoreTest() : savedConfigHome_(qgetenv("XDG_CONFIG_HOME")) {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
-    }
-    ~UserStoreTest() override { qputenv("XDG_CONFIG_HOME", savedConfigHome_); }
-
     // QSettings reads the environment once a process; ctest runs each case
     // in a process of its own.
     void SetUp() override {
-        if (!ApplicationSettingsFile().startsWith(config_.path())) {
+        if (!ApplicationSettingsFile().startsWith(InConfig(QString()))) {
             GTEST_SKIP() << "QSettings took its folders before this case";
         }
     }
 
-    QString InConfig(const QString& name) const { return config_.filePath(name); }
-
-    QTemporaryDir config_;
-    QByteArray savedConfigHome_;
+    QString InConfig(const QString& name) const { return Home() + "/.config/" + name; }
 };
 
 TEST_F(UserStoreTest, OptionsGoWhereQSettingsReadsThem) {

@@ -5,6 +5,8 @@
 #include <QSettings>
 #include <QTest>
 
+#include "tests/support/stand_in.h"
+
 QStringList ScriptedDesktop::OpenFiles(QWidget*, const QString& title, const QString& filter,
                                        const QString& lastFile) {
     FileTitles << title;
@@ -46,20 +48,24 @@ void ScriptedDesktop::Notify(const QString& summary, const QString& body,
     Notifications << summary + QStringLiteral(" | ") + body + QStringLiteral(" | ") + resultPath;
 }
 
-WindowTest::WindowTest() = default;
+WindowTest::WindowTest()
+    : savedHome_(qgetenv("HOME")), savedConfigHome_(qgetenv("XDG_CONFIG_HOME")) {
+    qputenv("HOME", QFile::encodeName(home_.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath(QStringLiteral(".config"))));
+}
 
 WindowTest::~WindowTest() {
     form_.reset();
+    qputenv("HOME", savedHome_);
+    if (savedConfigHome_.isNull()) {
+        qunsetenv("XDG_CONFIG_HOME");
+    } else {
+        qputenv("XDG_CONFIG_HOME", savedConfigHome_);
+    }
 }
 
 void WindowTest::InstallConverter(const QStringList& behaviour) {
-    const QString tool = InApp(QStringLiteral("avformat.dll"));
-    QFile::remove(tool);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_AVFORMAT), tool));
-    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile steps(InApp(QStringLiteral("behaviour")));
-    ASSERT_TRUE(steps.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    steps.write(behaviour.join(u'\n').toUtf8() + '\n');
+    ASSERT_TRUE(test_support::InstallStandIn(AppDir(), behaviour));
 }
 
 void WindowTest::StoreOptions(const QList<std::pair<QString, QString>>& options) {

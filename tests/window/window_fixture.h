@@ -8,15 +8,12 @@
 #include <memory>
 #include <ostream>
 
+#include "tests/support/qstring_printer.h"
 #include "window/desktop_notifier.h"
 #include "window/failure_box.h"
 #include "window/file_manager.h"
 #include "window/form1.h"
 #include "window/options_store.h"
-
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 // Answers the window's dialogs from prepared replies and records each call.
 class ScriptedDesktop : public window::FileDialogs,
@@ -58,7 +55,8 @@ class ScriptedDesktop : public window::FileDialogs,
 };
 
 // A window on a temporary application directory and options file, with a
-// fake converter the test gives its behaviour.
+// stand-in converter the test gives its behaviour, for a user whose home (and
+// its XDG folders) is a temporary directory as well.
 class WindowTest : public ::testing::Test {
   protected:
     WindowTest();
@@ -68,7 +66,7 @@ class WindowTest : public ::testing::Test {
     QString InApp(const QString& name) const { return appDir_.filePath(name); }
     QString OptionsFile() const { return appDir_.filePath(QStringLiteral("options.conf")); }
 
-    // Steps for the fake converter, one per line (see the engine's fake).
+    // Steps for the stand-in converter, one per line (tests/support/stand_in_converter.cpp).
     void InstallConverter(const QStringList& behaviour);
     void StoreOptions(const QList<std::pair<QString, QString>>& options);
     QString StoredOption(const QString& key) const;
@@ -92,6 +90,11 @@ class WindowTest : public ::testing::Test {
     bool WaitForState(window::WindowState state);
     bool WaitUntil(const std::function<bool()>& done);
 
+    QString Home() const { return home_.path(); }
+
+    QTemporaryDir home_;
+    QByteArray savedHome_;
+    QByteArray savedConfigHome_;
     QTemporaryDir appDir_;
     ScriptedDesktop desktop_;
     std::unique_ptr<window::SettingsOptionsStore> options_;

@@ -292,15 +292,14 @@ TEST(ChildProcessTest, AnAbandonedChildRunsOnAndIsCollected) {
     EXPECT_TRUE(test_support::ProcessAlive(pid));
     test_support::WriteFile(dir.Path() / "release", "");
     // Collected, not merely ended: no /proc entry, not even a zombie's.
-    EXPECT_TRUE(test_support::WaitFor(
-        [pid] { return !std::filesystem::exists("/proc/" + std::to_string(pid)); }));
+    EXPECT_TRUE(test_support::WaitFor([pid] { return test_support::ProcessCollected(pid); }));
 }
 
 TEST(ChildProcessTest, HasExitedLeavesTheChildToReap) {
     ChildProcess child;
     ASSERT_TRUE(child.Start(Steps({"exit", "4"})));
     ASSERT_TRUE(test_support::WaitFor([&] { return child.HasExited(); }));
-    EXPECT_TRUE(std::filesystem::exists("/proc/" + std::to_string(child.Pid())));
+    EXPECT_FALSE(test_support::ProcessCollected(child.Pid()));
     const std::optional<ChildStatus> status = child.ReapIfEnded();
     ASSERT_TRUE(status);
     EXPECT_EQ(status->code, 4);

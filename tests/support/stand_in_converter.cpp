@@ -1,16 +1,20 @@
-// A stand-in for the converter tool. It reads what to do from the file
-// "behaviour" beside itself (the directory of argv[0]), one step per line:
+// A stand-in for the converter tool, for the engine's, the queue's, the
+// window's and the terminal front end's tests. Its steps are the lines of the
+// file "behaviour" beside itself (the directory of argv[0]) or, without one,
+// of its input file (the argument after "-i"), so that each file of a queue
+// can behave on its own. One step a line:
 //   args FILE      record the argument vector, NUL-separated
 //   info FILE      record process group, session, descriptors, cwd and environment
 //   pid FILE       record the process id
 //   mark FILE      create FILE
-//   temporary FILE create FILE and announce it as the tool's temporary file;
-//                  "{temporary}" in FILE, here and in "say", is the file the tool
-//                  would make for its destination (the last argument)
+//   temporary FILE create FILE and announce it as the tool's temporary file
 //   say TEXT       the tool's own message: on standard error for people, as
 //                  a record on standard output
 //   out TEXT       write TEXT to standard output (\n, \r, \xHH and \\ are decoded)
 //   err TEXT       write TEXT to standard error
+//   result TEXT    write TEXT (decoded likewise) to the destination; asked
+//                  "-keep_both", beside an existing one under the next free
+//                  numbered name, as the tool does, and report the name taken
 //   bytes N        write N bytes to standard output
 //   sleep MS       sleep
 //   waitfor FILE   wait until FILE exists (or its folder is removed)
@@ -18,32 +22,52 @@
 //                  until FILE exists, then go on
 //   helper FILE    start "sleep" (another program) that holds the output open,
 //                  record its process id in FILE
+//   meet FILE N    wait until N lines of FILE begin with "start" (at most 20 s):
+//                  runs that meet there ran at the same time
+//   hardlink FROM TO  give the file FROM the second name TO
+//   runlog FILE    append "start NAME PID" to FILE (NAME: the input's file
+//                  name), and "end NAME" whenever the run ends from then on;
+//                  a SIGTERM then ends it with status 255
 //   closeout       close standard output and standard error
 //   ignoreterm     ignore SIGTERM
 //   onterm TEXT    on SIGTERM write TEXT to standard error and exit with 255
+//   termmark FILE  on SIGTERM write "terminated" to FILE and exit with 255
 //   signal N       raise signal N
 //   exit N         exit with status N
-// Without a "behaviour" file it exits with status 0 at once. Asked which codecs
+// In any step "{temporary}" stands for the file the tool would make for its
+// destination (the last argument), "{input}" for the input and "{tool}" for
+// the stand-in's own folder. After the last
+// step it exits with status 0; without steps at once. Asked which codecs
 // encode ("--encodable ...", as the window does at start-up) it answers
-// nothing and exits 0, leaving the steps to the conversions.
+// nothing and exits 0, leaving the steps to the conversions. Asked what a file
+// is ("--describe FILE", as the window does once a file is picked) it writes
+// the file "describe" beside itself, if there is one, to standard output and
+// exits 0, or 65 (a refusal) when its first line is "refuse".
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "protocol/numbered_name.h"
 #include "protocol/temporary_name.h"
 #include "protocol/tool_records.h"
 
 namespace {
 
 std::string termText;
+int runLog = -1;
+std::string endLine;
+std::string termMark;
 
 std::string Decode(const std::string& text) {
     std::string result;
@@ -122,7 +146,7 @@ bool Exists(const std::string& file) {
 }
 
 // Gives up when the file's folder is gone: the test that wanted it has ended,
-// and a fake converter must never outlive its test.
+// and a stand-in must never outlive its test.
 void WaitFor(const std::string& file) {
     const std::string folder = file.substr(0, file.rfind('/') + 1);
     while (!Exists(file)) {
@@ -133,26 +157,76 @@ void WaitFor(const std::string& file) {
     }
 }
 
-// The temporary file the tool would make for destination.
-std::string TemporaryFor(const std::string& destination) {
-    const auto slash = destination.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : destination.substr(0, slash);
-    const protocol::TemporaryNameParts parts = protocol::TemporaryNamePartsFor(
-        slash == std::string::npos ? destination : destination.substr(slash + 1));
-    return folder + "/" + parts.prefix + "Ab12Cd34Ef56Gh78" + parts.extension;
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
-std::string WithTemporary(std::string text, const std::string& destination) {
-    const std::string placeholder = "{temporary}";
-    for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder)) {
-        text.replace(at, placeholder.size(), TemporaryFor(destination));
+std::string NameOf(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
+}
+
+// The temporary file the tool would make for destination.
+std::string TemporaryFor(const std::string& destination) {
+    const protocol::TemporaryNameParts parts = protocol::TemporaryNamePartsFor(NameOf(destination));
+    return FolderOf(destination) + "/" + parts.prefix + "Ab12Cd34Ef56Gh78" + parts.extension;
+}
+
+std::string Replaced(std::string text, const std::string& placeholder, const std::string& by) {
+    for (auto at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + by.size())) {
+        text.replace(at, placeholder.size(), by);
     }
     return text;
 }
 
+// One write with O_APPEND: the lines of parallel runs never interleave.
+void LogEnd() {
+    if (runLog >= 0) {
+        WriteAll(runLog, endLine.data(), endLine.size());
+    }
+}
+
+int Ended(int status) {
+    LogEnd();
+    return status;
+}
+
 void OnTerm(int) {
     WriteAll(2, termText.data(), termText.size());
+    if (!termMark.empty()) {
+        const int mark = ::open(termMark.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        WriteAll(mark, "terminated\n", 11);
+        ::close(mark);
+    }
+    LogEnd();
     ::_exit(255);
+}
+
+std::string InputOf(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "-i") == 0) {
+            return argv[i + 1];
+        }
+    }
+    return "";
+}
+
+std::vector<std::string> Lines(const std::string& file) {
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+int StartLines(const std::string& file) {
+    int count = 0;
+    for (const std::string& line : Lines(file)) {
+        count += line.rfind("start", 0) == 0 ? 1 : 0;
+    }
+    return count;
 }
 
 }  // namespace
@@ -164,19 +238,30 @@ int main(int argc, char** argv) {
     std::string self = argv[0];
     const auto slash = self.rfind('/');
     const std::string directory = slash == std::string::npos ? "." : self.substr(0, slash);
-    std::vector<std::string> steps;
-    {
-        std::ifstream behaviour(directory + "/behaviour");
-        for (std::string step; std::getline(behaviour, step);) {
-            steps.push_back(step);
+    if (argc > 1 && std::strcmp(argv[1], "--describe") == 0) {
+        std::ifstream answer(directory + "/describe");
+        const std::string text((std::istreambuf_iterator<char>(answer)),
+                               std::istreambuf_iterator<char>());
+        if (text.starts_with("refuse")) {
+            return 65;
         }
+        WriteAll(STDOUT_FILENO, text.data(), text.size());
+        return 0;
     }
+    const std::string behaviour = directory + "/behaviour";
+    const std::string input = InputOf(argc, argv);
     const std::string destination = argc > 1 ? argv[argc - 1] : "";
+    const std::vector<std::string> steps = Lines(Exists(behaviour) ? behaviour : input);
     for (const std::string& line : steps) {
         const auto blank = line.find(' ');
         const std::string verb = line.substr(0, blank);
         const std::string rest =
-            blank == std::string::npos ? "" : WithTemporary(line.substr(blank + 1), destination);
+            blank == std::string::npos
+                ? ""
+                : Replaced(Replaced(Replaced(line.substr(blank + 1), "{temporary}",
+                                             TemporaryFor(destination)),
+                                    "{input}", input),
+                           "{tool}", directory);
         if (verb == "args") {
             std::string recorded;
             for (int i = 0; i < argc; ++i) {
@@ -202,6 +287,26 @@ int main(int argc, char** argv) {
         } else if (verb == "out" || verb == "err") {
             const std::string text = Decode(rest);
             WriteAll(verb == "out" ? 1 : 2, text.data(), text.size());
+        } else if (verb == "result") {
+            const bool keepBoth =
+                std::find(argv, argv + argc, std::string("-keep_both")) != argv + argc;
+            std::string written = destination;
+            for (int number = 1; keepBoth && Exists(written); ++number) {
+                written = FolderOf(destination) + "/" +
+                          protocol::NumberedName(NameOf(destination), number);
+            }
+            std::ofstream(written, std::ios::binary) << Decode(rest);
+            if (keepBoth) {
+                const std::string record = protocol::DestinationRecord(written);
+                WriteAll(1, record.data(), record.size());
+            }
+        } else if (verb == "runlog") {
+            runLog = ::open(rest.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+            const std::string name = NameOf(input);
+            endLine = "end " + name + "\n";
+            ::signal(SIGTERM, OnTerm);
+            const std::string startLine = "start " + name + " " + std::to_string(getpid()) + "\n";
+            WriteAll(runLog, startLine.data(), startLine.size());
         } else if (verb == "bytes") {
             static char block[65536];
             std::memset(block, 'x', sizeof block);
@@ -231,6 +336,19 @@ int main(int argc, char** argv) {
             ::close(2);
         } else if (verb == "ignoreterm") {
             ::signal(SIGTERM, SIG_IGN);
+        } else if (verb == "termmark") {
+            termMark = rest;
+            ::signal(SIGTERM, OnTerm);
+        } else if (verb == "meet") {
+            const auto last = rest.rfind(' ');
+            const std::string file = rest.substr(0, last);
+            const int count = std::atoi(rest.c_str() + last + 1);
+            for (int tries = 0; tries < 2000 && StartLines(file) < count; ++tries) {
+                ::usleep(10000);
+            }
+        } else if (verb == "hardlink") {
+            const auto middle = rest.find(' ');
+            ::link(rest.substr(0, middle).c_str(), rest.substr(middle + 1).c_str());
         } else if (verb == "onterm") {
             termText = Decode(rest);
             ::signal(SIGTERM, OnTerm);
@@ -238,8 +356,8 @@ int main(int argc, char** argv) {
             ::signal(std::atoi(rest.c_str()), SIG_DFL);
             ::raise(std::atoi(rest.c_str()));
         } else if (verb == "exit") {
-            return std::atoi(rest.c_str());
+            return Ended(std::atoi(rest.c_str()));
         }
     }
-    return 0;
+    return Ended(0);
 }
