@@ -191,7 +191,7 @@ class LargeBatchTest : public QueueTest {
   protected:
     void AddLargeBatch() {
         queue_.SetParallelRuns(1);
-        Add(Input("first.wav", {"hold"}));
+        Add(Input("first.wav", {"waitfor {input}.go"}));
         queue_.Add({Input("song.wav"), "MP3 Sound (MP3)", Path("in"), {}});
         queue_.Add({Input("song.mp3"), "MP3 Sound (MP3)", Path("in"), {}});
         while (queue_.Count() < kLargeBatch) {
@@ -379,7 +379,7 @@ TEST_F(QueueTest, AFinishedItemIsRedoneWithItsNewRequest) {
 
 TEST_F(QueueTest, OnlyAFinishedItemCanBeRedone) {
     queue_.SetParallelRuns(1);
-    const QString held = Input("a.wav", {"hold"});
+    const QString held = Input("a.wav", {"waitfor {input}.go"});
     Add(held);
     Add(Input("b.wav"));
     queue_.Start();
@@ -396,7 +396,7 @@ TEST_F(QueueTest, ClearRemovesTheFinishedItemsAndWhenIdleTheWaitingOnes) {
     queue_.SetParallelRuns(1);
     Add(Input("done.wav"));
     ASSERT_TRUE(StartAndWait());
-    const QString held = Input("held.wav", {"hold"});
+    const QString held = Input("held.wav", {"waitfor {input}.go"});
     Add(held);
     Add(Input("next.wav"));
     queue_.Start();
