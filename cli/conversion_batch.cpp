@@ -206,6 +206,7 @@ void ConversionBatch::OnEnded(int item) {
             break;
         case queue::ItemState::Waiting:
         case queue::ItemState::Converting:
+        case queue::ItemState::Missing:
             break;
     }
     Redraw(true);

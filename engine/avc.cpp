@@ -203,6 +203,12 @@ QString AVC::LastDestination() const {
 ConversionProgress AVC::Progress() const {
     return run_ ? run_->Progress() : lastProgress_;
 }
+QByteArray AVC::AnnouncedTemporary() const {
+    if (!run_ || !run_->Temporary()) {
+        return {};
+    }
+    return QByteArray::fromStdString(*run_->Temporary());
+}
 void AVC::setStopWithOwner(bool StopWithOwner) {
     stopWithOwner_ = StopWithOwner;
 }

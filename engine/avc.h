@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -109,6 +110,9 @@ class AVC : public QObject, public ConversionJob {
     // How far the running run has come; after Complete, how far the last one
     // came, complete after a success when its total was known.
     engine::ConversionProgress Progress() const;
+    // The hidden temporary file the running converter announced, in the file
+    // system's bytes; empty before the announcement and once the run ended.
+    QByteArray AnnouncedTemporary() const;
     // Not a job setting (it outlives the run): when on, a started converter
     // is asked to stop (SIGTERM) should this process die.
     void setStopWithOwner(bool StopWithOwner);

@@ -55,6 +55,8 @@ class ConverterRun {
     Result Finish();
 
     const ConversionProgress& Progress() const { return estimate_.Progress(); }
+    // The hidden temporary file the tool announced for the destination, if any.
+    const std::optional<std::string>& Temporary() const { return temporary_; }
     // Why the run failed, in the user's words (see FailureReason).
     QString Reason() const {
         return FailureReason(log_, toolMessage_, temporary_, options_.destination);

@@ -34,6 +34,7 @@ constexpr std::size_t kBackgroundCheckFrom = 256;
 ShareKind ShareOf(const QueueItem& item) {
     switch (item.state) {
         case ItemState::Waiting:
+        case ItemState::Missing:
             return ShareKind::Waiting;
         case ItemState::Converting:
             return ShareKind::Running;
@@ -75,6 +76,7 @@ ConversionQueue::~ConversionQueue() = default;
 
 void ConversionQueue::SetParallelRuns(int runs) {
     parallelRuns_ = std::max(1, runs);
+    emit ListChanged();
     FillSlots();
 }
 
@@ -99,6 +101,7 @@ int ConversionQueue::Add(const ItemRequest& request, LentRun lent) {
     entries_.push_back(std::move(entry));
     const int index = Count() - 1;
     emit ItemAdded(index);
+    emit ListChanged();
     if (active_) {
         RefuseCollisions();
         FillSlots();
@@ -107,12 +110,34 @@ int ConversionQueue::Add(const ItemRequest& request, LentRun lent) {
     return index;
 }
 
+int ConversionQueue::AddKept(const QueueItem& kept) {
+    auto entry = std::make_unique<Entry>();
+    entry->id = nextId_++;
+    entry->item = kept;
+    entry->item.presetRow = presets::FindPreset(kept.preset);
+    entry->item.temporary.clear();
+    // The run it belonged to is the last one, until the next starts.
+    entry->inRun = true;
+    if (kept.state == ItemState::Converting) {
+        entry->item.state = ItemState::Waiting;
+    }
+    entries_.push_back(std::move(entry));
+    const int index = Count() - 1;
+    emit ItemAdded(index);
+    emit ListChanged();
+    emit ProgressChanged();
+    return index;
+}
+
 bool ConversionQueue::Replace(int index, const ItemRequest& request) {
-    if (index < 0 || index >= Count() || entries_[index]->item.state != ItemState::Waiting) {
+    if (index < 0 || index >= Count() ||
+        (entries_[index]->item.state != ItemState::Waiting &&
+         entries_[index]->item.state != ItemState::Missing)) {
         return false;
     }
     SetRequest(entries_[index]->item, request);
     emit ItemChanged(index);
+    emit ListChanged();
     emit ProgressChanged();
     return true;
 }
@@ -129,6 +154,7 @@ bool ConversionQueue::Redo(int index, const ItemRequest& request) {
     SetRequest(item, request);
     entries_[index]->inRun = active_;
     emit ItemChanged(index);
+    emit ListChanged();
     if (active_) {
         RefuseCollisions();
         FillSlots();
@@ -143,6 +169,7 @@ bool ConversionQueue::Remove(int index) {
     }
     entries_.erase(entries_.begin() + index);
     emit ItemRemoved(index);
+    emit ListChanged();
     emit ProgressChanged();
     FinishIfIdle();
     return true;
@@ -173,10 +200,18 @@ bool ConversionQueue::Move(int from, int to) {
     entries_.erase(entries_.begin() + from);
     entries_.insert(entries_.begin() + to, std::move(moved));
     emit ItemMoved(from, to);
+    emit ListChanged();
     return true;
 }
 
 void ConversionQueue::Start() {
+    for (int index = 0; index < Count(); ++index) {
+        if (entries_[std::size_t(index)]->item.state == ItemState::Missing) {
+            entries_[std::size_t(index)]->item.state = ItemState::Waiting;
+            emit ItemChanged(index);
+            emit ListChanged();
+        }
+    }
     if (!active_) {
         active_ = true;
         clock_.start();
@@ -225,6 +260,7 @@ QueueProgress ConversionQueue::Progress() const {
         ++progress.total;
         switch (item.state) {
             case ItemState::Waiting:
+            case ItemState::Missing:
                 ++progress.waiting;
                 break;
             case ItemState::Converting:
@@ -258,6 +294,10 @@ QueueProgress ConversionQueue::Progress() const {
 bool ConversionQueue::CountsInProgress(int index) const {
     const Entry& entry = *entries_[std::size_t(index)];
     return entry.inRun || entry.item.state == ItemState::Waiting;
+}
+
+bool ConversionQueue::IsLent(int index) const {
+    return entries_[std::size_t(index)]->lent.engine != nullptr;
 }
 
 ConversionQueue::Entry* ConversionQueue::FirstWaiting() const {
@@ -390,14 +430,21 @@ void ConversionQueue::StartEntry(Entry& entry) {
     const int index = IndexOf(&entry);
     emit ItemStarted(index);
     emit ItemChanged(index);
+    emit ListChanged();
     emit ProgressChanged();
 }
 
 void ConversionQueue::OnConverting(Entry& entry) {
     entry.item.progress = ItemProgress(entry.run->Engine());
+    const QByteArray temporary = entry.run->Engine().AnnouncedTemporary();
+    const bool announced = temporary != entry.item.temporary;
+    entry.item.temporary = temporary;
     const int index = IndexOf(&entry);
     emit ItemChanged(index);
     emit ItemProgressed(index);
+    if (announced) {
+        emit ListChanged();
+    }
     emit ProgressChanged();
 }
 
@@ -439,9 +486,11 @@ void ConversionQueue::OnComplete(Entry& entry) {
 void ConversionQueue::End(Entry& entry, ItemState state, const QString& reason) {
     entry.item.state = state;
     entry.item.reason = reason;
+    entry.item.temporary.clear();
     const int index = IndexOf(&entry);
     emit ItemChanged(index);
     emit ItemEnded(index);
+    emit ListChanged();
 }
 
 void ConversionQueue::FinishIfIdle() {

@@ -60,8 +60,11 @@ class ConversionQueue : public QObject {
     // Appends a waiting item and returns its index. While the queue is
     // active the item is checked against the batch and started in its turn.
     int Add(const ItemRequest& request, LentRun lent = {});
-    // Gives a waiting item another request (a preset or folder chosen since
-    // it was added); false for an item in any other state.
+    // Appends an item as it was kept across a restart: waiting, missing or
+    // ended, with its reason. A converting one is taken as waiting.
+    int AddKept(const QueueItem& kept);
+    // Gives a waiting (or missing) item another request (a preset or folder
+    // chosen since it was added); false for an item in any other state.
     bool Replace(int index, const ItemRequest& request);
     // Puts a finished item back to waiting with request (another preset or
     // folder, or a second try); false for a waiting or converting item.
@@ -74,11 +77,11 @@ class ConversionQueue : public QObject {
     // Moves the item at from to the place to, counted as the list stands
     // afterwards; the waiting items start in the new order.
     bool Move(int from, int to);
-    // Refuses the waiting items that would overwrite an input or a result of
-    // the queue (a done item's destination counts until it is removed), then
-    // starts the others with their presets. A large batch is checked on
-    // another thread: the refusals and the first starts come through the
-    // event loop, and until then nothing starts.
+    // Tries the missing items again; refuses the waiting items that would
+    // overwrite an input or a result of the queue (a done item's destination
+    // counts until it is removed), then starts the others with their presets.
+    // A large batch is checked on another thread: the refusals and the first
+    // starts come through the event loop, and until then nothing starts.
     void Start();
     // Stops every running item and cancels the waiting ones.
     void Cancel();
@@ -93,6 +96,9 @@ class ConversionQueue : public QObject {
     QueueProgress Progress() const;
     // Whether Progress() counts the item.
     bool CountsInProgress(int index) const;
+    // The item runs on an engine lent for it: a front end's run of its own,
+    // not part of the list kept across restarts.
+    bool IsLent(int index) const;
 
   signals:
     void ItemAdded(int index);
@@ -107,6 +113,10 @@ class ConversionQueue : public QObject {
     // It reached Done, Failed, Cancelled or Refused; once per item.
     void ItemEnded(int index);
     void ProgressChanged();
+    // What is kept of the queue changed: an item was added, removed, moved,
+    // given another request, started, announced its temporary file or ended,
+    // or the number of parallel runs changed. Progress alone is not a change.
+    void ListChanged();
     // Nothing runs and nothing waits any more after a Start.
     void Finished();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include "engine/conversion_job.h"
@@ -10,8 +11,9 @@
 namespace queue {
 
 // Skipped: replacing was not asked for and the destination appeared while
-// the item converted; it was kept.
-enum class ItemState { Waiting, Converting, Done, Failed, Cancelled, Refused, Skipped };
+// the item converted; it was kept. Missing: restored from the kept list with
+// its input gone; the next Start tries it again.
+enum class ItemState { Waiting, Converting, Done, Failed, Cancelled, Refused, Skipped, Missing };
 
 // What the user asked for: one input file, converted with a preset into a folder.
 struct ItemRequest {
@@ -23,6 +25,10 @@ struct ItemRequest {
     presets::CustomControlValues customControls;
     engine::ExistingDestination existing = engine::ExistingDestination::Replace;
 };
+
+// The reason of an item whose run the program did not see to its end: it
+// waits again.
+inline constexpr char kInterruptedReason[] = "interrupted";
 
 struct QueueItem : ItemRequest {
     ItemState state = ItemState::Waiting;
@@ -38,6 +44,9 @@ struct QueueItem : ItemRequest {
     QString converterOutput;
     // Names the hidden temporary file the run could not remove, or is empty.
     QString leftoverNotice;
+    // While it converts: the hidden temporary file its converter announced,
+    // in the file system's bytes; empty before the announcement.
+    QByteArray temporary;
     engine::ConversionProgress progress;
     // Its converter was started (a failure at the start leaves it false).
     bool ran = false;

@@ -20,6 +20,7 @@
 #include "platform/posix/atomic_file.h"
 #include "platform/posix/descriptor.h"
 #include "queue/interrupted_output.h"
+#include "queue/queue_item.h"
 
 namespace queue {
 namespace {
@@ -330,7 +331,7 @@ void ApplyRestoreRules(StoredItem& item) {
     if (item.state == StoredState::Running) {
         RemoveInterruptedTemporary(item.temporary, item.destination);
         item.state = StoredState::Waiting;
-        item.reason = QStringLiteral("interrupted");
+        item.reason = QString::fromLatin1(kInterruptedReason);
     }
     item.temporary.clear();
     if (item.state == StoredState::Waiting || item.state == StoredState::Missing) {
@@ -342,7 +343,8 @@ void ApplyRestoreRules(StoredItem& item) {
 
 QueueStore::QueueStore(std::string path) : path_(std::move(path)) {}
 
-posix::Status QueueStore::Save(const StoredQueue& queue) const {
+posix::Status QueueStore::Save(const StoredQueue& queue,
+                               const std::function<void(posix::ReplaceStep)>& reached) const {
     QByteArray data = "{\"version\":" + QByteArray::number(kVersion);
     if (queue.parallelRuns > 0) {
         data += ",\"parallelRuns\":" + QByteArray::number(queue.parallelRuns);
@@ -355,7 +357,8 @@ posix::Status QueueStore::Save(const StoredQueue& queue) const {
         AppendItem(data, queue.items[i]);
     }
     data += "]}\n";
-    return posix::ReplaceFile(path_, std::string_view(data.constData(), std::size_t(data.size())));
+    return posix::ReplaceFile(path_, std::string_view(data.constData(), std::size_t(data.size())),
+                              reached);
 }
 
 LoadedQueue QueueStore::Load() const {

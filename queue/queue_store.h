@@ -3,9 +3,11 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/posix/atomic_file.h"
 #include "platform/posix/result.h"
 
 // The queue kept on the disk as it changes, so that a restart, a crash or a
@@ -63,7 +65,9 @@ class QueueStore {
 
     const std::string& Path() const { return path_; }
 
-    posix::Status Save(const StoredQueue& queue) const;
+    // `reached` is told each step of the replace (see posix::ReplaceFile).
+    posix::Status Save(const StoredQueue& queue,
+                       const std::function<void(posix::ReplaceStep)>& reached = {}) const;
 
     // Reads the list and applies the restore rules: a running item waits
     // again, "interrupted", and the hidden temporary file its converter left

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 namespace window {
@@ -45,6 +46,26 @@ QString DesktopDialogs::ChooseDirectory(QWidget* parent, const QString& title,
 
 void DesktopDialogs::ShowExclamation(QWidget* parent, const QString& text, const QString& title) {
     QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+}
+
+CloseChoice DesktopDialogs::AskOnClose(QWidget* parent, const QString& folder) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Quorvane"),
+                    QStringLiteral("Files are still converting."), QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("CloseQuestion"));
+    box.setInformativeText(
+        QStringLiteral("Kept converting in the background, the files will appear in %1.")
+            .arg(folder));
+    QPushButton* stop =
+        box.addButton(QStringLiteral("Stop Conversions"), QMessageBox::DestructiveRole);
+    QPushButton* keep = box.addButton(QStringLiteral("Keep Converting"), QMessageBox::AcceptRole);
+    QPushButton* stay = box.addButton(QStringLiteral("Stay"), QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(stay);
+    box.exec();
+    if (box.clickedButton() == stop) {
+        return CloseChoice::Stop;
+    }
+    return box.clickedButton() == keep ? CloseChoice::KeepRunning : CloseChoice::Stay;
 }
 
 QString QtFileFilter(const QString& pairs) {

@@ -22,12 +22,17 @@ class FileDialogs {
                                     const QString& startDirectory) = 0;
 };
 
+// What to do with the conversions when the window is closed while they run.
+enum class CloseChoice { Stop, KeepRunning, Stay };
+
 class MessageBoxes {
   public:
     virtual ~MessageBoxes() = default;
 
     // A modal box with an exclamation icon and an OK button.
     virtual void ShowExclamation(QWidget* parent, const QString& text, const QString& title) = 0;
+    // Asked when the window is closed while files convert into folder.
+    virtual CloseChoice AskOnClose(QWidget* parent, const QString& folder) = 0;
 };
 
 class DesktopDialogs : public FileDialogs, public MessageBoxes {
@@ -37,6 +42,9 @@ class DesktopDialogs : public FileDialogs, public MessageBoxes {
     QString ChooseDirectory(QWidget* parent, const QString& title,
                             const QString& startDirectory) override;
     void ShowExclamation(QWidget* parent, const QString& text, const QString& title) override;
+    // A box named "CloseQuestion" with "Stop Conversions", "Keep Converting"
+    // (the default) and "Stay" (also Escape and the box's own close button).
+    CloseChoice AskOnClose(QWidget* parent, const QString& folder) override;
 };
 
 // Turns a filter list of "description|pattern" pairs joined by "|" into Qt's

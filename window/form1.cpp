@@ -12,11 +12,11 @@
 #include "presets/format_lists.h"
 #include "presets/preset_catalogue.h"
 #include "window/extension_rule.h"
+#include "window/kept_between_runs.h"
 #include "window/option_controls.h"
 #include "window/output_directory.h"
 #include "window/picture_resources.h"
 #include "window/queue_panel.h"
-#include "window/stored_options.h"
 #include "window/tab_order.h"
 #include "window/tool_tips.h"
 
@@ -100,6 +100,7 @@ Form1::Form1(const QString& applicationDirectory, OptionsStore& options, Form1Se
     Timer3_.setInterval(kProgressInterval);
     ConnectHandlers();
     Form_Load(applicationDirectory);
+    RestoreQueue(services_.QueueStorePath);
     Timer2_.start();
     Timer3_.start();
 }
@@ -184,6 +185,10 @@ void Form1::BuildCustomPanels() {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
+    if (!MayClose()) {
+        event->ignore();
+        return;
+    }
     Form_Unload();
     event->accept();
 }
@@ -221,6 +226,9 @@ void Form1::Form_Unload() {
     StoreParallelRuns(queuePanel_->ParallelRuns(), options_);
     StoreFolders({controls_.Text2->text(), lastInputFolder_}, options_);
     StoreExistingChoice(existingFiles_.Remembered(), options_);
+    if (keeper_) {
+        keeper_->SaveNow();
+    }
     Timer2_.stop();
     Timer3_.stop();
 }

@@ -7,12 +7,15 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/avc.h"
 #include "engine/conversion_progress.h"
+#include "presets/preset_catalogue.h"
 #include "presets/preset_window.h"
 #include "queue/conversion_queue.h"
+#include "queue/queue_keeper.h"
 #include "queue/same_conversion.h"
 #include "window/desktop_notifier.h"
 #include "window/dialogs.h"
@@ -21,10 +24,9 @@
 #include "window/failure_box.h"
 #include "window/file_manager.h"
 #include "window/form1_layout.h"
+#include "window/kept_between_runs.h"
 #include "window/media_descriptions.h"
-#include "window/options_store.h"
 #include "window/status_link.h"
-#include "window/stored_options.h"
 #include "window/web_links.h"
 #include "window/workflow.h"
 
@@ -38,6 +40,9 @@ struct Form1Services {
     FailureBoxes& Failures;
     FileManager& Files;
     Notifier& Notifications;
+    // Where the queue is kept between runs (queue::DefaultQueueStorePath);
+    // empty: it is neither restored nor kept.
+    std::string QueueStorePath = {};
 };
 
 class QueuePanel;
@@ -87,6 +92,11 @@ class Form1 : public QWidget, public presets::PresetWindow {
     presets::CustomControlValues CustomControls() const override;
     void ShowMessage(const QString& text, const QString& title, presets::MessageIcon icon) override;
 
+  signals:
+    // The window was closed with its queue kept converting, and the queue
+    // has now ended: nothing of the program is left to do.
+    void BackgroundRunFinished();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     // The frame the desktop adds is known once the window is shown.
@@ -112,6 +122,8 @@ class Form1 : public QWidget, public presets::PresetWindow {
     void AVC1_Complete();
     void AVC1_ErrorEvent(const QString& ErrorMessage);
     void SingleRun_Finished();
+    // Files of the list convert (not a file alone).
+    bool QueueRuns() const;
     void ShowState();
     void ReturnToReady();
     // The control of the first step still to do: the input "....." without an
@@ -128,7 +140,8 @@ class Form1 : public QWidget, public presets::PresetWindow {
     // The queue of several files.
     void ConnectQueue();
     queue::ItemRequest RequestFor(const QString& input) const;
-    queue::ConversionIndex ListedConversions() const;
+    // chosen: the preset and folder chosen now.
+    queue::ConversionIndex ListedConversions(const queue::ItemRequest& chosen) const;
     void ShowListLength();
     void StartQueue();
     bool RedoFinished();
@@ -155,6 +168,18 @@ class Form1 : public QWidget, public presets::PresetWindow {
     // Shows what the converter tool told of the file, where the file is shown.
     void ShowDescription(const QString& file);
 
+    // The queue kept between runs, and closing while files convert.
+    void RestoreQueue(const std::string& storePath);
+    void ShowRestoredQueue(const queue::QueueKeeper::Restored& restored);
+    // False when the window stays: the user chose so, the conversions are
+    // being stopped first, or they go on with the window hidden.
+    bool MayClose();
+    // Where the running conversions write.
+    QString RunFolder() const;
+    // A run ended: a close that waited for it goes on, a queue converting in
+    // the background lets the program end.
+    void AfterRunEnded();
+
     void OpenLink(WebLink link);
     // Opens address on the desktop; the status line tells when it cannot.
     void OpenAddress(const QString& address);
@@ -175,6 +200,15 @@ class Form1 : public QWidget, public presets::PresetWindow {
     Form1Controls controls_;
     std::unique_ptr<engine::AVC> AVC1_;
     queue::ConversionQueue queue_;
+    // After queue_: its last save reads the queue.
+    std::unique_ptr<queue::QueueKeeper> keeper_;
+    // The restored waiting files convert as they were kept until the preset
+    // or the folder is changed.
+    bool keepRestoredRequests_ = false;
+    // "Stop Conversions" was chosen; the window closes once they have.
+    bool closeAfterRun_ = false;
+    // "Keep Converting" was chosen: the window is hidden while its queue ends.
+    bool inBackground_ = false;
     QueuePanel* queuePanel_;
     // Greys the custom lists' codecs this FFmpeg cannot encode.
     EncoderAvailability encoders_;

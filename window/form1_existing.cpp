@@ -72,7 +72,8 @@ void Form1::StartQueueRun() {
     QStringList destinations;
     for (int index = 0; index < queue_.Count(); ++index) {
         const queue::QueueItem& item = queue_.Item(index);
-        if (item.state == queue::ItemState::Waiting) {
+        // A missing file is tried again.
+        if (item.state == queue::ItemState::Waiting || item.state == queue::ItemState::Missing) {
             indexes.push_back(index);
             inputs << item.input;
             destinations << item.destination;

@@ -122,17 +122,21 @@ void Form1::AddFiles(const QStringList& files) {
         LoadSingleFile(files.front());
         return;
     }
-    queue::ConversionIndex listed = ListedConversions();
+    // The controls are read once: finding each of them takes a while.
+    queue::ItemRequest request = RequestFor(QString());
+    queue::ConversionIndex listed = ListedConversions(request);
     // A file loaded alone is listed too, and becomes the queue's first once
     // another file joins it.
     const bool loadedAlone = queue_.Count() == 0 && !controls_.Text1->text().isEmpty();
     if (loadedAlone) {
-        listed.Insert(RequestFor(inputFileName_));
+        request.input = inputFileName_;
+        listed.Insert(request);
     }
     QStringList repeated;
     QStringList added;
     for (const QString& file : files) {
-        if (listed.Insert(RequestFor(file))) {
+        request.input = file;
+        if (listed.Insert(request)) {
             added << file;
         } else {
             repeated << FileName(file);
@@ -150,10 +154,12 @@ void Form1::AddFiles(const QStringList& files) {
         return;
     }
     if (loadedAlone && !added.isEmpty()) {
-        queue_.Add(RequestFor(inputFileName_));
+        request.input = inputFileName_;
+        queue_.Add(request);
     }
     for (const QString& file : added) {
-        queue_.Add(RequestFor(file));
+        request.input = file;
+        queue_.Add(request);
     }
     if (!added.isEmpty()) {
         inputFileName_ = added.back();
@@ -166,12 +172,13 @@ void Form1::AddFiles(const QStringList& files) {
 
 // What the list converts: a file waiting for "Convert" takes the choice
 // made when it is pressed; one waiting in a run, or finished, keeps its own.
-queue::ConversionIndex Form1::ListedConversions() const {
+queue::ConversionIndex Form1::ListedConversions(const queue::ItemRequest& chosen) const {
     queue::ConversionIndex listed;
-    const queue::ItemRequest chosen = RequestFor(QString());
     for (int index = 0; index < queue_.Count(); ++index) {
         const queue::QueueItem& item = queue_.Item(index);
-        if (item.state == queue::ItemState::Waiting && !queue_.IsActive()) {
+        const bool waits =
+            item.state == queue::ItemState::Waiting || item.state == queue::ItemState::Missing;
+        if (waits && !queue_.IsActive()) {
             queue::ItemRequest waiting = chosen;
             waiting.input = item.input;
             listed.Insert(waiting);
@@ -206,8 +213,10 @@ void Form1::StartQueue() {
         SetStatus(kAllConverted);
         return;
     }
-    for (int index = 0; index < queue_.Count(); ++index) {
-        queue_.Replace(index, RequestFor(queue_.Item(index).input));
+    queue::ItemRequest request = RequestFor(QString());
+    for (int index = 0; index < queue_.Count() && !keepRestoredRequests_; ++index) {
+        request.input = queue_.Item(index).input;
+        queue_.Replace(index, request);
     }
     NewRun();
     StartQueueRun();
@@ -218,9 +227,10 @@ void Form1::StartQueue() {
 // that failed or were stopped.
 bool Form1::RedoFinished() {
     bool redone = false;
+    queue::ItemRequest wanted = RequestFor(QString());
     for (int index = 0; index < queue_.Count(); ++index) {
         const queue::QueueItem& item = queue_.Item(index);
-        const queue::ItemRequest wanted = RequestFor(item.input);
+        wanted.input = item.input;
         if (item.state != queue::ItemState::Done || !queue::SameConversion(item, wanted)) {
             redone = queue_.Redo(index, wanted) || redone;
         }
@@ -273,6 +283,7 @@ void Form1::Queue_Finished() {
     controls_.pb1->hide();
     barFollowsRun_ = false;
     ReturnToReady();
+    AfterRunEnded();
 }
 
 // A written result is shown in its folder; otherwise the folder it goes to.

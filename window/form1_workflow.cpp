@@ -163,6 +163,7 @@ void Form1::AVC1_Complete() {
     barFollowsRun_ = false;
     Timer1_.stop();
     ReturnToReady();
+    AfterRunEnded();
 }
 
 // The queue of one has ended: the engine's Complete, or its ErrorEvent when

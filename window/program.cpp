@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "queue/queue_store.h"
 #include "window/picture_resources.h"
 
 namespace window {
@@ -28,8 +29,11 @@ Program::Program(const QString& applicationDirectory, const QStringList& files)
              .Links = links_,
              .Failures = failures_,
              .Files = files_,
-             .Notifications = notifier_}) {
+             .Notifications = notifier_,
+             .QueueStorePath = queue::DefaultQueueStorePath()}) {
     QObject::connect(&files_, &DesktopFileManager::ShowFailed, &form_, &Form1::ShowItemFailed);
+    QObject::connect(&form_, &Form1::BackgroundRunFinished, qApp, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     QObject::connect(&bus_, &SessionBus::Connected, &form_, [this](const QDBusConnection& bus) {
         files_.SetBus(bus);
         notifier_.SetBus(bus);

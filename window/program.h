@@ -9,7 +9,7 @@
 #include "window/failure_box.h"
 #include "window/file_manager.h"
 #include "window/form1.h"
-#include "window/options_store.h"
+#include "window/kept_between_runs.h"
 #include "window/session_bus.h"
 #include "window/web_links.h"
 

@@ -95,7 +95,7 @@ void ShowToolTip(QTreeWidgetItem& row, const QString& rowTip) {
 
 void FillRow(QTreeWidgetItem& row, const queue::QueueItem& item) {
     row.setText(QueuePanel::NameColumn, QFileInfo(item.input).fileName());
-    row.setText(QueuePanel::StateColumn, StateText(item.state));
+    row.setText(QueuePanel::StateColumn, RowStateText(item));
     row.setText(QueuePanel::PercentColumn, PercentText(item));
     row.setTextAlignment(QueuePanel::PercentColumn, Qt::AlignRight | Qt::AlignVCenter);
     row.setData(QueuePanel::NameColumn, kRowTipRole, RowToolTip(item));
@@ -229,10 +229,20 @@ QString StateText(queue::ItemState state) {
             return QStringLiteral("Cancelled");
         case queue::ItemState::Skipped:
             return QStringLiteral("Skipped");
+        case queue::ItemState::Missing:
+            return QStringLiteral("Missing");
         case queue::ItemState::Refused:
             break;
     }
     return QStringLiteral("Refused");
+}
+
+QString RowStateText(const queue::QueueItem& item) {
+    if (item.state == queue::ItemState::Waiting &&
+        item.reason == QLatin1String(queue::kInterruptedReason)) {
+        return QStringLiteral("Interrupted");
+    }
+    return StateText(item.state);
 }
 
 QString PercentText(const queue::QueueItem& item) {

@@ -68,8 +68,12 @@ class QueuePanel : public Panel {
     Button* clear_;
 };
 
-// "Waiting", "Converting", "Done", "Failed", "Cancelled", "Refused".
+// "Waiting", "Converting", "Done", "Failed", "Cancelled", "Refused",
+// "Skipped", "Missing".
 QString StateText(queue::ItemState state);
+// The state column: StateText, or "Interrupted" for a file that waits again
+// because its run was cut off.
+QString RowStateText(const queue::QueueItem& item);
 // "42%" while the part is known, "100%" when done, else nothing.
 QString PercentText(const queue::QueueItem& item);
 // The input, the result and the reason, one a line.

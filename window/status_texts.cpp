@@ -107,4 +107,21 @@ QString QueueSummary(const queue::QueueProgress& progress) {
     return text;
 }
 
+QString RestoredQueueStatus(const queue::QueueProgress& progress) {
+    if (progress.waiting == 0) {
+        return QStringLiteral("Queue restored");
+    }
+    return QStringLiteral("Queue restored: %1 of %2 files wait for Convert")
+        .arg(progress.waiting)
+        .arg(progress.total);
+}
+
+QString UnrestoredQueueStatus(const QString& note) {
+    return QStringLiteral("The saved queue was ") + note;
+}
+
+QString UnsavedQueueStatus(const QString& reason) {
+    return QStringLiteral("The queue cannot be saved: ") + reason;
+}
+
 }  // namespace window

@@ -40,4 +40,15 @@ QString AddedFilesStatus(int listed, const QStringList& repeatedNames, int added
 // For a notification: "3 of 5 converted, 2 failed", "5 of 5 converted".
 QString QueueSummary(const queue::QueueProgress& progress);
 
+// "Queue restored: 12 of 20 files wait for Convert", or "Queue restored"
+// when none waits.
+QString RestoredQueueStatus(const queue::QueueProgress& progress);
+
+// "The saved queue was kept aside as queue.json.damaged-1 because ...", from
+// the store's note.
+QString UnrestoredQueueStatus(const QString& note);
+
+// "The queue cannot be saved: <why>".
+QString UnsavedQueueStatus(const QString& reason);
+
 }  // namespace window

@@ -92,10 +92,11 @@ struct Sample {
     double cpuMilliseconds;
 };
 
-// Both sides see a first start: no stored options, a runtime directory of
-// their own; the window is given an application directory.
+// Both sides see a first start: no stored options, no kept queue, a runtime
+// directory of their own; the window is given an application directory.
 struct Homes {
     QTemporaryDir config;
+    QTemporaryDir state;
     QTemporaryDir runtime;
     QTemporaryDir application;
 };
@@ -104,6 +105,7 @@ bool RunSide(const QString& self, const QString& side, const Homes& homes, Sampl
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), homes.config.path());
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), homes.state.path());
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), homes.runtime.path());
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);

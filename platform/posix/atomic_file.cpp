@@ -218,6 +218,10 @@ bool RemoveAbandonedFile(int folderFd, const std::string& name) {
     return unlinkat(folderFd, name.c_str(), 0) == 0;
 }
 
+Status MakeFoldersOf(const std::string& path) {
+    return MakeFolders(FolderOf(path));
+}
+
 Status ReplaceFile(const std::string& path, std::string_view content,
                    const std::function<void(ReplaceStep)>& reached) {
     const auto tell = [&reached](ReplaceStep step) {

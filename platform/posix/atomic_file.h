@@ -17,6 +17,10 @@ Status SyncFile(const std::string& path);
 // crash.
 Status SyncFolderOf(const std::string& path);
 
+// Makes the missing folders on the way to the file at `path`, private (0700),
+// as ReplaceFile does.
+Status MakeFoldersOf(const std::string& path);
+
 // The points of ReplaceFile between which a crash leaves the old content
 // (before Renamed) or the new one (from Renamed on).
 enum class ReplaceStep {

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "engine/avc.h"
+#include "queue/kept_queue.h"
 #include "queue_fixture.h"
 #include "tests/presets/fake_window.h"
 
@@ -479,6 +480,12 @@ TEST_F(QueueTest, AnItemRunsOnTheEngineLentForIt) {
     EXPECT_EQ(events_.filter("end ").size(), 2);
     EXPECT_EQ(finished_, 2);
     EXPECT_FALSE(timer.isActive());
+
+    // A run a front end lends its engine to is its own, not the kept list's.
+    Add(Input("c.wav"));
+    const queue::StoredQueue kept = queue::KeptQueue(queue_);
+    ASSERT_EQ(kept.items.size(), 1u);
+    EXPECT_EQ(QFile::decodeName(kept.items[0].input), Path("in/c.wav"));
 }
 
 // A file the window converts alone is read from the window, and a preset the

@@ -26,6 +26,8 @@ const char* StateName(ItemState state) {
             return "Refused";
         case ItemState::Skipped:
             return "Skipped";
+        case ItemState::Missing:
+            return "Missing";
     }
     return "?";
 }

@@ -23,6 +23,9 @@ class QuietDesktop : public window::FileDialogs,
     }
     QString ChooseDirectory(QWidget*, const QString&, const QString&) override { return {}; }
     void ShowExclamation(QWidget*, const QString&, const QString&) override {}
+    window::CloseChoice AskOnClose(QWidget*, const QString&) override {
+        return window::CloseChoice::KeepRunning;
+    }
     bool OpenLink(const QString&) override { return true; }
     void ShowFailure(QWidget*, const QString&, const QString&, const QStringList&) override {}
     void ShowItem(const QString&) override {}

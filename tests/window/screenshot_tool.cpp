@@ -14,7 +14,7 @@
 #include "tests/support/stand_in.h"
 #include "tests/window/quiet_desktop.h"
 #include "window/form1.h"
-#include "window/options_store.h"
+#include "window/kept_between_runs.h"
 #include "window/queue_panel.h"
 
 namespace {

@@ -28,6 +28,14 @@ void ScriptedDesktop::ShowExclamation(QWidget*, const QString& text, const QStri
     Messages << title + QStringLiteral(": ") + text;
 }
 
+window::CloseChoice ScriptedDesktop::AskOnClose(QWidget* parent, const QString& folder) {
+    CloseFolders << folder;
+    if (RealCloseQuestion) {
+        return window::DesktopDialogs().AskOnClose(parent, folder);
+    }
+    return CloseChoices.isEmpty() ? window::CloseChoice::KeepRunning : CloseChoices.takeFirst();
+}
+
 bool ScriptedDesktop::OpenLink(const QString& address) {
     OpenedLinks << address;
     return LinksOpen;
@@ -86,13 +94,15 @@ void WindowTest::Start() {
 
 void WindowTest::StartWith(std::unique_ptr<window::SettingsOptionsStore> options) {
     options_ = std::move(options);
-    form_ = std::make_unique<window::Form1>(AppDir(), *options_,
-                                            window::Form1Services{.Dialogs = desktop_,
-                                                                  .Messages = desktop_,
-                                                                  .Links = desktop_,
-                                                                  .Failures = desktop_,
-                                                                  .Files = desktop_,
-                                                                  .Notifications = desktop_});
+    form_ =
+        std::make_unique<window::Form1>(AppDir(), *options_,
+                                        window::Form1Services{.Dialogs = desktop_,
+                                                              .Messages = desktop_,
+                                                              .Links = desktop_,
+                                                              .Failures = desktop_,
+                                                              .Files = desktop_,
+                                                              .Notifications = desktop_,
+                                                              .QueueStorePath = queueStorePath_});
     form_->show();
 }
 

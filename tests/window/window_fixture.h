@@ -7,13 +7,14 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "tests/support/qstring_printer.h"
 #include "window/desktop_notifier.h"
 #include "window/failure_box.h"
 #include "window/file_manager.h"
 #include "window/form1.h"
-#include "window/options_store.h"
+#include "window/kept_between_runs.h"
 
 // Answers the window's dialogs from prepared replies and records each call.
 class ScriptedDesktop : public window::FileDialogs,
@@ -28,6 +29,7 @@ class ScriptedDesktop : public window::FileDialogs,
     QString ChooseDirectory(QWidget* parent, const QString& title,
                             const QString& startDirectory) override;
     void ShowExclamation(QWidget* parent, const QString& text, const QString& title) override;
+    window::CloseChoice AskOnClose(QWidget* parent, const QString& folder) override;
     bool OpenLink(const QString& address) override;
     void ShowFailure(QWidget* parent, const QString& text, const QString& title,
                      const QStringList& lastLines) override;
@@ -46,6 +48,12 @@ class ScriptedDesktop : public window::FileDialogs,
     QStringList LastFiles;
     int DirectoryDialogs = 0;
     QStringList Messages;  // "title: text"
+    // The next answers to closing while files convert; the design's
+    // "Keep Converting" when none is left. With RealCloseQuestion the real
+    // box is shown instead.
+    QList<window::CloseChoice> CloseChoices;
+    bool RealCloseQuestion = false;
+    QStringList CloseFolders;  // the folder of each question asked
     QStringList OpenedLinks;
     // Whether the desktop has a program for the links it is asked to open.
     bool LinksOpen = true;
@@ -96,6 +104,8 @@ class WindowTest : public ::testing::Test {
     QByteArray savedHome_;
     QByteArray savedConfigHome_;
     QTemporaryDir appDir_;
+    // Where Start has the window keep its queue; empty: it is not kept.
+    std::string queueStorePath_;
     ScriptedDesktop desktop_;
     std::unique_ptr<window::SettingsOptionsStore> options_;
     std::unique_ptr<window::Form1> form_;

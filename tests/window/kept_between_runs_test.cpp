@@ -1,5 +1,6 @@
-// The thirteen stored options on their own: the order they are read and
-// written in, and a form that lacks some of their controls.
+// What the program keeps between runs: the thirteen options on their own (the
+// order they are read and written in, a form that lacks some of their
+// controls) and the user's store, where QSettings keeps it.
 #include <sys/stat.h>
 
 #include <QCheckBox>
@@ -11,7 +12,7 @@
 #include <QWidget>
 
 #include "presets/controls.h"
-#include "window/stored_options.h"
+#include "window/kept_between_runs.h"
 #include "window_fixture.h"
 
 namespace {

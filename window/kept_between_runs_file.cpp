@@ -1,4 +1,4 @@
-#include "window/options_store.h"
+#include "window/kept_between_runs.h"
 
 #include <sys/stat.h>
 

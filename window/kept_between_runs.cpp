@@ -1,9 +1,10 @@
-#include "window/stored_options.h"
+#include "window/kept_between_runs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "queue/conversion_queue.h"
 #include "window/option_controls.h"
@@ -18,6 +19,13 @@ using presets::ControlKind;
 const QString kParallelRunsKey = QStringLiteral("Op14");
 const QString kOutputFolderKey = QStringLiteral("OutputFolder");
 const QString kInputFolderKey = QStringLiteral("InputFolder");
+const QString kExistingChoiceKey = QStringLiteral("ExistingFiles");
+
+constexpr std::array<std::pair<ExistingChoice, const char*>, 3> kChoiceTexts = {{
+    {ExistingChoice::Replace, "Replace"},
+    {ExistingChoice::KeepBoth, "KeepBoth"},
+    {ExistingChoice::Skip, "Skip"},
+}};
 
 // The video lists come before the audio ones: "Op7" and "Op8" are read
 // before "Op4" to "Op6"; every other option follows in the order of its key,
@@ -153,6 +161,24 @@ RememberedFolders RestoreFolders(const OptionsStore& store) {
 void StoreFolders(const RememberedFolders& folders, OptionsStore& store) {
     store.WriteOption(kOutputFolderKey, folders.output);
     store.WriteOption(kInputFolderKey, folders.input);
+}
+
+ExistingChoice RestoreExistingChoice(const OptionsStore& store) {
+    const QString text = store.ReadOption(kExistingChoiceKey, QString()).trimmed();
+    for (const auto& [choice, name] : kChoiceTexts) {
+        if (text == QLatin1String(name)) {
+            return choice;
+        }
+    }
+    return ExistingChoice::KeepBoth;
+}
+
+void StoreExistingChoice(ExistingChoice choice, OptionsStore& store) {
+    for (const auto& [value, name] : kChoiceTexts) {
+        if (value == choice) {
+            store.WriteOption(kExistingChoiceKey, QLatin1String(name));
+        }
+    }
 }
 
 presets::CheckValue ToCheckValue(Qt::CheckState state) {

@@ -1,0 +1,139 @@
+#include "queue/kept_queue.h"
+
+#include <QFile>
+#include <array>
+#include <utility>
+
+#include "presets/preset_catalogue.h"
+
+namespace queue {
+namespace {
+
+using presets::CheckValue;
+using presets::CustomControlValues;
+
+constexpr std::array<std::pair<StoredState, ItemState>, 8> kStates = {{
+    {StoredState::Waiting, ItemState::Waiting},
+    {StoredState::Running, ItemState::Converting},
+    {StoredState::Done, ItemState::Done},
+    {StoredState::Failed, ItemState::Failed},
+    {StoredState::Cancelled, ItemState::Cancelled},
+    {StoredState::Skipped, ItemState::Skipped},
+    {StoredState::Refused, ItemState::Refused},
+    {StoredState::Missing, ItemState::Missing},
+}};
+
+StoredState StoredStateOf(ItemState state) {
+    for (const auto& [stored, item] : kStates) {
+        if (item == state) {
+            return stored;
+        }
+    }
+    return StoredState::Waiting;
+}
+
+ItemState ItemStateOf(StoredState state) {
+    for (const auto& [stored, item] : kStates) {
+        if (stored == state) {
+            return item;
+        }
+    }
+    return ItemState::Waiting;
+}
+
+// The twelve controls by the names the window gives them.
+using TextField = QString CustomControlValues::*;
+constexpr std::array<std::pair<const char*, TextField>, 8> kTexts = {{
+    {"Combo2", &CustomControlValues::Combo2},
+    {"Combo3", &CustomControlValues::Combo3},
+    {"Combo4", &CustomControlValues::Combo4},
+    {"Combo5", &CustomControlValues::Combo5},
+    {"Combo6", &CustomControlValues::Combo6},
+    {"Combo7", &CustomControlValues::Combo7},
+    {"Combo8", &CustomControlValues::Combo8},
+    {"Combo9", &CustomControlValues::Combo9},
+}};
+using CheckField = CheckValue CustomControlValues::*;
+constexpr std::array<std::pair<const char*, CheckField>, 2> kChecks = {{
+    {"Check1", &CustomControlValues::Check1},
+    {"Check2", &CustomControlValues::Check2},
+}};
+using OptionField = bool CustomControlValues::*;
+constexpr std::array<std::pair<const char*, OptionField>, 2> kOptions = {{
+    {"Option1", &CustomControlValues::Option1},
+    {"Option2", &CustomControlValues::Option2},
+}};
+
+QMap<QString, QString> CustomValues(const CustomControlValues& values) {
+    QMap<QString, QString> kept;
+    for (const auto& [name, field] : kTexts) {
+        kept.insert(QLatin1String(name), values.*field);
+    }
+    for (const auto& [name, field] : kChecks) {
+        kept.insert(QLatin1String(name), QString::number(int(values.*field)));
+    }
+    for (const auto& [name, field] : kOptions) {
+        kept.insert(QLatin1String(name), values.*field ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    return kept;
+}
+
+CustomControlValues CustomControls(const QMap<QString, QString>& kept) {
+    CustomControlValues values;
+    for (const auto& [name, field] : kTexts) {
+        values.*field = kept.value(QLatin1String(name), values.*field);
+    }
+    for (const auto& [name, field] : kChecks) {
+        const int check = kept.value(QLatin1String(name)).toInt();
+        values.*field = check == int(CheckValue::Checked)  ? CheckValue::Checked
+                        : check == int(CheckValue::Grayed) ? CheckValue::Grayed
+                                                           : CheckValue::Unchecked;
+    }
+    for (const auto& [name, field] : kOptions) {
+        const auto found = kept.constFind(QLatin1String(name));
+        if (found != kept.cend()) {
+            values.*field = *found == QLatin1String("1");
+        }
+    }
+    return values;
+}
+
+StoredItem StoredItemOf(const QueueItem& item) {
+    const bool custom = item.preset == QLatin1String(presets::kCustomFormat);
+    return {QFile::encodeName(item.input),
+            item.preset,
+            QFile::encodeName(item.outputDirectory),
+            custom ? CustomValues(item.customControls) : QMap<QString, QString>(),
+            StoredStateOf(item.state),
+            item.reason,
+            QFile::encodeName(item.destination),
+            item.temporary};
+}
+
+}  // namespace
+
+StoredQueue KeptQueue(const ConversionQueue& queue) {
+    StoredQueue kept;
+    kept.parallelRuns = queue.ParallelRuns();
+    kept.items.reserve(std::size_t(queue.Count()));
+    for (int index = 0; index < queue.Count(); ++index) {
+        if (!queue.IsLent(index)) {
+            kept.items.push_back(StoredItemOf(queue.Item(index)));
+        }
+    }
+    return kept;
+}
+
+QueueItem KeptItem(const StoredItem& stored) {
+    QueueItem item;
+    item.input = QFile::decodeName(stored.input);
+    item.preset = stored.preset;
+    item.outputDirectory = QFile::decodeName(stored.outputDirectory);
+    item.customControls = CustomControls(stored.customValues);
+    item.state = ItemStateOf(stored.state);
+    item.reason = stored.reason;
+    item.destination = QFile::decodeName(stored.destination);
+    return item;
+}
+
+}  // namespace queue
