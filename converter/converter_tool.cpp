@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <variant>
+#include <functional>
 
 #include "converter/describe.h"
 #include "converter/encodable.h"
@@ -17,6 +17,7 @@
 #include "converter/media_probe.h"
 #include "converter/output_file.h"
 #include "converter/result_check.h"
+#include "converter/segmented_run.h"
 #include "converter/termination.h"
 #include "platform/posix/child_process.h"
 #include "platform/posix/descriptor.h"
@@ -79,31 +80,39 @@ void ReportMissingEncoders(const std::string& ffmpeg, const Invocation& invocati
     }
 }
 
-// The FFmpeg to run, or the exit status after saying why there is none.
-std::variant<std::string, int> FfmpegOrExit(const ToolSettings& settings, std::ostream& messages) {
+// A step that failed: says why, gives the status the tool exits with.
+int Stop(std::ostream& messages, const std::string& reason, int status) {
+    Report(messages, reason);
+    return status;
+}
+
+// The FFmpeg to run; fails saying why there is none (see MissingFfmpegStatus).
+posix::Result<std::string> LocateFfmpeg(const ToolSettings& settings) {
+    if (posix::Status runnable = FixedFfmpegRunnable(settings.fixedFfmpegPath); !runnable) {
+        return posix::Failure{runnable.Error()};
+    }
     if (std::optional<std::string> ffmpeg =
             FindFfmpeg(settings.fixedFfmpegPath, settings.searchPath)) {
         return *ffmpeg;
     }
-    if (const auto unrunnable = UnrunnableFfmpegMessage(settings.fixedFfmpegPath)) {
-        Report(messages, *unrunnable);
-        return kExitCannotStart;
-    }
-    Report(messages, MissingFfmpegMessage());
-    return kExitFfmpegMissing;
+    return posix::Failure{MissingFfmpegMessage()};
+}
+
+// A fixed FFmpeg that is there but cannot run is not a missing one.
+int MissingFfmpegStatus(const ToolSettings& settings) {
+    return FixedFfmpegRunnable(settings.fixedFfmpegPath) ? kExitFfmpegMissing : kExitCannotStart;
 }
 
 // "--encodable NAME...": one answer line for each name, in their order.
 int AnswerEncodable(const std::vector<std::string>& names, const ToolSettings& settings,
                     std::ostream& messages) {
-    const std::variant<std::string, int> ffmpeg = FfmpegOrExit(settings, messages);
-    if (const int* status = std::get_if<int>(&ffmpeg)) {
-        return *status;
+    const posix::Result<std::string> ffmpeg = LocateFfmpeg(settings);
+    if (!ffmpeg) {
+        return Stop(messages, ffmpeg.Error(), MissingFfmpegStatus(settings));
     }
-    const std::optional<FfmpegCodecs> codecs = ListCodecs(std::get<std::string>(ffmpeg));
+    const std::optional<FfmpegCodecs> codecs = ListCodecs(*ffmpeg);
     if (!codecs) {
-        Report(messages, "FFmpeg did not list its encoders and codecs");
-        return kExitCannotStart;
+        return Stop(messages, "FFmpeg did not list its encoders and codecs", kExitCannotStart);
     }
     std::string answer;
     for (const std::string& name : names) {
@@ -120,57 +129,126 @@ int AnswerEncodable(const std::vector<std::string>& names, const ToolSettings& s
 // "--describe FILE": the one describe record of the file.
 int AnswerDescribe(const std::vector<std::string>& files, std::ostream& messages) {
     if (files.size() != 1) {
-        Report(messages, "usage: avformat.dll --describe FILE");
-        return kExitUsage;
+        return Stop(messages, "usage: avformat.dll --describe FILE", kExitUsage);
     }
     const posix::Result<protocol::MediaDescription> description = DescribeMedia(files.front());
     if (!description) {
-        Report(messages, description.Error());
-        return kExitRefused;
+        return Stop(messages, description.Error(), kExitRefused);
     }
     WriteText(STDOUT_FILENO, protocol::DescribeRecord(*description));
     return 0;
 }
 
-// Refusals before anything is made; empty when the job may go on.
-std::optional<int> Refusal(const Invocation& invocation, std::ostream& messages) {
-    if (const std::optional<std::string> problem = StrayWordProblem(invocation)) {
-        Report(messages, *problem);
-        return kExitUsage;
-    }
-    // FFmpeg itself only notices the same spelling, and would then truncate
-    // the source through the other one.
+// FFmpeg itself only notices the same spelling, and would then truncate the
+// source through the other one; a directory is found out otherwise only once
+// the result is to be moved into place.
+posix::Status DestinationUsable(const Invocation& invocation) {
     if (posix::IsSameFile(invocation.source, invocation.destination)) {
-        Report(messages, "the destination " + invocation.destination +
-                             " is the source file itself; nothing was converted");
-        return kExitRefused;
+        return posix::Failure{"the destination " + invocation.destination +
+                              " is the source file itself; nothing was converted"};
     }
-    // Found out otherwise only once the result is to be moved into place.
     if (IsDirectory(invocation.destination)) {
-        Report(messages, "the destination " + invocation.destination +
-                             " is a directory; nothing was converted");
-        return kExitRefused;
+        return posix::Failure{"the destination " + invocation.destination +
+                              " is a directory; nothing was converted"};
     }
+    return posix::Done{};
+}
+
+posix::Status ReplacingAllowed(const Invocation& invocation) {
     if (!invocation.overwrite && !invocation.keepBoth && Exists(invocation.destination)) {
-        Report(messages, "the destination " + invocation.destination +
-                             " exists and replacing it was not asked for");
-        return kExitDestinationKept;
+        return posix::Failure{"the destination " + invocation.destination +
+                              " exists and replacing it was not asked for"};
     }
-    return std::nullopt;
+    return posix::Done{};
+}
+
+// Another run's sweep never takes the input for a leftover of its own.
+posix::Descriptor LockInput(const std::string& source) {
+    posix::Descriptor input(open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (input.IsOpen()) {
+        flock(input.Get(), LOCK_SH | LOCK_NB);
+    }
+    return input;
 }
 
 // Whatever phase a request comes in, the tool ends with its status and says
 // why, for whoever did not ask for it; the temporary file is removed on the
 // way out.
 int AfterRequest(const TerminationWatch& watch, std::ostream& messages) {
-    Report(messages, "the converter was stopped by " + posix::SignalDescription(watch.Request()));
-    return kExitAfterSignal + watch.Request();
+    return Stop(messages,
+                "the converter was stopped by " + posix::SignalDescription(watch.Request()),
+                kExitAfterSignal + watch.Request());
+}
+
+// After FFmpeg failed: killed, or FFmpeg only says that its output holds no
+// stream, or it lacks an encoder.
+void ExplainFfmpegFailure(const FfmpegEnd& end, const ResultFacts& facts, const std::string& ffmpeg,
+                          const Invocation& invocation, const ModernOptions& options,
+                          std::ostream& messages) {
+    if (!end.status.exited) {
+        Report(messages, "FFmpeg was stopped by " + posix::SignalDescription(end.status.code));
+    } else if (const posix::Status streams = InputHasStreams(facts.expected, facts.input);
+               !streams) {
+        Report(messages, streams.Error());
+    } else {
+        ReportMissingEncoders(ffmpeg, invocation, options, messages);
+    }
+}
+
+// The one check before the result replaces anything: the folder, the data
+// on the disk, the facts of the result. Fills in the result's facts.
+posix::Status FinishResult(const TemporaryOutput& output, const FfmpegEnd& end,
+                           const std::function<MediaFacts(const std::string&)>& probe,
+                           ResultFacts& facts) {
+    if (posix::Status unmoved = output.FolderUnmoved(); !unmoved) {
+        return unmoved;
+    }
+    facts.writeError = end.writeError;
+    if (facts.writeError.empty()) {
+        if (posix::Status flushed = output.Flush(); !flushed) {
+            return flushed;
+        }
+    }
+    struct stat written {};
+    facts.resultBytes = stat(output.Path().c_str(), &written) == 0 ? written.st_size : 0;
+    facts.result = probe(output.Path());
+    return posix::Done{};
+}
+
+// The job in segments, when its caller gave it processors, its options allow
+// an exact cut and the input is long enough to gain; otherwise nothing, and
+// it is converted in one piece.
+std::optional<SegmentedJob> PlanCut(const ToolSettings& settings, const Invocation& invocation,
+                                    const std::string& source, const std::string& ffmpeg,
+                                    const ModernOptions& options, const StreamsMade& expected,
+                                    const std::string& output, TerminationWatch& watch) {
+    if (settings.processors < 2 || !CuttableJob(options, expected, invocation.inputOptions) ||
+        !SegmentNamesPlain(output)) {
+        return std::nullopt;
+    }
+    posix::Result<InputFrames> frames = ListFrames(ffmpeg, source, watch);
+    if (!frames) {
+        return std::nullopt;
+    }
+    std::vector<Segment> segments =
+        PlanSegments(*frames, options, {settings.processors, settings.segmentSeconds});
+    if (segments.empty()) {
+        return std::nullopt;
+    }
+    return SegmentedJob{ffmpeg,
+                        source,
+                        options,
+                        std::move(*frames),
+                        std::move(segments),
+                        output,
+                        FfmpegArguments(ffmpeg, invocation, source, options, output)};
 }
 
 // FFmpeg into the temporary file, the result's check and the move onto the
 // destination; the exit status.
 int ConvertInto(TemporaryOutput& output, const Invocation& invocation, const std::string& source,
-                const std::string& ffmpeg, TerminationWatch& watch, std::ostream& messages) {
+                const std::string& ffmpeg, const ToolSettings& settings, TerminationWatch& watch,
+                std::ostream& messages) {
     const auto stopRequested = [&watch] { return watch.Requested(); };
     const ModernOptions options =
         TranslateOptions(invocation.outputOptions, invocation.destination);
@@ -193,62 +271,42 @@ int ConvertInto(TemporaryOutput& output, const Invocation& invocation, const std
         facts.input = probe(source);
         return facts.input.seconds;
     };
+    const std::optional<SegmentedJob> cut = PlanCut(settings, invocation, source, ffmpeg, options,
+                                                    facts.expected, output.Path(), watch);
     if (stopRequested()) {
         return AfterRequest(watch, messages);
     }
 
     const posix::Result<FfmpegEnd> end =
-        RunFfmpeg(FfmpegArguments(ffmpeg, invocation, source, options, output.Path()),
-                  learnInputLength, watch);
+        cut ? RunSegmented(*cut, TemporaryRegistry(settings.temporaryRegistry), learnInputLength,
+                           watch)
+            : RunFfmpeg(FfmpegArguments(ffmpeg, invocation, source, options, output.Path()),
+                        learnInputLength, watch);
     if (!end) {
-        Report(messages, end.Error());
-        return kExitCannotStart;
+        return Stop(messages, end.Error(), kExitCannotStart);
     }
     if (end->request != 0) {
         return AfterRequest(watch, messages);
     }
-    if (!end->status.exited) {
-        Report(messages, "FFmpeg was stopped by " + posix::SignalDescription(end->status.code));
+    if (end->status.ShellCode() != 0) {
+        ExplainFfmpegFailure(*end, facts, ffmpeg, invocation, options, messages);
         return end->status.ShellCode();
     }
-    if (const int status = end->status.ShellCode(); status != 0) {
-        // FFmpeg only says that its output holds no stream.
-        if (const auto missing = MissingInputStreams(facts.expected, facts.input)) {
-            Report(messages, *missing);
-        } else {
-            ReportMissingEncoders(ffmpeg, invocation, options, messages);
-        }
-        return status;
+    if (const posix::Status finished = FinishResult(output, *end, probe, facts); !finished) {
+        return Stop(messages, finished.Error(), kExitOutputFailed);
     }
-
-    // The one check before the result replaces anything.
-    if (const posix::Status unmoved = output.FolderUnmoved(); !unmoved) {
-        Report(messages, unmoved.Error());
-        return kExitOutputFailed;
-    }
-    facts.writeError = end->writeError;
-    if (facts.writeError.empty()) {
-        if (const posix::Status flushed = output.Flush(); !flushed) {
-            Report(messages, flushed.Error());
-            return kExitOutputFailed;
-        }
-    }
-    struct stat written {};
-    facts.resultBytes = stat(output.Path().c_str(), &written) == 0 ? written.st_size : 0;
-    facts.result = probe(output.Path());
     if (stopRequested()) {
         return AfterRequest(watch, messages);
     }
-    if (const std::optional<std::string> failure = CheckResult(facts)) {
-        Report(messages, *failure);
-        return kExitOutputFailed;
+    if (const posix::Status checked = CheckResult(facts); !checked) {
+        return Stop(messages, checked.Error(), kExitOutputFailed);
     }
     const auto replace = invocation.overwrite  ? TemporaryOutput::Replace::Yes
                          : invocation.keepBoth ? TemporaryOutput::Replace::KeepBoth
                                                : TemporaryOutput::Replace::No;
     if (const posix::Status committed = output.Commit(replace); !committed) {
-        Report(messages, committed.Error());
-        return output.DestinationKept() ? kExitDestinationKept : kExitOutputFailed;
+        return Stop(messages, committed.Error(),
+                    output.DestinationKept() ? kExitDestinationKept : kExitOutputFailed);
     }
     WriteText(STDOUT_FILENO, protocol::DestinationRecord(output.CommittedPath()));
     return 0;
@@ -265,38 +323,37 @@ int RunConverter(const std::vector<std::string>& arguments, const ToolSettings& 
         return AnswerDescribe({arguments.begin() + 1, arguments.end()}, messages);
     }
     TerminationWatch watch;
-    const std::optional<Invocation> invocation = ParseInvocation(arguments);
+    const posix::Result<Invocation> invocation = ParseInvocation(arguments);
     if (!invocation) {
-        Report(messages, "usage: avformat.dll -i SOURCE [OPTIONS] DESTINATION");
-        return kExitUsage;
+        return Stop(messages, invocation.Error(), kExitUsage);
     }
-    if (const std::optional<int> refused = Refusal(*invocation, messages)) {
-        return *refused;
+    if (const posix::Status words = NoStrayWord(*invocation); !words) {
+        return Stop(messages, words.Error(), kExitUsage);
+    }
+    if (const posix::Status usable = DestinationUsable(*invocation); !usable) {
+        return Stop(messages, usable.Error(), kExitRefused);
+    }
+    if (const posix::Status allowed = ReplacingAllowed(*invocation); !allowed) {
+        return Stop(messages, allowed.Error(), kExitDestinationKept);
     }
     const posix::Result<std::string> source = LocalInput(invocation->source);
     if (!source) {
-        Report(messages, source.Error());
-        return kExitRefused;
+        return Stop(messages, source.Error(), kExitRefused);
     }
-    const std::variant<std::string, int> found = FfmpegOrExit(settings, messages);
-    if (const int* status = std::get_if<int>(&found)) {
-        return *status;
+    const posix::Result<std::string> ffmpeg = LocateFfmpeg(settings);
+    if (!ffmpeg) {
+        return Stop(messages, ffmpeg.Error(), MissingFfmpegStatus(settings));
     }
-    // Another run's sweep never takes the input for a leftover of its own.
-    const posix::Descriptor input(open(source->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (input.IsOpen()) {
-        flock(input.Get(), LOCK_SH | LOCK_NB);
-    }
+    const posix::Descriptor input = LockInput(*source);
     posix::Result<TemporaryOutput> output = TemporaryOutput::Create(
         invocation->destination, *source, TemporaryRegistry(settings.temporaryRegistry));
     if (!output) {
-        Report(messages, output.Error());
-        return kExitOutputFailed;
+        return Stop(messages, output.Error(), kExitOutputFailed);
     }
     const std::string temporary = output->Path();
     WriteText(STDOUT_FILENO, protocol::TemporaryRecord(temporary));
     const int status =
-        ConvertInto(*output, *invocation, *source, std::get<std::string>(found), watch, messages);
+        ConvertInto(*output, *invocation, *source, *ffmpeg, settings, watch, messages);
     if (const posix::Status discarded = output->Discard(); !discarded) {
         Report(messages, discarded.Error());
         WriteText(STDOUT_FILENO, protocol::LeftoverRecord(temporary));

@@ -29,6 +29,8 @@
 //   - "quorvane-destination <path>" once the result is in place: the
 //     destination, or with "-keep_both" the free name it took beside an
 //     existing file ("clip (1).mp3", see protocol/numbered_name.h).
+//   A long video may be converted by several FFmpegs at once (see
+//   segment_plan.h): their progress is still one stream of these records.
 // - Standard error: FFmpeg's log and whatever FFmpeg writes on its standard
 //   output, unchanged, each log line tagged with its level ("[error] ", after
 //   FFmpeg's "[component @ 0x...] " where it has one), and the tool's own
@@ -72,6 +74,14 @@ struct ToolSettings {
     // The folder of the registry of temporary files (see TemporaryRegistry);
     // empty: none, so no leftover is ever swept.
     std::string temporaryRegistry;
+    // The processors this conversion may keep busy, as its caller gives them
+    // (QUORVANE_PROCESSORS, bounded by the online processors): from 2 on, a
+    // long video whose encoder uses one thread is converted in segments at
+    // once. 0 when none is given, so a batch that already runs one conversion
+    // a processor is never oversubscribed.
+    int processors = 0;
+    // The shortest segment worth its own FFmpeg (QUORVANE_SEGMENT_SECONDS).
+    double segmentSeconds = 4;
 };
 
 // Runs one conversion; `arguments` exclude the program name. The tool's

@@ -16,16 +16,8 @@ constexpr mode_t kNewFileMode = 0666;
 // Set-user-id and the like are not handed on to a file the tool wrote.
 constexpr mode_t kPermissionBits = 0777;
 
-bool Reported(const posix::Status& status, std::string& error) {
-    if (!status) {
-        error = status.Error();
-    }
-    return bool(status);
-}
-
-bool Fail(std::string& error, const std::string& text) {
-    error = text + ": " + std::strerror(errno);
-    return false;
+posix::Failure Fail(const std::string& text) {
+    return posix::Failure{text + ": " + std::strerror(errno)};
 }
 
 // The tool runs one thread, so reading the umask by setting it back is safe.
@@ -37,16 +29,15 @@ mode_t CurrentUmask() {
 
 }  // namespace
 
-bool FlushFile(const std::string& path, std::string& error) {
-    return Reported(posix::SyncFile(path), error);
+posix::Status FlushFile(const std::string& path) {
+    return posix::SyncFile(path);
 }
 
-bool FlushFolderOf(const std::string& path, std::string& error) {
-    return Reported(posix::SyncFolderOf(path), error);
+posix::Status FlushFolderOf(const std::string& path) {
+    return posix::SyncFolderOf(path);
 }
 
-bool TakeOverMode(const std::string& temporary, const std::string& destination,
-                  std::string& error) {
+posix::Status TakeOverMode(const std::string& temporary, const std::string& destination) {
     struct stat replaced {};
     mode_t mode = 0;
     if (stat(destination.c_str(), &replaced) == 0) {
@@ -54,19 +45,19 @@ bool TakeOverMode(const std::string& temporary, const std::string& destination,
     } else if (errno == ENOENT) {
         mode = kNewFileMode & ~CurrentUmask();
     } else {
-        return Fail(error, "cannot read the permissions of " + destination);
+        return Fail("cannot read the permissions of " + destination);
     }
     if (chmod(temporary.c_str(), mode) != 0) {
-        return Fail(error, "cannot set the permissions of " + temporary);
+        return Fail("cannot set the permissions of " + temporary);
     }
-    return true;
+    return posix::Done{};
 }
 
-bool TakeNewFileMode(const std::string& temporary, std::string& error) {
+posix::Status TakeNewFileMode(const std::string& temporary) {
     if (chmod(temporary.c_str(), kNewFileMode & ~CurrentUmask()) != 0) {
-        return Fail(error, "cannot set the permissions of " + temporary);
+        return Fail("cannot set the permissions of " + temporary);
     }
-    return true;
+    return posix::Done{};
 }
 
 }  // namespace converter

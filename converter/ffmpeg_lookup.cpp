@@ -80,15 +80,18 @@ std::string MissingFfmpegMessage() {
     return "FFmpeg was not found; " + std::string(kPackageAdvice);
 }
 
-std::optional<std::string> UnrunnableFfmpegMessage(const std::string& fixedPath) {
+posix::Status FixedFfmpegRunnable(const std::string& fixedPath) {
     struct stat status {};
     if (fixedPath.empty() || stat(fixedPath.c_str(), &status) != 0) {
-        return std::nullopt;
+        return posix::Done{};
     }
-    const std::string reason = !S_ISREG(status.st_mode)               ? "it is not a plain file"
+    const char* const reason = !S_ISREG(status.st_mode)               ? "it is not a plain file"
                                : access(fixedPath.c_str(), X_OK) != 0 ? std::strerror(errno)
-                                                                      : "unknown reason";
-    return "FFmpeg at " + fixedPath + " exists but cannot be run: " + reason;
+                                                                      : nullptr;
+    if (reason == nullptr) {
+        return posix::Done{};
+    }
+    return posix::Failure{"FFmpeg at " + fixedPath + " exists but cannot be run: " + reason};
 }
 
 }  // namespace converter

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/posix/result.h"
+
 // Finding FFmpeg and its encoders, and the one-line advice when FFmpeg is
 // missing (converter/encodable.h words a missing encoder).
 namespace converter {
@@ -28,9 +30,9 @@ std::vector<ListingRow> ParseListing(std::string_view listing);
 std::vector<std::string> ParseEncoderList(std::string_view listing);
 
 std::string MissingFfmpegMessage();
-// For a fixed path that names something that cannot be run: "FFmpeg at
-// /opt/ffmpeg exists but cannot be run: Permission denied". Empty when
-// nothing is there.
-std::optional<std::string> UnrunnableFfmpegMessage(const std::string& fixedPath);
+// Fails for a fixed path that names something that cannot be run: "FFmpeg
+// at /opt/ffmpeg exists but cannot be run: Permission denied". Done when no
+// path is fixed, nothing is there or it can be run.
+posix::Status FixedFfmpegRunnable(const std::string& fixedPath);
 
 }  // namespace converter

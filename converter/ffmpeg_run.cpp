@@ -99,38 +99,6 @@ class LogRelay {
     std::string writeError_;
 };
 
-class ProgressRelay {
-  public:
-    explicit ProgressRelay(std::optional<double> inputSeconds)
-        : inputSeconds_(inputSeconds), last_(RecordFromBlock({}, inputSeconds)) {}
-
-    void Feed(std::string_view chunk) {
-        for (const FfmpegProgressBlock& block : reader_.Feed(chunk)) {
-            Write(RecordFromBlock(block, inputSeconds_));
-        }
-    }
-    // The program learns the end from a record even when FFmpeg wrote none.
-    void Finish() {
-        if (!ended_) {
-            ProgressRecord last = last_;
-            last.end = true;
-            Write(last);
-        }
-    }
-
-  private:
-    void Write(const ProgressRecord& record) {
-        last_ = record;
-        ended_ = record.end;
-        WriteText(STDOUT_FILENO, FormatProgressRecord(record));
-    }
-
-    std::optional<double> inputSeconds_;
-    FfmpegProgressReader reader_;
-    ProgressRecord last_;
-    bool ended_ = false;
-};
-
 // FFmpeg's own handler takes SIGINT and SIGTERM; SIGQUIT would dump a core.
 int RequestForFfmpeg(int request) {
     return request == SIGINT ? SIGINT : SIGTERM;
@@ -160,13 +128,69 @@ void WriteText(int fd, std::string_view text) {
     }
 }
 
-posix::Result<FfmpegEnd> RunFfmpeg(const std::vector<std::string>& argv,
-                                   const std::function<std::optional<double>()>& inputSeconds,
-                                   TerminationWatch& watch) {
+ProgressRelay::ProgressRelay(std::function<std::optional<double>()> inputSeconds)
+    : inputSeconds_(std::move(inputSeconds)) {}
+
+void ProgressRelay::BeginStep(std::size_t calls) {
+    for (const FfmpegProgressBlock& block : latest_) {
+        earlierUs_ += std::max<std::int64_t>(block.outTimeUs.value_or(0), 0);
+    }
+    readers_.assign(calls, FfmpegProgressReader());
+    latest_.assign(calls, FfmpegProgressBlock());
+    if (!started_) {
+        started_ = true;
+        totalSeconds_ = inputSeconds_();
+        last_ = RecordFromBlock({}, totalSeconds_);
+    }
+}
+
+void ProgressRelay::Feed(std::size_t call, std::string_view chunk) {
+    for (const FfmpegProgressBlock& block : readers_[call].Feed(chunk)) {
+        latest_[call] = block;
+        // Calls that run at once: their media times and speeds add up.
+        FfmpegProgressBlock sum;
+        sum.outTimeUs = earlierUs_;
+        sum.end = block.end && latest_.size() == 1;
+        for (const FfmpegProgressBlock& each : latest_) {
+            *sum.outTimeUs += std::max<std::int64_t>(each.outTimeUs.value_or(0), 0);
+            if (each.speed) {
+                sum.speed = sum.speed.value_or(0) + *each.speed;
+            }
+        }
+        Write(RecordFromBlock(sum, totalSeconds_));
+    }
+}
+
+void ProgressRelay::Finish() {
+    if (!ended_) {
+        ProgressRecord last = last_;
+        last.end = true;
+        Write(last);
+    }
+}
+
+void ProgressRelay::Write(ProgressRecord record) {
+    last_ = record;
+    ended_ = record.end;
+    WriteText(STDOUT_FILENO, FormatProgressRecord(record));
+}
+
+namespace {
+
+// One started FFmpeg of a step and what it has said so far.
+struct RunningCall {
+    posix::ChildProcess child;
+    posix::Descriptor log;
+    posix::Descriptor progress;
+    LogRelay logRelay;
+    std::optional<posix::ChildStatus> status;
+};
+
+posix::Status StartCall(const FfmpegCall& call, RunningCall& running) {
     posix::Result<Pipe> log = MakePipe();
     posix::Result<Pipe> progress = MakePipe();
     if (!log || !progress) {
-        return posix::Failure{"cannot start " + argv.front() + ": " + log.Error() +
+        return posix::Failure{"cannot start " + call.argv.front() + ": " + log.Error() +
                               progress.Error()};
     }
     // FFmpeg stays in the tool's process group, so a terminal's Ctrl-C
@@ -180,58 +204,125 @@ posix::Result<FfmpegEnd> RunFfmpeg(const std::vector<std::string>& argv,
     options.passed = {{log->writeEnd.Get(), STDOUT_FILENO},
                       {log->writeEnd.Get(), STDERR_FILENO},
                       {progress->writeEnd.Get(), kFfmpegProgressDescriptor}};
-    posix::ChildProcess child;
-    if (const posix::Status started = child.Start(argv, options); !started) {
-        return posix::Failure{"cannot start " + argv.front() + ": " + started.Error()};
+    if (const posix::Status started = running.child.Start(call.argv, options); !started) {
+        return posix::Failure{"cannot start " + call.argv.front() + ": " + started.Error()};
     }
-    log->writeEnd.Reset();
-    progress->writeEnd.Reset();
+    running.log = std::move(log->readEnd);
+    running.progress = std::move(progress->readEnd);
+    return posix::Done{};
+}
 
-    LogRelay logRelay;
-    // FFmpeg's output waits in the pipes meanwhile.
-    ProgressRelay progressRelay(inputSeconds());
-    const auto feedLog = [&](std::string_view chunk) { logRelay.Feed(chunk); };
-    const auto feedProgress = [&](std::string_view chunk) { progressRelay.Feed(chunk); };
+void DrainCall(RunningCall& running, std::size_t index, bool showsProgress,
+               ProgressRelay& progress) {
+    if (running.log.IsOpen()) {
+        Drain(running.log, [&](std::string_view chunk) { running.logRelay.Feed(chunk); });
+    }
+    if (running.progress.IsOpen()) {
+        Drain(running.progress, [&](std::string_view chunk) {
+            if (showsProgress) {
+                progress.Feed(index, chunk);
+            }
+        });
+    }
+}
+
+}  // namespace
+
+posix::Result<FfmpegEnd> RunFfmpegs(const std::vector<FfmpegCall>& calls, ProgressRelay& progress,
+                                    TerminationWatch& watch) {
+    std::vector<RunningCall> running(calls.size());
     FfmpegEnd end;
+    std::optional<posix::ChildStatus> failure;
     std::optional<Clock::time_point> killAt;
-    for (;;) {
+    const auto stopAll = [&](int signal) {
+        for (RunningCall& call : running) {
+            if (call.child.IsStarted() && !call.status) {
+                call.child.Signal(signal);
+            }
+        }
+    };
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        if (posix::Status started = StartCall(calls[i], running[i]); !started) {
+            // Those already started go as after a request, and are collected.
+            stopAll(SIGKILL);
+            for (RunningCall& call : running) {
+                if (call.child.IsStarted()) {
+                    call.child.Reap();
+                }
+            }
+            return posix::Failure{started.Error()};
+        }
+    }
+    // FFmpeg's output waits in the pipes meanwhile.
+    progress.BeginStep(calls.size());
+    std::size_t left = calls.size();
+    std::vector<pollfd> watched;
+    while (left > 0) {
         if (watch.Requested() && end.request == 0) {
             end.request = watch.Request();
-            child.Signal(RequestForFfmpeg(end.request));
+            stopAll(RequestForFfmpeg(end.request));
             killAt = Clock::now() + kGraceBeforeKill;
         }
         if (killAt && Clock::now() >= *killAt) {
-            child.Signal(SIGKILL);
+            stopAll(SIGKILL);
             killAt.reset();
         }
-        if (const std::optional<posix::ChildStatus> status = child.ReapIfEnded()) {
-            end.status = *status;
+        for (std::size_t i = 0; i < running.size(); ++i) {
+            RunningCall& call = running[i];
+            if (call.status) {
+                continue;
+            }
+            if (const std::optional<posix::ChildStatus> status = call.child.ReapIfEnded()) {
+                call.status = status;
+                --left;
+                // What FFmpeg wrote just before its end is still in the pipes.
+                DrainCall(call, i, calls[i].showsProgress, progress);
+                call.logRelay.Finish();
+                // The first failure is the step's; the others are only stopped.
+                if (status->ShellCode() != 0 && end.request == 0 && !failure) {
+                    failure = status;
+                    if (left > 0 && !killAt) {
+                        stopAll(SIGTERM);
+                        killAt = Clock::now() + kGraceBeforeKill;
+                    }
+                }
+            }
+        }
+        if (left == 0) {
             break;
         }
-        pollfd watched[] = {{watch.Descriptor(), POLLIN, 0},
-                            {log->readEnd.Get(), POLLIN, 0},
-                            {progress->readEnd.Get(), POLLIN, 0}};
-        poll(watched, std::size(watched), PollTimeout(killAt));
-        if (log->readEnd.IsOpen()) {
-            Drain(log->readEnd, feedLog);
+        watched.assign(1, {watch.Descriptor(), POLLIN, 0});
+        for (const RunningCall& call : running) {
+            if (!call.status) {
+                watched.push_back({call.log.IsOpen() ? call.log.Get() : -1, POLLIN, 0});
+                watched.push_back({call.progress.IsOpen() ? call.progress.Get() : -1, POLLIN, 0});
+            }
         }
-        if (progress->readEnd.IsOpen()) {
-            Drain(progress->readEnd, feedProgress);
+        poll(watched.data(), watched.size(), PollTimeout(killAt));
+        for (std::size_t i = 0; i < running.size(); ++i) {
+            if (!running[i].status) {
+                DrainCall(running[i], i, calls[i].showsProgress, progress);
+            }
         }
     }
-    // What FFmpeg wrote just before its end is still in the pipes.
-    if (log->readEnd.IsOpen()) {
-        Drain(log->readEnd, feedLog);
+    end.status = failure ? *failure : running.front().status.value_or(posix::ChildStatus{});
+    for (const RunningCall& call : running) {
+        if (end.writeError.empty()) {
+            end.writeError = call.logRelay.WriteError();
+        }
     }
-    if (progress->readEnd.IsOpen()) {
-        Drain(progress->readEnd, feedProgress);
-    }
-    logRelay.Finish();
+    return end;
+}
+
+posix::Result<FfmpegEnd> RunFfmpeg(const std::vector<std::string>& argv,
+                                   const std::function<std::optional<double>()>& inputSeconds,
+                                   TerminationWatch& watch) {
+    ProgressRelay progress(inputSeconds);
+    posix::Result<FfmpegEnd> end = RunFfmpegs({FfmpegCall{argv}}, progress, watch);
     // After a failure FFmpeg's own last words are what the program shows.
-    if (end.request == 0 && end.status.ShellCode() == 0) {
-        progressRelay.Finish();
+    if (end && end->request == 0 && end->status.ShellCode() == 0) {
+        progress.Finish();
     }
-    end.writeError = logRelay.WriteError();
     return end;
 }
 

@@ -8,6 +8,7 @@
 #include "converter/termination.h"
 #include "platform/posix/child_process.h"
 #include "platform/posix/result.h"
+#include "protocol/progress_records.h"
 
 namespace converter {
 
@@ -20,14 +21,58 @@ struct FfmpegEnd {
     std::string writeError;
 };
 
-// Runs FFmpeg (argv as FfmpegArguments makes it) in one poll loop: its log
-// and its standard output go line by line, unchanged, to our standard error
-// and are scanned for
-// write errors; its "-progress" output becomes our progress records on
-// standard output, the last one marked as the end. A termination request is
-// passed on (SIGINT as it is, the others as SIGTERM); FFmpeg is killed should
-// it still run about two seconds later. `inputSeconds` is asked once FFmpeg
-// has started, so that learning the input's length costs no time of the run.
+// One FFmpeg among those a step of the run starts at once.
+struct FfmpegCall {
+    std::vector<std::string> argv;
+    // Whether its "-progress" output adds to the run's: not for a step whose
+    // media time is already counted (the sound beside the picture's
+    // segments, the join of the segments).
+    bool showsProgress = true;
+};
+
+// The run's progress records, one stream across every FFmpeg of the run:
+// the media time of a step's calls adds up, a later step's adds to the
+// earlier ones'.
+class ProgressRelay {
+  public:
+    // `inputSeconds` is asked once the first FFmpeg has started, so that
+    // learning the input's length costs no time of the run.
+    explicit ProgressRelay(std::function<std::optional<double>()> inputSeconds);
+
+    // The calls of a step are started; `calls` of them.
+    void BeginStep(std::size_t calls);
+    void Feed(std::size_t call, std::string_view chunk);
+    // The program learns the end from a record even when FFmpeg wrote none.
+    void Finish();
+
+  private:
+    void Write(protocol::ProgressRecord record);
+
+    std::function<std::optional<double>()> inputSeconds_;
+    bool started_ = false;
+    std::optional<double> totalSeconds_;
+    std::vector<protocol::FfmpegProgressReader> readers_;
+    std::vector<protocol::FfmpegProgressBlock> latest_;
+    // The media time of the steps before this one, in microseconds.
+    std::int64_t earlierUs_ = 0;
+    protocol::ProgressRecord last_;
+    bool ended_ = false;
+};
+
+// Runs the calls (argv as FfmpegArguments makes them) at once in one poll
+// loop: their logs and their standard output go line by line, unchanged, to
+// our standard error and are scanned for write errors; their "-progress"
+// output becomes our progress records on standard output. A termination
+// request is passed on to each (SIGINT as it is, the others as SIGTERM); an
+// FFmpeg is killed should it still run about two seconds later. The first
+// call that fails stops the others the same way and is the step's end.
+// Every FFmpeg stays in the tool's process group, so that stopping the group
+// (Cancel, Pause) reaches all of them.
+posix::Result<FfmpegEnd> RunFfmpegs(const std::vector<FfmpegCall>& calls, ProgressRelay& progress,
+                                    TerminationWatch& watch);
+
+// One FFmpeg as the whole run: the last progress record of a run that FFmpeg
+// finished is marked as the end.
 posix::Result<FfmpegEnd> RunFfmpeg(const std::vector<std::string>& argv,
                                    const std::function<std::optional<double>()>& inputSeconds,
                                    TerminationWatch& watch);

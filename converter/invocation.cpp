@@ -61,11 +61,11 @@ bool LooksLikeUrl(const std::string& name) {
 
 }  // namespace
 
-std::optional<Invocation> ParseInvocation(const std::vector<std::string>& arguments) {
+posix::Result<Invocation> ParseInvocation(const std::vector<std::string>& arguments) {
     const auto input = std::find(arguments.begin(), arguments.end(), kInputOption);
     // "-i", its value and the destination after it.
     if (input == arguments.end() || arguments.end() - input < 3) {
-        return std::nullopt;
+        return posix::Failure{"usage: avformat.dll -i SOURCE [OPTIONS] DESTINATION"};
     }
     Invocation invocation;
     invocation.inputOptions.assign(arguments.begin(), input);
@@ -83,23 +83,23 @@ std::optional<Invocation> ParseInvocation(const std::vector<std::string>& argume
     return invocation;
 }
 
-std::optional<std::string> StrayWordProblem(const Invocation& invocation) {
+posix::Status NoStrayWord(const Invocation& invocation) {
     if (invocation.overwrite && invocation.keepBoth) {
-        return std::string("\"-y\" and \"-keep_both\" ask for opposite things; give one");
+        return posix::Failure{"\"-y\" and \"-keep_both\" ask for opposite things; give one"};
     }
-    if (std::optional<std::string> problem = StrayWordIn(invocation.inputOptions)) {
-        return problem;
+    for (const std::vector<std::string>* words :
+         {&invocation.inputOptions, &invocation.outputOptions}) {
+        if (std::optional<std::string> problem = StrayWordIn(*words)) {
+            return posix::Failure{std::move(*problem)};
+        }
     }
-    return StrayWordIn(invocation.outputOptions);
+    return posix::Done{};
 }
 
 std::vector<std::string> FfmpegArguments(const std::string& ffmpeg, const Invocation& invocation,
                                          const std::string& source, const ModernOptions& options,
                                          const std::string& output) {
-    // The temporary output already exists, so FFmpeg is always told to replace it.
-    std::vector<std::string> arguments = {
-        ffmpeg,       "-nostdin", "-y",        "-loglevel",
-        "level+info", "-nostats", "-progress", "pipe:" + std::to_string(kFfmpegProgressDescriptor)};
+    std::vector<std::string> arguments = FfmpegLeadingArguments(ffmpeg);
     arguments.insert(arguments.end(), invocation.inputOptions.begin(),
                      invocation.inputOptions.end());
     // A demuxer (HLS, concat lists) must not open anything but local files either.
@@ -109,6 +109,13 @@ std::vector<std::string> FfmpegArguments(const std::string& ffmpeg, const Invoca
     arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
     arguments.push_back(std::string(kFileProtocol) + output);
     return arguments;
+}
+
+std::vector<std::string> FfmpegLeadingArguments(const std::string& ffmpeg) {
+    // The temporary output already exists, so FFmpeg is always told to replace it.
+    return {
+        ffmpeg,       "-nostdin", "-y",        "-loglevel",
+        "level+info", "-nostats", "-progress", "pipe:" + std::to_string(kFfmpegProgressDescriptor)};
 }
 
 std::string AbsolutePath(const std::string& path) {

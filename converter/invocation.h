@@ -23,14 +23,15 @@ struct Invocation {
     bool keepBoth = false;
 };
 
-// Empty when there is no "-i SOURCE" followed by at least a destination.
-std::optional<Invocation> ParseInvocation(const std::vector<std::string>& arguments);
+// Fails with the usage line when there is no "-i SOURCE" followed by at
+// least a destination.
+posix::Result<Invocation> ParseInvocation(const std::vector<std::string>& arguments);
 
-// Why the options do not describe exactly one input and one output, or ask
-// both to replace and to keep an existing destination; or empty.
+// Fails, saying why, when the options do not describe exactly one input and
+// one output, or ask both to replace and to keep an existing destination.
 // A word that is neither an option nor an option's value would be a second
 // output to FFmpeg, written outside the protection of the temporary file.
-std::optional<std::string> StrayWordProblem(const Invocation& invocation);
+posix::Status NoStrayWord(const Invocation& invocation);
 
 // FFmpeg's argument vector: reads the local file `source`, writes the local
 // file `output` (both absolute), never asks on standard input, tags its log
@@ -38,6 +39,11 @@ std::optional<std::string> StrayWordProblem(const Invocation& invocation);
 std::vector<std::string> FfmpegArguments(const std::string& ffmpeg, const Invocation& invocation,
                                          const std::string& source, const ModernOptions& options,
                                          const std::string& output);
+
+// What every FFmpeg call of a conversion starts with: never asks on standard
+// input, replaces its output, tags its log lines with their level and writes
+// its progress on descriptor 3.
+std::vector<std::string> FfmpegLeadingArguments(const std::string& ffmpeg);
 
 // The descriptor FFmpeg writes its "-progress" output to.
 inline constexpr int kFfmpegProgressDescriptor = 3;

@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -10,5 +13,13 @@ int main(int argc, char** argv) {
     settings.searchPath = std::getenv("PATH");
     settings.temporaryRegistry = converter::TemporaryRegistry::DefaultFolder(
         std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+    if (const char* processors = std::getenv("QUORVANE_PROCESSORS")) {
+        settings.processors =
+            std::clamp(std::atoi(processors), 0, static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)));
+    }
+    if (const char* seconds = std::getenv("QUORVANE_SEGMENT_SECONDS");
+        seconds && std::atof(seconds) > 0) {
+        settings.segmentSeconds = std::atof(seconds);
+    }
     return converter::RunConverter({argv + 1, argv + argc}, settings, std::cerr);
 }

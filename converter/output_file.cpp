@@ -179,11 +179,7 @@ TemporaryOutput::~TemporaryOutput() {
 }
 
 posix::Status TemporaryOutput::Flush() const {
-    std::string error;
-    if (!FlushFile(Path(), error)) {
-        return posix::Failure{error};
-    }
-    return posix::Done{};
+    return FlushFile(Path());
 }
 
 posix::Status TemporaryOutput::FolderUnmoved() const {
@@ -202,12 +198,11 @@ posix::Status TemporaryOutput::Commit(Replace replace) {
         return unmoved;
     }
     const std::string destination = folder_ + "/" + destinationName_;
-    std::string error;
     // A result kept beside another file is a new file.
-    const bool modeTaken = replace == Replace::KeepBoth ? TakeNewFileMode(Path(), error)
-                                                        : TakeOverMode(Path(), destination, error);
-    if (!modeTaken) {
-        return posix::Failure{error};
+    if (posix::Status mode = replace == Replace::KeepBoth ? TakeNewFileMode(Path())
+                                                          : TakeOverMode(Path(), destination);
+        !mode) {
+        return mode;
     }
     struct stat moved {};
     fstat(file_.Get(), &moved);
@@ -216,10 +211,7 @@ posix::Status TemporaryOutput::Commit(Replace replace) {
     }
     name_.clear();
     registry_.Leave(moved);
-    if (!FlushFolderOf(CommittedPath(), error)) {
-        return posix::Failure{error};
-    }
-    return posix::Done{};
+    return FlushFolderOf(CommittedPath());
 }
 
 posix::Status TemporaryOutput::MoveOnto(const std::string& destination, Replace replace) {

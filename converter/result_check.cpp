@@ -211,21 +211,22 @@ std::optional<double> InputLengthFor(const MediaFacts& input, const MediaFacts& 
     return length ? length : input.seconds;
 }
 
-std::optional<std::string> CheckLength(const ResultFacts& facts) {
+posix::Status CheckLength(const ResultFacts& facts) {
     if (!facts.expected.fullLength || !facts.input.opened || !facts.input.secondsTrusted ||
         !facts.result.seconds) {
-        return std::nullopt;
+        return posix::Done{};
     }
     const std::optional<double> input = InputLengthFor(facts.input, facts.result);
     if (!input) {
-        return std::nullopt;
+        return posix::Done{};
     }
     const double shortfall = *input - *facts.result.seconds;
     if (shortfall <= kShortfallSeconds || shortfall <= *input * kShortfallShare) {
-        return std::nullopt;
+        return posix::Done{};
     }
-    return "the result is " + FormatDuration(*facts.result.seconds) + " long, the input " +
-           FormatDuration(*input) + ": the input may be damaged";
+    return posix::Failure{"the result is " + FormatDuration(*facts.result.seconds) +
+                          " long, the input " + FormatDuration(*input) +
+                          ": the input may be damaged"};
 }
 
 }  // namespace
@@ -257,44 +258,44 @@ bool IsWriteErrorLine(std::string_view line) {
     return false;
 }
 
-std::optional<std::string> CheckResult(const ResultFacts& facts) {
+posix::Status CheckResult(const ResultFacts& facts) {
     if (facts.ffmpegStatus != 0) {
-        return "FFmpeg ended with status " + std::to_string(facts.ffmpegStatus);
+        return posix::Failure{"FFmpeg ended with status " + std::to_string(facts.ffmpegStatus)};
     }
     if (!facts.writeError.empty()) {
-        return "the result could not be written completely: " + WriteFailureCause(facts.writeError);
+        return posix::Failure{"the result could not be written completely: " +
+                              WriteFailureCause(facts.writeError)};
     }
     if (facts.resultBytes == 0) {
-        return std::string("the result is empty");
+        return posix::Failure{"the result is empty"};
     }
     if (!facts.result.opened) {
-        return "the result cannot be read back: " + facts.result.error;
+        return posix::Failure{"the result cannot be read back: " + facts.result.error};
     }
     // Only what the input has can be asked of the result.
     const bool inputKnown = facts.input.opened;
     if (facts.expected.video && inputKnown && facts.input.video.present &&
         !facts.result.video.present) {
-        return std::string("the result holds no video stream");
+        return posix::Failure{"the result holds no video stream"};
     }
     if (facts.expected.audio && inputKnown && facts.input.audio.present &&
         !facts.result.audio.present) {
-        return std::string("the result holds no audio stream");
+        return posix::Failure{"the result holds no audio stream"};
     }
     return CheckLength(facts);
 }
 
-std::optional<std::string> MissingInputStreams(const StreamsMade& expected,
-                                               const MediaFacts& input) {
+posix::Status InputHasStreams(const StreamsMade& expected, const MediaFacts& input) {
     const bool lacksVideo = expected.video && !input.video.present;
     const bool lacksAudio = expected.audio && !input.audio.present;
     const bool takesNothing = (!expected.video || lacksVideo) && (!expected.audio || lacksAudio);
     if (!input.opened || !takesNothing || (!lacksVideo && !lacksAudio)) {
-        return std::nullopt;
+        return posix::Done{};
     }
     if (lacksVideo && lacksAudio) {
-        return std::string("the input has no video or audio");
+        return posix::Failure{"the input has no video or audio"};
     }
-    return std::string(lacksVideo ? "the input has no video" : "the input has no audio");
+    return posix::Failure{lacksVideo ? "the input has no video" : "the input has no audio"};
 }
 
 std::string FormatDuration(double seconds) {

@@ -8,6 +8,7 @@
 
 #include "converter/legacy_options.h"
 #include "converter/media_probe.h"
+#include "platform/posix/result.h"
 
 // The one judgement made before a result replaces anything: FFmpeg may exit 0
 // after a full disk cut its output short, or convert a damaged input whose
@@ -46,15 +47,14 @@ struct ResultFacts {
     StreamsMade expected;
 };
 
-// Empty when the result may be moved into place; otherwise why not, in words
-// for the user ("the result holds no video stream").
-std::optional<std::string> CheckResult(const ResultFacts& facts);
+// Done when the result may be moved into place; otherwise fails with why
+// not, in words for the user ("the result holds no video stream").
+posix::Status CheckResult(const ResultFacts& facts);
 
-// Why FFmpeg made nothing, after it failed: the input has none of the kinds
-// of stream the output certainly takes ("the input has no audio"). Nothing
-// when the input was not read or has one of them.
-std::optional<std::string> MissingInputStreams(const StreamsMade& expected,
-                                               const MediaFacts& input);
+// Why FFmpeg made nothing, after it failed: fails when the input has none of
+// the kinds of stream the output certainly takes ("the input has no audio").
+// Done when the input was not read or has one of them.
+posix::Status InputHasStreams(const StreamsMade& expected, const MediaFacts& input);
 
 // "0:08", "12:40", "1:02:05": whole seconds, rounded.
 std::string FormatDuration(double seconds);

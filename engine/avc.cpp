@@ -92,6 +92,7 @@ void AVC::StartConverter(const QStringList& arguments) {
     ConverterRun::Options options;
     options.destination = settings_.DestFile;
     options.stopWithOwner = stopWithOwner_;
+    options.processors = processors_;
     // Queued: the run's watchers must not be destroyed from inside their own signal.
     options.ended = [this] {
         QMetaObject::invokeMethod(this, &AVC::EndIfEnded, Qt::QueuedConnection);
@@ -211,6 +212,9 @@ QByteArray AVC::AnnouncedTemporary() const {
 }
 void AVC::setStopWithOwner(bool StopWithOwner) {
     stopWithOwner_ = StopWithOwner;
+}
+void AVC::setProcessors(int Processors) {
+    processors_ = Processors;
 }
 
 }  // namespace engine

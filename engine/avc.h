@@ -116,6 +116,10 @@ class AVC : public QObject, public ConversionJob {
     // Not a job setting (it outlives the run): when on, a started converter
     // is asked to stop (SIGTERM) should this process die.
     void setStopWithOwner(bool StopWithOwner);
+    // Not a job setting either: the processors the converter may keep busy
+    // (it then converts a long video in segments); 0 gives it none, as for
+    // a run among as many as there are processors.
+    void setProcessors(int Processors);
 
   signals:
     void Converting();
@@ -144,6 +148,7 @@ class AVC : public QObject, public ConversionJob {
     QString lastDestination_;
     ConversionProgress lastProgress_;
     bool stopWithOwner_ = false;
+    int processors_ = 0;
 };
 
 }  // namespace engine

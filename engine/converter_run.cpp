@@ -32,6 +32,8 @@ posix::Result<std::unique_ptr<ConverterRun>> ConverterRun::Start(const QStringLi
     // removes its temporary file.
     childOptions.endsWithUs = options.stopWithOwner;
     childOptions.endsWithUsSignal = SIGTERM;
+    // Given or not, never inherited: only its caller knows how many run at once.
+    childOptions.environment = {"QUORVANE_PROCESSORS=" + std::to_string(options.processors)};
     std::unique_ptr<ConverterRun> run(new ConverterRun(std::move(options)));
     if (const posix::Status started = run->process_.Start(argv, childOptions); !started) {
         return posix::Failure{started.Error()};

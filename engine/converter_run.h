@@ -34,6 +34,8 @@ class ConverterRun {
         QString destination;
         // The converter gets SIGTERM should this process die.
         bool stopWithOwner = false;
+        // The processors the converter may keep busy; 0 for none given.
+        int processors = 0;
         // Called once, from the event loop, when the run has ended.
         std::function<void()> ended;
     };

@@ -318,6 +318,20 @@ int ConversionQueue::RunningCount() const {
                              [](const auto& entry) { return entry->run != nullptr; }));
 }
 
+// The processors split among the runs that go on together once `starting`
+// runs: the converter may cut a long video into that many segments, and a
+// batch that already keeps every processor busy gets no more processes.
+int ConversionQueue::ProcessorShare(const Entry& starting) const {
+    int together = RunningCount() + 1;
+    auto after = std::find_if(entries_.begin(), entries_.end(),
+                              [&starting](const auto& each) { return each.get() == &starting; });
+    for (after = after == entries_.end() ? after : after + 1;
+         after != entries_.end() && together < parallelRuns_; ++after) {
+        together += (*after)->item.state == ItemState::Waiting ? 1 : 0;
+    }
+    return std::max(1, int(std::thread::hardware_concurrency()) / together);
+}
+
 // What runs or has been written comes first, so a waiting item is the later
 // one of any pair it collides with; every item's input belongs to the batch.
 void ConversionQueue::RefuseCollisions() {
@@ -408,6 +422,7 @@ void ConversionQueue::StartEntry(Entry& entry) {
             [this, started] { OnConverting(*started); });
     connect(&engine, &engine::AVC::Complete, run.get(), [this, started] { OnComplete(*started); });
 
+    engine.setProcessors(ProcessorShare(entry));
     ItemWindow window(entry.item);
     presets::PresetWindow& read = entry.lent.window != nullptr ? *entry.lent.window : window;
     if (entry.item.presetRow == nullptr) {

@@ -126,6 +126,7 @@ class ConversionQueue : public QObject {
     Entry* FirstWaiting() const;
     int IndexOf(const Entry* entry) const;
     int RunningCount() const;
+    int ProcessorShare(const Entry& starting) const;
     void RefuseCollisions();
     void Refuse(const std::vector<quint64>& ids, const std::vector<BatchRefusal>& refusals);
     void OnChecked(const std::vector<BatchRefusal>& refusals);

@@ -3,7 +3,7 @@
 #include "engine/conversion_job.h"
 
 // What the user does with a destination that exists and that this run did
-// not make.
+// not make (kept between runs in window/kept_between_runs.h).
 namespace window {
 
 enum class ExistingChoice { Replace, KeepBoth, Skip };

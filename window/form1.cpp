@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <limits>
+#include <thread>
 
 #include "engine/converter_tool.h"
 #include "presets/format_lists.h"
@@ -132,6 +133,8 @@ void Form1::ConnectHandlers() {
 void Form1::Form_Load(const QString& applicationDirectory) {
     // Its events come through the queue, which runs a file alone on it.
     AVC1_ = std::make_unique<engine::AVC>(Timer1_, applicationDirectory);
+    // One file at a time: it may keep every processor busy.
+    AVC1_->setProcessors(int(std::thread::hardware_concurrency()));
     FillLists();
     const RememberedFolders folders = RestoreFolders(options_);
     controls_.Text2->setText(folders.output.isEmpty() ? DefaultOutputDirectory(applicationDirectory)

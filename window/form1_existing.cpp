@@ -2,6 +2,7 @@
 #include <QFileInfo>
 
 #include "presets/apply_preset.h"
+#include "presets/preset_catalogue.h"
 #include "queue/item_window.h"
 #include "window/form1.h"
 #include "window/queue_panel.h"

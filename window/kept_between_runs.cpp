@@ -18,14 +18,14 @@ using presets::ControlKind;
 
 const QString kParallelRunsKey = QStringLiteral("Op14");
 const QString kOutputFolderKey = QStringLiteral("OutputFolder");
-const QString kInputFolderKey = QStringLiteral("InputFolder");
 const QString kExistingChoiceKey = QStringLiteral("ExistingFiles");
 
-constexpr std::array<std::pair<ExistingChoice, const char*>, 3> kChoiceTexts = {{
+constexpr std::array<std::pair<ExistingChoice, const char*>, 3> kExistingChoiceTexts = {{
     {ExistingChoice::Replace, "Replace"},
     {ExistingChoice::KeepBoth, "KeepBoth"},
     {ExistingChoice::Skip, "Skip"},
 }};
+const QString kInputFolderKey = QStringLiteral("InputFolder");
 
 // The video lists come before the audio ones: "Op7" and "Op8" are read
 // before "Op4" to "Op6"; every other option follows in the order of its key,
@@ -165,7 +165,7 @@ void StoreFolders(const RememberedFolders& folders, OptionsStore& store) {
 
 ExistingChoice RestoreExistingChoice(const OptionsStore& store) {
     const QString text = store.ReadOption(kExistingChoiceKey, QString()).trimmed();
-    for (const auto& [choice, name] : kChoiceTexts) {
+    for (const auto& [choice, name] : kExistingChoiceTexts) {
         if (text == QLatin1String(name)) {
             return choice;
         }
@@ -174,7 +174,7 @@ ExistingChoice RestoreExistingChoice(const OptionsStore& store) {
 }
 
 void StoreExistingChoice(ExistingChoice choice, OptionsStore& store) {
-    for (const auto& [value, name] : kChoiceTexts) {
+    for (const auto& [value, name] : kExistingChoiceTexts) {
         if (value == choice) {
             store.WriteOption(kExistingChoiceKey, QLatin1String(name));
         }

@@ -16,7 +16,8 @@
 // "Op1" to "Op13" that travel between the window's controls and it (restored
 // at start-up, stored at shut-down; the controls are found by their names,
 // their keys and defaults come from the table of controls), the number of
-// parallel runs, the folders last used and the answer about existing files.
+// parallel runs, the folders last used and the last answer about an existing
+// file.
 namespace window {
 
 // The store: text values by key.
@@ -99,9 +100,9 @@ struct RememberedFolders {
 RememberedFolders RestoreFolders(const OptionsStore& store);
 void StoreFolders(const RememberedFolders& folders, OptionsStore& store);
 
-// What to do with a destination that exists, kept as "ExistingFiles":
-// "Replace", "KeepBoth" or "Skip". Absent or anything else reads as KeepBoth,
-// the choice that loses nothing.
+// The last answer about a destination that exists, kept as "ExistingFiles":
+// "Replace", "KeepBoth" or "Skip". Absent or anything else reads as
+// KeepBoth, the choice that loses nothing.
 ExistingChoice RestoreExistingChoice(const OptionsStore& store);
 void StoreExistingChoice(ExistingChoice choice, OptionsStore& store);
 

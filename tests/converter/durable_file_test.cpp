@@ -51,8 +51,8 @@ TEST_F(DurableFile, AReplacedDestinationKeepsItsMode) {
         WriteFile(Destination(), "old result");
         chmod(Destination().c_str(), mode);
         chmod(Temporary().c_str(), 0644);
-        std::string error;
-        ASSERT_TRUE(TakeOverMode(Temporary(), Destination(), error)) << error;
+        const posix::Status taken = TakeOverMode(Temporary(), Destination());
+        ASSERT_TRUE(taken) << taken.Error();
         EXPECT_EQ(ModeOf(Temporary()), mode);
     }
 }
@@ -61,8 +61,8 @@ class NewFileMode : public DurableFile, public ::testing::WithParamInterface<mod
 
 TEST_P(NewFileMode, IsWhatFfmpegAloneWouldGive) {
     const Umask mask(GetParam());
-    std::string error;
-    ASSERT_TRUE(TakeOverMode(Temporary(), Destination(), error)) << error;
+    const posix::Status taken = TakeOverMode(Temporary(), Destination());
+    ASSERT_TRUE(taken) << taken.Error();
     EXPECT_EQ(ModeOf(Temporary()), 0666 & ~GetParam());
     EXPECT_EQ(umask(GetParam()), GetParam()) << "the umask itself is left as it was";
 }
@@ -71,22 +71,19 @@ INSTANTIATE_TEST_SUITE_P(Umasks, NewFileMode, ::testing::Values(022, 027, 077, 0
 
 TEST_F(DurableFile, FailuresNameTheFileAndTheSystemsReason) {
     const fs::path missing = dir_.Path() / "gone/clip.mp3";
-    std::string error;
-    EXPECT_FALSE(TakeOverMode(missing, Destination(), error));
-    EXPECT_EQ(error,
+    EXPECT_EQ(TakeOverMode(missing, Destination()).Error(),
               "cannot set the permissions of " + missing.string() + ": No such file or directory");
-    EXPECT_FALSE(FlushFile(missing, error));
-    EXPECT_EQ(error, "cannot open " + missing.string() + ": No such file or directory");
-    EXPECT_FALSE(FlushFolderOf(missing, error));
-    EXPECT_EQ(error, "cannot open the folder " + missing.parent_path().string() +
-                         ": No such file or directory");
+    EXPECT_EQ(FlushFile(missing).Error(),
+              "cannot open " + missing.string() + ": No such file or directory");
+    EXPECT_EQ(
+        FlushFolderOf(missing).Error(),
+        "cannot open the folder " + missing.parent_path().string() + ": No such file or directory");
 }
 
 TEST_F(DurableFile, FlushesAResultAndItsFolder) {
-    std::string error;
-    EXPECT_TRUE(FlushFile(Temporary(), error)) << error;
-    EXPECT_TRUE(FlushFolderOf(Destination(), error)) << error;
-    EXPECT_TRUE(FlushFolderOf("clip.mp3", error)) << "a bare name is in the working folder";
+    EXPECT_EQ(FlushFile(Temporary()).Error(), "");
+    EXPECT_EQ(FlushFolderOf(Destination()).Error(), "");
+    EXPECT_TRUE(FlushFolderOf("clip.mp3")) << "a bare name is in the working folder";
 }
 
 }  // namespace

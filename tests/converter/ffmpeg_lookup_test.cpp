@@ -69,14 +69,17 @@ TEST(Messages, AMissingFfmpegNamesTheDebianPackages) {
 TEST(FfmpegLookup, AFixedPathThatCannotRunSaysWhy) {
     TemporaryDirectory dir;
     MakeProgram(dir.Path() / "ffmpeg", false);
-    const auto plain = converter::UnrunnableFfmpegMessage((dir.Path() / "ffmpeg").string());
-    ASSERT_TRUE(plain);
-    EXPECT_EQ(*plain, "FFmpeg at " + (dir.Path() / "ffmpeg").string() +
-                          " exists but cannot be run: Permission denied");
-    const auto folder = converter::UnrunnableFfmpegMessage(dir.Path().string());
-    ASSERT_TRUE(folder);
-    EXPECT_NE(folder->find("exists but cannot be run: it is not a plain file"), std::string::npos);
-    EXPECT_FALSE(converter::UnrunnableFfmpegMessage((dir.Path() / "gone").string()));
+    EXPECT_EQ(converter::FixedFfmpegRunnable((dir.Path() / "ffmpeg").string()).Error(),
+              "FFmpeg at " + (dir.Path() / "ffmpeg").string() +
+                  " exists but cannot be run: Permission denied");
+    EXPECT_NE(converter::FixedFfmpegRunnable(dir.Path().string())
+                  .Error()
+                  .find("exists but cannot be run: it is not a plain file"),
+              std::string::npos);
+    EXPECT_TRUE(converter::FixedFfmpegRunnable((dir.Path() / "gone").string()));
+    MakeProgram(dir.Path() / "runs", true);
+    EXPECT_TRUE(converter::FixedFfmpegRunnable((dir.Path() / "runs").string()));
+    EXPECT_TRUE(converter::FixedFfmpegRunnable(""));
 }
 
 }  // namespace

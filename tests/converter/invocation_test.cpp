@@ -63,12 +63,12 @@ class StrayWordTest : public ::testing::TestWithParam<WordsCase> {};
 TEST_P(StrayWordTest, ExactlyOneInputAndOneDestination) {
     const auto invocation = ParseInvocation(SplitWords(GetParam().commandLine));
     ASSERT_TRUE(invocation);
-    const std::optional<std::string> problem = converter::StrayWordProblem(*invocation);
+    const posix::Status words = converter::NoStrayWord(*invocation);
     if (std::string_view(GetParam().problem).empty()) {
-        EXPECT_FALSE(problem) << *problem;
+        EXPECT_TRUE(words) << words.Error();
     } else {
-        ASSERT_TRUE(problem);
-        EXPECT_NE(problem->find(GetParam().problem), std::string::npos) << *problem;
+        ASSERT_FALSE(words);
+        EXPECT_NE(words.Error().find(GetParam().problem), std::string::npos) << words.Error();
     }
 }
 

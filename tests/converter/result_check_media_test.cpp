@@ -202,12 +202,12 @@ INSTANTIATE_TEST_SUITE_P(Files, MediaProbe, ::testing::ValuesIn(kProbeCases), []
 TEST_F(ResultCheck, ACutInputFailsThoughFfmpegSucceeds) {
     const ResultFacts facts = Convert(Media("cut.mp4"), kMp3Preset, Out("cut.mp3"));
     EXPECT_EQ(facts.ffmpegStatus, 0) << "FFmpeg itself reports the cut input as a success";
-    const std::optional<std::string> reason = CheckResult(facts);
-    ASSERT_TRUE(reason.has_value());
+    const posix::Status checked = CheckResult(facts);
+    ASSERT_FALSE(checked);
     EXPECT_TRUE(std::regex_match(
-        *reason,
+        checked.Error(),
         std::regex("the result is 0:0[5-9] long, the input 0:20: the input may be damaged")))
-        << *reason;
+        << checked.Error();
 }
 
 struct ConversionCase {
@@ -231,7 +231,7 @@ TEST_P(CompleteConversion, IsAccepted) {
     const ConversionCase& conversion = GetParam();
     const ResultFacts facts =
         Convert(Media(conversion.input), *conversion.preset, Out(conversion.output));
-    EXPECT_EQ(CheckResult(facts), std::nullopt);
+    EXPECT_EQ(CheckResult(facts).Error(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Presets, CompleteConversion, ::testing::ValuesIn(kCompleteConversions),
@@ -246,12 +246,12 @@ TEST_F(ResultCheck, AnEstimatedInputLengthNeverFails) {
     ASSERT_TRUE(facts.input.seconds && facts.result.seconds);
     EXPECT_FALSE(facts.input.secondsTrusted);
     EXPECT_GT(*facts.input.seconds - *facts.result.seconds, 5) << "the fixture shows no estimate";
-    EXPECT_EQ(CheckResult(facts), std::nullopt);
+    EXPECT_EQ(CheckResult(facts).Error(), "");
 }
 
 TEST_F(ResultCheck, ASoundOnlyResultOfAVideoPresetFails) {
     const ResultFacts facts = Convert(Media("clip.mp4"), kAviPreset, Out("clip.avi"), {"-vn"});
-    EXPECT_EQ(CheckResult(facts), "the result holds no video stream");
+    EXPECT_EQ(CheckResult(facts).Error(), "the result holds no video stream");
 }
 
 // A file system of 64 KiB, unmounted at the end.
@@ -285,9 +285,9 @@ TEST_F(ResultCheck, AFullDiskIsCaughtEvenWhenFfmpegSucceeds) {
     // write comes before the trailer; both must be refused.
     ResultFacts facts = Convert(Media("clip.mp4"), {"-acodec", "mp3"}, Out("tiny/clip.mp3"));
     EXPECT_NE(facts.writeError, "");
-    EXPECT_NE(CheckResult(facts), std::nullopt);
+    EXPECT_FALSE(CheckResult(facts));
     facts.ffmpegStatus = 0;
-    EXPECT_EQ(CheckResult(facts),
+    EXPECT_EQ(CheckResult(facts).Error(),
               "the result could not be written completely: No space left on device");
 }
 

@@ -171,7 +171,7 @@ std::vector<DecisionCase> DecisionCases() {
 class Decision : public ::testing::TestWithParam<DecisionCase> {};
 
 TEST_P(Decision, AcceptsOrNamesTheReason) {
-    EXPECT_EQ(CheckResult(GetParam().facts), GetParam().reason);
+    EXPECT_EQ(CheckResult(GetParam().facts).Error(), GetParam().reason.value_or(""));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Decision, ::testing::ValuesIn(DecisionCases()),
@@ -209,8 +209,8 @@ std::vector<MissingStreamsCase> MissingStreamsCases() {
 class MissingStreams : public ::testing::TestWithParam<MissingStreamsCase> {};
 
 TEST_P(MissingStreams, NameWhatTheInputLacks) {
-    EXPECT_EQ(converter::MissingInputStreams(GetParam().expected, GetParam().input),
-              GetParam().reason);
+    EXPECT_EQ(converter::InputHasStreams(GetParam().expected, GetParam().input).Error(),
+              GetParam().reason.value_or(""));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MissingStreams, ::testing::ValuesIn(MissingStreamsCases()),

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <memory>
+#include <thread>
 
 #include "engine/avc.h"
 #include "queue/kept_queue.h"
@@ -536,5 +537,44 @@ TEST(DefaultParallelRunsTest, IsHalfTheOnlineProcessorsAndTheQueuesDefault) {
     EXPECT_EQ(ConversionQueue(QStringLiteral("/nonexistent")).ParallelRuns(),
               queue::DefaultParallelRuns());
 }
+
+// The converter cuts a long video into as many segments as it is given
+// processors: the runs that go on together share them.
+struct ShareCase {
+    const char* name;
+    int parallelRuns;
+    int items;
+};
+
+void PrintTo(const ShareCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ProcessorShare : public QueueTest, public ::testing::WithParamInterface<ShareCase> {};
+
+TEST_P(ProcessorShare, SplitsTheProcessorsAmongTheRunsThatGoOnTogether) {
+    const int online = int(std::thread::hardware_concurrency());
+    const int parallel = GetParam().parallelRuns > 0 ? GetParam().parallelRuns : online;
+    const int items = GetParam().items > 0 ? GetParam().items : online;
+    queue_.SetParallelRuns(parallel);
+    QStringList inputs;
+    for (int i = 0; i < items; ++i) {
+        inputs << Input(QStringLiteral("%1.wav").arg(i), {"info {input}.info", "result converted"});
+        Add(inputs.back());
+    }
+    ASSERT_TRUE(StartAndWait());
+    const int together = std::min(parallel, items);
+    const QByteArray given = "processors " + QByteArray::number(std::max(1, online / together));
+    for (const QString& input : inputs) {
+        EXPECT_TRUE(ReadFile(input + QStringLiteral(".info")).contains(given + "\n"))
+            << ReadFile(input + QStringLiteral(".info")).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProcessorShare,
+                         ::testing::Values(ShareCase{"OneAtATime", 1, 2},
+                                           ShareCase{"TwoTogether", 8, 2},
+                                           ShareCase{"OneRunAProcessor", 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,7 +4,8 @@
 // of its input file (the argument after "-i"), so that each file of a queue
 // can behave on its own. One step a line:
 //   args FILE      record the argument vector, NUL-separated
-//   info FILE      record process group, session, descriptors, cwd and environment
+//   info FILE      record process group, session, descriptors, cwd, environment
+//                  and the processors it was given
 //   pid FILE       record the process id
 //   mark FILE      create FILE
 //   temporary FILE create FILE and announce it as the tool's temporary file
@@ -134,6 +135,8 @@ std::string Info() {
     info += std::string("cwd ") + (getcwd(cwd, sizeof cwd) ? cwd : "") + "\n";
     const char* probe = std::getenv("QUORVANE_FAKE_PROBE");
     info += std::string("env ") + (probe ? probe : "") + "\n";
+    const char* processors = std::getenv("QUORVANE_PROCESSORS");
+    info += std::string("processors ") + (processors ? processors : "unset") + "\n";
     int deathSignal = 0;
     ::prctl(PR_GET_PDEATHSIG, &deathSignal);
     info += "pdeathsig " + std::to_string(deathSignal) + "\n";

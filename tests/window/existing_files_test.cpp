@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "window/existing_file_dialog.h"
+#include "window/kept_between_runs.h"
 #include "window/queue_panel.h"
 #include "window_fixture.h"
 
@@ -165,6 +166,24 @@ TEST_F(ExistingFilesTest, TheLastChoiceIsRememberedAndSuggestedNextTime) {
     dialog = Question();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->focusWidget(), dialog->ChoiceButton(ExistingChoice::Skip));
+}
+
+TEST(ExistingChoiceTest, AStoredTextThatIsNoChoiceReadsAsKeepBoth) {
+    const struct {
+        const char* stored;  // none: absent
+        ExistingChoice choice;
+    } cases[] = {
+        {nullptr, ExistingChoice::KeepBoth},   {"Replace", ExistingChoice::Replace},
+        {" Skip ", ExistingChoice::Skip},      {"KeepBoth", ExistingChoice::KeepBoth},
+        {"replace", ExistingChoice::KeepBoth}, {"", ExistingChoice::KeepBoth},
+    };
+    for (const auto& c : cases) {
+        window::MemoryOptionsStore store;
+        if (c.stored != nullptr) {
+            store.WriteOption("ExistingFiles", c.stored);
+        }
+        EXPECT_EQ(window::RestoreExistingChoice(store), c.choice) << (c.stored ? c.stored : "-");
+    }
 }
 
 // The question waits in the event loop: files already converting go on.

@@ -62,7 +62,7 @@ TEST_P(SilentBusTest, TheWindowAppearsAndItsEventLoopTurns) {
     bool turned = false;
     QTimer::singleShot(0, [&] { turned = true; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return turned; }, kPatienceMs));
-    Wake();
+    // Nor does the bus keep the program from ending while it is still silent.
     program.reset();
 }
 
@@ -102,6 +102,36 @@ TEST(SessionBus, WithoutABusTheServicesHearAtOnce) {
     window::SessionBus bus(std::chrono::hours(1));
     QSignalSpy unavailable(&bus, &window::SessionBus::Unavailable);
     EXPECT_TRUE(unavailable.wait(kPatienceMs));
+}
+
+struct AddressCase {
+    const char* address;
+    const char* socket;
+};
+
+class BusAddress : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(BusAddress, NamesTheSocketToAsk) {
+    qputenv("DBUS_SESSION_BUS_ADDRESS", GetParam().address);
+    EXPECT_EQ(window::SessionBusSocket(), QString::fromUtf8(GetParam().socket));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SessionBus, BusAddress,
+    ::testing::Values(AddressCase{"unix:path=/run/user/1000/bus", "/run/user/1000/bus"},
+                      AddressCase{"unix:path=/tmp/a%20b,guid=0123", "/tmp/a b"},
+                      AddressCase{"tcp:host=localhost,port=1;unix:path=/tmp/bus", "/tmp/bus"},
+                      AddressCase{"unix:abstract=/tmp/dbus-x,guid=0123", ""},
+                      AddressCase{"autolaunch:", ""}));
+
+TEST(SessionBus, WithoutAnAddressTheRuntimeFoldersBusIsAsked) {
+    QTemporaryDir runtime;
+    QFile(runtime.filePath("bus")).open(QIODevice::WriteOnly);
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    EXPECT_EQ(window::SessionBusSocket(), runtime.filePath("bus"));
+    qputenv("XDG_RUNTIME_DIR", saved);
 }
 
 }  // namespace
