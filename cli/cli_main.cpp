@@ -90,6 +90,8 @@ int Convert(const CliOptions& options, std::ostream& out, std::ostream& err,
     InterruptWatcher interrupts;
     QObject::connect(&interrupts, &InterruptWatcher::Interrupted, &batch,
                      &ConversionBatch::Interrupt);
+    QObject::connect(&interrupts, &InterruptWatcher::Suspended, &batch, &ConversionBatch::Suspend);
+    QObject::connect(&interrupts, &InterruptWatcher::Continued, &batch, &ConversionBatch::Continue);
     const int parallelRuns = options.jobs > 0 ? options.jobs : queue::DefaultParallelRuns();
     const engine::ExistingDestination existing =
         options.noClobber  ? engine::ExistingDestination::Keep

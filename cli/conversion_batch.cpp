@@ -12,6 +12,7 @@
 #include "cli/outside_text.h"
 #include "cli/preset_suggestions.h"
 #include "cli/progress_lines.h"
+#include "platform/posix/signal_pipe.h"
 #include "presets/preset_catalogue.h"
 #include "queue/batch_collisions.h"
 
@@ -139,6 +140,22 @@ void ConversionBatch::Interrupt(int signalNumber) {
     queue_.Cancel();
 }
 
+void ConversionBatch::Suspend() {
+    queue_.PauseAll();
+    if (display_) {
+        display_->Clear();
+    }
+    err_ << std::flush;
+    out_ << std::flush;
+    posix::StopAsTheTerminalAsked();
+    Continue();
+}
+
+void ConversionBatch::Continue() {
+    queue_.ResumeAll();
+    Redraw(true);
+}
+
 void ConversionBatch::OnStarted(int item) {
     clocks_[std::size_t(item)].start();
     Announce(item);
@@ -147,7 +164,7 @@ void ConversionBatch::OnStarted(int item) {
 
 void ConversionBatch::OnChanged(int item) {
     const queue::QueueItem& entry = queue_.Item(item);
-    if (entry.state != queue::ItemState::Converting) {
+    if (entry.state != queue::ItemState::Running) {
         return;
     }
     if (stepLines_) {
@@ -205,7 +222,8 @@ void ConversionBatch::OnEnded(int item) {
             WriteLine(err_, kErrorPrefix + QStringLiteral("refused: ") + ReasonText(entry.reason));
             break;
         case queue::ItemState::Waiting:
-        case queue::ItemState::Converting:
+        case queue::ItemState::Running:
+        case queue::ItemState::Paused:
         case queue::ItemState::Missing:
             break;
     }
@@ -257,7 +275,7 @@ void ConversionBatch::Redraw(bool force) {
     std::vector<int> running;
     int nameWidth = 0;
     for (int item = 0; item < queue_.Count(); ++item) {
-        if (queue_.Item(item).state == queue::ItemState::Converting) {
+        if (queue_.Item(item).state == queue::ItemState::Running) {
             running.push_back(item);
             const int width = int(QFileInfo(queue_.Item(item).input).fileName().size());
             nameWidth = std::min(kMaxNameWidth, std::max(nameWidth, width));

@@ -57,6 +57,14 @@ class ConversionBatch : public QObject {
     // Stops every running conversion, skips the waiting ones; Run returns
     // once the running ones have ended.
     void Interrupt(int signalNumber);
+    // The terminal's stop key: the running conversions stop where they stand
+    // (their converters run in groups of their own, out of the terminal's
+    // reach), then this process stops; all go on when it is continued.
+    void Suspend();
+    // Continued, by the shell's fg or bg or by kill -CONT (a kill -STOP
+    // cannot be seen coming): the conversions go on and their lines are
+    // drawn afresh, since the shell wrote below them meanwhile.
+    void Continue();
 
   private:
     // Queues the inputs, leaving out the unreadable ones and, with Keep,

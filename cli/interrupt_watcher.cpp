@@ -1,5 +1,7 @@
 #include "cli/interrupt_watcher.h"
 
+#include <csignal>
+
 namespace cli {
 
 InterruptWatcher::InterruptWatcher(QObject* parent) : QObject(parent) {
@@ -9,7 +11,15 @@ InterruptWatcher::InterruptWatcher(QObject* parent) : QObject(parent) {
     notifier_ =
         std::make_unique<QSocketNotifier>(signalPipe_.ReadDescriptor(), QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
-        signalPipe_.TakeSignals([this](int signalNumber) { emit Interrupted(signalNumber); });
+        signalPipe_.TakeSignals([this](int signalNumber) {
+            if (signalNumber == SIGTSTP) {
+                emit Suspended();
+            } else if (signalNumber == SIGCONT) {
+                emit Continued();
+            } else {
+                emit Interrupted(signalNumber);
+            }
+        });
     });
 }
 

@@ -9,7 +9,8 @@
 namespace cli {
 
 // Delivers SIGINT, SIGTERM and SIGHUP as a Qt signal on the event loop, so a
-// stop request can cancel the running conversion cleanly.
+// stop request can cancel the running conversion cleanly, and the terminal's
+// stop key (SIGTSTP) and the continue after it (SIGCONT) likewise.
 class InterruptWatcher : public QObject {
     Q_OBJECT
   public:
@@ -17,6 +18,8 @@ class InterruptWatcher : public QObject {
 
   signals:
     void Interrupted(int signalNumber);
+    void Suspended();
+    void Continued();
 
   private:
     posix::SignalPipe signalPipe_;

@@ -6,7 +6,7 @@
 #include <QFile>
 
 #include "engine/command_line.h"
-#include "engine/converter_run.h"
+#include "engine/conversion.h"
 #include "engine/converter_tool.h"
 #include "platform/posix/file_identity.h"
 
@@ -17,20 +17,6 @@ namespace {
 constexpr int kPollInterval = 300;
 // Time a converter gets to close its output file after a polite stop.
 constexpr int kCancelGracePeriod = 3000;
-
-AVC::Outcome OutcomeOf(ConverterRun::Result result) {
-    switch (result) {
-        case ConverterRun::Result::Succeeded:
-            return AVC::Outcome::Succeeded;
-        case ConverterRun::Result::Cancelled:
-            return AVC::Outcome::Cancelled;
-        case ConverterRun::Result::Skipped:
-            return AVC::Outcome::Skipped;
-        case ConverterRun::Result::Failed:
-            break;
-    }
-    return AVC::Outcome::Failed;
-}
 
 }  // namespace
 
@@ -89,88 +75,96 @@ void AVC::ConvertMedia(bool& OverWrite) {
 }
 
 void AVC::StartConverter(const QStringList& arguments) {
-    ConverterRun::Options options;
-    options.destination = settings_.DestFile;
-    options.stopWithOwner = stopWithOwner_;
-    options.processors = processors_;
-    // Queued: the run's watchers must not be destroyed from inside their own signal.
-    options.ended = [this] {
-        QMetaObject::invokeMethod(this, &AVC::EndIfEnded, Qt::QueuedConnection);
-    };
-    posix::Result<std::unique_ptr<ConverterRun>> run =
-        ConverterRun::Start(arguments, std::move(options));
-    if (!run) {
+    // Queued: the conversion's watchers must not be destroyed from inside their own signal.
+    Conversion::StartOptions options{
+        .stopWithOwner = stopWithOwner_, .processors = processors_, .ended = [this] {
+            QMetaObject::invokeMethod(this, &AVC::EndIfEnded, Qt::QueuedConnection);
+        }};
+    auto conversion = std::make_unique<Conversion>(settings_);
+    if (const posix::Status started = conversion->Start(arguments, std::move(options)); !started) {
         emit ErrorEvent(QStringLiteral("Unable to start ") + QLatin1String(kToolName) +
-                        QStringLiteral(": ") + QString::fromLocal8Bit(run.Error().c_str()));
+                        QStringLiteral(": ") + QString::fromLocal8Bit(started.Error().c_str()));
         return;
     }
     // A run still going on is given up, not stopped: it ends on its own.
     graceTimer_.stop();
-    run_ = std::move(*run);
+    conversion_ = std::move(conversion);
     // A coarse timer may fire a little early; a tick must not come before its interval.
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(kPollInterval);
     timer_.start();
 }
 
-// Only the processes of our own run are touched: its group, by image name.
 void AVC::CancelConvert() {
-    if (!run_) {
+    if (!conversion_) {
         return;
     }
-    run_->MarkCancelled();
-    run_->KillProcessByName(QLatin1String(kToolName));
+    const bool paused = IsPaused();
+    conversion_->Cancel(QLatin1String(kToolName));
+    if (paused) {
+        timer_.start();
+    }
     if (!graceTimer_.isActive()) {
         graceTimer_.start();
     }
 }
 
+void AVC::PauseConvert() {
+    if (conversion_ && !IsPaused()) {
+        conversion_->Pause();
+        if (IsPaused()) {
+            timer_.stop();
+        }
+    }
+}
+
+void AVC::ResumeConvert() {
+    if (IsPaused()) {
+        conversion_->Resume();
+        timer_.start();
+    }
+}
+
+bool AVC::IsPaused() const {
+    return conversion_ && conversion_->State() == ConversionState::Paused;
+}
+
 // Whatever of our own run outlived the polite stop, helpers of other names
 // included, is ended now.
 void AVC::ForceKill() {
-    if (run_) {
-        run_->KillGroup();
+    if (conversion_) {
+        conversion_->KillGroup();
     }
 }
 
 void AVC::Tick() {
-    if (!run_) {
+    if (!conversion_) {
         return;
     }
-    run_->Drain();
+    conversion_->Drain();
     ConvertingThenEndIfEnded();
 }
 
 // The converter's end is reported at once, not at the next tick, with the
 // same last pair of events a tick would raise.
 void AVC::EndIfEnded() {
-    if (run_ && run_->HasEnded()) {
+    if (conversion_ && conversion_->HasEnded()) {
         ConvertingThenEndIfEnded();
     }
 }
 
 void AVC::ConvertingThenEndIfEnded() {
-    ConverterRun* const ticked = run_.get();
+    Conversion* const ticked = conversion_.get();
     emit Converting();
     // A handler may have cancelled or replaced the run meanwhile.
-    if (run_.get() == ticked && run_->HasEnded()) {
+    if (conversion_.get() == ticked && conversion_->HasEnded()) {
         FinishRun();
     }
 }
 
 void AVC::FinishRun() {
-    std::unique_ptr<ConverterRun> run = std::move(run_);
-    lastOutcome_ = OutcomeOf(run->Finish());
-    lastMessage_ = run->Reason();
-    lastLeftoverNotice_ = run->LeftoverNotice();
-    lastLines_ = run->LastLines();
-    lastDestination_ = lastOutcome_ == Outcome::Succeeded ? run->Destination() : QString();
-    lastProgress_ = run->Progress();
-    if (lastOutcome_ == Outcome::Succeeded && lastProgress_.totalKnown) {
-        lastProgress_.fraction = 1;
-        lastProgress_.secondsLeft = 0;
-    }
-    run.reset();
+    conversion_->Finish();
+    last_ = std::move(conversion_);
     graceTimer_.stop();
     timer_.stop();
     settings_ = JobSettings{};
@@ -184,31 +178,34 @@ QStringList AVC::Arguments() const {
     return arguments_;
 }
 bool AVC::IsRunning() const {
-    return run_ != nullptr;
+    return conversion_ != nullptr;
 }
-AVC::Outcome AVC::LastOutcome() const {
-    return lastOutcome_;
+ConversionState AVC::LastOutcome() const {
+    return last_ ? last_->State() : ConversionState::Waiting;
 }
 QString AVC::LastMessage() const {
-    return lastMessage_;
+    return last_ ? last_->Reason() : QString();
 }
 QString AVC::LastLeftoverNotice() const {
-    return lastLeftoverNotice_;
+    return last_ ? last_->LeftoverNotice() : QString();
 }
 QStringList AVC::LastLines() const {
-    return lastLines_;
+    return last_ ? last_->LastLines() : QStringList();
 }
 QString AVC::LastDestination() const {
-    return lastDestination_;
+    return last_ && last_->State() == ConversionState::Done ? last_->Destination() : QString();
 }
 ConversionProgress AVC::Progress() const {
-    return run_ ? run_->Progress() : lastProgress_;
+    if (conversion_) {
+        return conversion_->Progress();
+    }
+    return last_ ? last_->Progress() : ConversionProgress{};
 }
 QByteArray AVC::AnnouncedTemporary() const {
-    if (!run_ || !run_->Temporary()) {
+    if (!conversion_ || !conversion_->Temporary()) {
         return {};
     }
-    return QByteArray::fromStdString(*run_->Temporary());
+    return QByteArray::fromStdString(*conversion_->Temporary());
 }
 void AVC::setStopWithOwner(bool StopWithOwner) {
     stopWithOwner_ = StopWithOwner;

@@ -9,22 +9,20 @@
 
 #include "engine/conversion_job.h"
 #include "engine/conversion_progress.h"
+#include "engine/conversion_state.h"
 #include "engine/job_settings.h"
 
 namespace engine {
 
-class ConverterRun;
+class Conversion;
 
-// The conversion engine: the settings of one job, the converter's command line,
-// the converter process and the polling of its output. Events are delivered
+// The conversion engine: the settings of one job, the converter's command
+// line and the polling of its output; the run itself is a Conversion, which
+// takes a copy of the settings at its start. Events are delivered
 // synchronously, inside the operation or the timer tick that raises them.
 class AVC : public QObject, public ConversionJob {
     Q_OBJECT
   public:
-    // Skipped: replacing was not asked for and the destination appeared
-    // while the converter ran; it was kept.
-    enum class Outcome { None, Succeeded, Failed, Cancelled, Skipped };
-
     // Takes over the owner's timer (the window's Timer1) for its polling; the
     // converter is "avformat.dll" in applicationDirectory (default: the directory
     // of the running executable).
@@ -88,12 +86,20 @@ class AVC : public QObject, public ConversionJob {
     // Either raises ErrorEvent before returning or starts the converter.
     void ConvertMedia(bool& OverWrite) override;
     // Stops the converter of our own run; does nothing when no run is going on.
+    // A paused run is let go on so that it can end at once.
     void CancelConvert();
+    // Stops the processes of our run where they stand, and lets them go on;
+    // no Converting is raised while paused. Nothing without a run.
+    void PauseConvert();
+    void ResumeConvert();
+    bool IsPaused() const;
 
     QString CommandLine() const;    // the text built by the last ConvertMedia
     QStringList Arguments() const;  // the argument vector of the last start, tool first
     bool IsRunning() const;
-    Outcome LastOutcome() const;  // how the last finished run ended
+    // How the last finished run ended: Done, Failed, Cancelled or Skipped;
+    // Waiting before the first.
+    ConversionState LastOutcome() const;
     // That run's reason for the user: the most telling line of its log (its
     // last error, else its last line) without the tool's name in front and
     // naming the destination, never the hidden temporary file; safe to show
@@ -137,16 +143,13 @@ class AVC : public QObject, public ConversionJob {
     QTimer& timer_;
     QString applicationDirectory_;
     JobSettings settings_;
-    std::unique_ptr<ConverterRun> run_;
+    // The conversion under way, then the last one that ended, which tells
+    // the Last... results.
+    std::unique_ptr<Conversion> conversion_;
+    std::unique_ptr<Conversion> last_;
     QTimer graceTimer_;
     QString commandLine_;
     QStringList arguments_;
-    Outcome lastOutcome_ = Outcome::None;
-    QString lastMessage_;
-    QString lastLeftoverNotice_;
-    QStringList lastLines_;
-    QString lastDestination_;
-    ConversionProgress lastProgress_;
     bool stopWithOwner_ = false;
     int processors_ = 0;
 };

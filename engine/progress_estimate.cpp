@@ -30,8 +30,7 @@ void ProgressEstimate::Add(const protocol::ProgressRecord& record, Clock::time_p
     if (ended_) {
         return;
     }
-    const double wallSeconds =
-        std::max(0.0, std::chrono::duration<double>(now - runStart_).count());
+    const double wallSeconds = WorkingSeconds(now);
     progress_.reported = true;
     progress_.processedSeconds =
         std::max(progress_.processedSeconds, double(record.processedUs) / 1e6);
@@ -51,6 +50,25 @@ void ProgressEstimate::Add(const protocol::ProgressRecord& record, Clock::time_p
     }
     MeasureSpeed(wallSeconds);
     UpdateTimeLeft(wallSeconds);
+}
+
+void ProgressEstimate::Pause(Clock::time_point now) {
+    if (!pausedAt_) {
+        pausedAt_ = now;
+    }
+}
+
+void ProgressEstimate::Resume(Clock::time_point now) {
+    if (pausedAt_) {
+        paused_ += std::max(Clock::duration::zero(), now - *pausedAt_);
+        pausedAt_.reset();
+    }
+}
+
+double ProgressEstimate::WorkingSeconds(Clock::time_point now) const {
+    // What was already in the pipe when the pause began counts as read then.
+    const Clock::time_point upTo = pausedAt_ ? std::min(now, *pausedAt_) : now;
+    return std::max(0.0, std::chrono::duration<double>(upTo - runStart_ - paused_).count());
 }
 
 void ProgressEstimate::MeasureSpeed(double wallSeconds) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <deque>
+#include <optional>
 
 #include "engine/conversion_progress.h"
 #include "protocol/progress_records.h"
@@ -22,7 +23,15 @@ class ProgressEstimate {
     void Add(const protocol::ProgressRecord& record, Clock::time_point now);
     const ConversionProgress& Progress() const { return progress_; }
 
+    // The time between Pause and Resume is no time of the run: the time left
+    // stays as it was, and the speed is measured as if the pause never was.
+    void Pause(Clock::time_point now);
+    void Resume(Clock::time_point now);
+
   private:
+    // Seconds the run has worked by `now`, pauses left out.
+    double WorkingSeconds(Clock::time_point now) const;
+
     struct Sample {
         double wallSeconds;
         double mediaSeconds;
@@ -32,6 +41,8 @@ class ProgressEstimate {
     void UpdateTimeLeft(double wallSeconds);
 
     Clock::time_point runStart_;
+    Clock::duration paused_{};
+    std::optional<Clock::time_point> pausedAt_;
     ConversionProgress progress_;
     // Processed media time over the last seconds of the run.
     std::deque<Sample> window_;

@@ -36,7 +36,8 @@ ShareKind ShareOf(const QueueItem& item) {
         case ItemState::Waiting:
         case ItemState::Missing:
             return ShareKind::Waiting;
-        case ItemState::Converting:
+        case ItemState::Running:
+        case ItemState::Paused:
             return ShareKind::Running;
         case ItemState::Done:
             return ShareKind::Done;
@@ -53,7 +54,7 @@ ShareKind ShareOf(const QueueItem& item) {
 // Only a result that was or is being written can be overwritten by a later
 // item; a failed run keeps the old destination.
 bool ClaimsDestination(ItemState state) {
-    return state == ItemState::Converting || state == ItemState::Done;
+    return state == ItemState::Running || state == ItemState::Paused || state == ItemState::Done;
 }
 
 }  // namespace
@@ -118,7 +119,7 @@ int ConversionQueue::AddKept(const QueueItem& kept) {
     entry->item.temporary.clear();
     // The run it belonged to is the last one, until the next starts.
     entry->inRun = true;
-    if (kept.state == ItemState::Converting) {
+    if (kept.state == ItemState::Running) {
         entry->item.state = ItemState::Waiting;
     }
     entries_.push_back(std::move(entry));
@@ -147,7 +148,8 @@ bool ConversionQueue::Redo(int index, const ItemRequest& request) {
         return false;
     }
     QueueItem& item = entries_[index]->item;
-    if (item.state == ItemState::Waiting || item.state == ItemState::Converting) {
+    if (item.state == ItemState::Waiting || item.state == ItemState::Running ||
+        item.state == ItemState::Paused) {
         return false;
     }
     item = QueueItem{};
@@ -182,7 +184,8 @@ void ConversionQueue::Clear() {
             continue;  // a handler removed more
         }
         const ItemState state = entries_[index]->item.state;
-        const bool finished = state != ItemState::Waiting && state != ItemState::Converting;
+        const bool finished = state != ItemState::Waiting && state != ItemState::Running &&
+                              state != ItemState::Paused;
         if (finished || (!active_ && state == ItemState::Waiting)) {
             Remove(index);
         }
@@ -215,6 +218,8 @@ void ConversionQueue::Start() {
     if (!active_) {
         active_ = true;
         clock_.start();
+        pausedMs_ = 0;
+        pausedSince_.invalidate();
         for (const auto& entry : entries_) {
             entry->timed = false;
             entry->inRun = entry->item.state == ItemState::Waiting;
@@ -235,13 +240,85 @@ void ConversionQueue::Cancel() {
     for (const auto& entry : entries_) {
         if (entry->run) {
             entry->run->Engine().CancelConvert();
+            if (entry->item.state == ItemState::Paused) {
+                entry->item.state = ItemState::Running;
+                emit ItemChanged(IndexOf(entry.get()));
+            }
         }
     }
+    UpdateClock();
     // A handler may remove items, so the next waiting one is looked up afresh.
     while (Entry* waiting = FirstWaiting()) {
         End(*waiting, ItemState::Cancelled, QString());
     }
     FinishIfIdle();
+}
+
+bool ConversionQueue::Pause(int index) {
+    if (index < 0 || index >= Count() || entries_[index]->item.state != ItemState::Running) {
+        return false;
+    }
+    SetPaused(*entries_[index], true);
+    return true;
+}
+
+bool ConversionQueue::Resume(int index) {
+    if (index < 0 || index >= Count() || entries_[index]->item.state != ItemState::Paused) {
+        return false;
+    }
+    SetPaused(*entries_[index], false);
+    return true;
+}
+
+void ConversionQueue::PauseAll() {
+    for (int index = 0; index < Count(); ++index) {
+        Pause(index);
+    }
+}
+
+void ConversionQueue::ResumeAll() {
+    for (int index = 0; index < Count(); ++index) {
+        Resume(index);
+    }
+}
+
+void ConversionQueue::SetPaused(Entry& entry, bool paused) {
+    engine::AVC& engine = entry.run->Engine();
+    if (paused) {
+        engine.PauseConvert();
+    } else {
+        engine.ResumeConvert();
+    }
+    // A run that has just ended cannot be paused; its end is on its way.
+    if (engine.IsPaused() != paused) {
+        return;
+    }
+    entry.item.state = paused ? ItemState::Paused : ItemState::Running;
+    UpdateClock();
+    emit ItemChanged(IndexOf(&entry));
+    emit ProgressChanged();
+}
+
+void ConversionQueue::UpdateClock() {
+    const bool anyRun = RunningCount() > 0;
+    const bool allPaused =
+        anyRun && std::all_of(entries_.begin(), entries_.end(), [](const auto& entry) {
+            return !entry->run || entry->item.state == ItemState::Paused;
+        });
+    if (allPaused && !pausedSince_.isValid()) {
+        pausedSince_.start();
+    } else if (!allPaused && pausedSince_.isValid()) {
+        pausedMs_ += pausedSince_.elapsed();
+        pausedSince_.invalidate();
+    }
+}
+
+double ConversionQueue::ElapsedSeconds() const {
+    if (!clock_.isValid()) {
+        return 0.0;
+    }
+    const qint64 paused = pausedMs_ + (pausedSince_.isValid() ? pausedSince_.elapsed() : 0);
+    return double(clock_.elapsed() - paused) / 1000.0;
 }
 
 const QueueItem& ConversionQueue::Item(int index) const {
@@ -263,8 +340,11 @@ QueueProgress ConversionQueue::Progress() const {
             case ItemState::Missing:
                 ++progress.waiting;
                 break;
-            case ItemState::Converting:
+            case ItemState::Running:
                 ++progress.running;
+                break;
+            case ItemState::Paused:
+                ++progress.paused;
                 break;
             case ItemState::Done:
                 ++progress.done;
@@ -284,8 +364,7 @@ QueueProgress ConversionQueue::Progress() const {
         }
         shares.push_back({ShareOf(item), item.progress, entry->timed});
     }
-    const double elapsed = clock_.isValid() ? double(clock_.elapsed()) / 1000.0 : 0.0;
-    const WeightedProgress weighted = WeighProgress(shares, elapsed);
+    const WeightedProgress weighted = WeighProgress(shares, ElapsedSeconds());
     progress.fraction = weighted.fraction;
     progress.secondsLeft = weighted.secondsLeft;
     return progress;
@@ -439,9 +518,11 @@ void ConversionQueue::StartEntry(Entry& entry) {
         return;
     }
     entry.run = std::move(run);
-    entry.item.state = ItemState::Converting;
+    entry.item.state = ItemState::Running;
     entry.item.ran = true;
     entry.timed = true;
+    // A file started beside paused ones (more runs allowed) sets the clock going.
+    UpdateClock();
     const int index = IndexOf(&entry);
     emit ItemStarted(index);
     emit ItemChanged(index);
@@ -473,25 +554,30 @@ void ConversionQueue::OnComplete(Entry& entry) {
     entry.item.converterOutput = ItemOutput(engine);
     entry.item.leftoverNotice = engine.LastLeftoverNotice();
     switch (engine.LastOutcome()) {
-        case engine::AVC::Outcome::Succeeded:
+        case engine::ConversionState::Done:
             // A kept-both result went beside the file asked for.
             entry.item.destination = engine.LastDestination();
             End(entry, ItemState::Done, QString());
             break;
-        case engine::AVC::Outcome::Cancelled:
+        case engine::ConversionState::Cancelled:
             End(entry, ItemState::Cancelled, QString());
             break;
-        case engine::AVC::Outcome::Skipped:
+        case engine::ConversionState::Skipped:
             End(entry, ItemState::Skipped, engine.LastMessage());
             break;
-        case engine::AVC::Outcome::Failed:
-        case engine::AVC::Outcome::None: {
+        case engine::ConversionState::Waiting:
+        case engine::ConversionState::Running:
+        case engine::ConversionState::Paused:
+        case engine::ConversionState::Missing:
+        case engine::ConversionState::Failed:
+        case engine::ConversionState::Refused: {
             const QString message = engine.LastMessage();
             End(entry, ItemState::Failed,
                 message.isEmpty() ? QString::fromLatin1(kNoReason) : message);
             break;
         }
     }
+    UpdateClock();
     FillSlots();
     emit ProgressChanged();
     FinishIfIdle();

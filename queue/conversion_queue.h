@@ -83,8 +83,17 @@ class ConversionQueue : public QObject {
     // A large batch is checked on another thread: the refusals and the first
     // starts come through the event loop, and until then nothing starts.
     void Start();
-    // Stops every running item and cancels the waiting ones.
+    // Stops every running item and cancels the waiting ones; a paused one
+    // goes on again to end at once.
     void Cancel();
+    // Stops a running item's processes where they stand, or lets a paused one
+    // go on; false for an item in any other state. A paused item keeps its
+    // place among the parallel runs, so nothing else starts meanwhile.
+    bool Pause(int index);
+    bool Resume(int index);
+    // Every running item, or every paused one.
+    void PauseAll();
+    void ResumeAll();
 
     int Count() const { return int(entries_.size()); }
     const QueueItem& Item(int index) const;  // 0 <= index < Count()
@@ -136,6 +145,10 @@ class ConversionQueue : public QObject {
     void OnComplete(Entry& entry);
     void End(Entry& entry, ItemState state, const QString& reason);
     void FinishIfIdle();
+    void SetPaused(Entry& entry, bool paused);
+    // The queue's clock stands while every item that holds a run is paused.
+    void UpdateClock();
+    double ElapsedSeconds() const;
 
     QString applicationDirectory_;
     int parallelRuns_;
@@ -150,6 +163,8 @@ class ConversionQueue : public QObject {
     bool active_ = false;
     bool filling_ = false;
     QElapsedTimer clock_;
+    QElapsedTimer pausedSince_;
+    qint64 pausedMs_ = 0;
 };
 
 }  // namespace queue

@@ -12,9 +12,12 @@ namespace {
 using presets::CheckValue;
 using presets::CustomControlValues;
 
-constexpr std::array<std::pair<StoredState, ItemState>, 8> kStates = {{
+// A paused run is kept as running: after a restart it was interrupted all the
+// same. The first row of a stored state is the one restored.
+constexpr std::array<std::pair<StoredState, ItemState>, 9> kStates = {{
     {StoredState::Waiting, ItemState::Waiting},
-    {StoredState::Running, ItemState::Converting},
+    {StoredState::Running, ItemState::Running},
+    {StoredState::Running, ItemState::Paused},
     {StoredState::Done, ItemState::Done},
     {StoredState::Failed, ItemState::Failed},
     {StoredState::Cancelled, ItemState::Cancelled},

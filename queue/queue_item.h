@@ -5,15 +5,13 @@
 
 #include "engine/conversion_job.h"
 #include "engine/conversion_progress.h"
+#include "engine/conversion_state.h"
 #include "presets/preset_catalogue.h"
 #include "presets/preset_window.h"
 
 namespace queue {
 
-// Skipped: replacing was not asked for and the destination appeared while
-// the item converted; it was kept. Missing: restored from the kept list with
-// its input gone; the next Start tries it again.
-enum class ItemState { Waiting, Converting, Done, Failed, Cancelled, Refused, Skipped, Missing };
+using ItemState = engine::ConversionState;
 
 // What the user asked for: one input file, converted with a preset into a folder.
 struct ItemRequest {

@@ -41,6 +41,7 @@ struct QueueProgress {
     int total = 0;
     int waiting = 0;
     int running = 0;
+    int paused = 0;
     int done = 0;
     int failed = 0;
     int cancelled = 0;

@@ -45,7 +45,10 @@ QString DesktopDialogs::ChooseDirectory(QWidget* parent, const QString& title,
 }
 
 void DesktopDialogs::ShowExclamation(QWidget* parent, const QString& text, const QString& title) {
-    QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+    // The text may hold a file name, which is no markup.
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 CloseChoice DesktopDialogs::AskOnClose(QWidget* parent, const QString& folder) {

@@ -113,6 +113,7 @@ void Form1::ConnectHandlers() {
     connect(controls_.Button1, &Button::Click, this, &Form1::Button1_Click);
     connect(controls_.Command1, &Button::Click, this, &Form1::Command1_Click);
     connect(controls_.Command3, &Button::Click, this, &Form1::Command3_Click);
+    connect(controls_.Command4, &Button::Click, this, &Form1::Command4_Click);
     connect(&Timer2_, &QTimer::timeout, this, &Form1::Timer2_Timer);
     connect(&Timer3_, &QTimer::timeout, this, &Form1::Timer3_Timer);
     connect(controls_.Label9, &LinkLabel::Click, this, &Form1::Label9_Click);

@@ -66,6 +66,11 @@ class Form1 : public QWidget, public presets::PresetWindow {
     QTimer& Timer2() { return Timer2_; }
     QTimer& Timer3() { return Timer3_; }
     WindowState State() const { return workflow_.State(); }
+    // A conversion is under way, paused or not: closing now would stop it
+    // or leave it to run on.
+    bool HasConversionUnderWay() const;
+    // A conversion, or every running file of the queue, is paused.
+    bool HasPausedConversion() const;
     // The files of a choice of several; while one file is converted alone,
     // that one.
     const queue::ConversionQueue& Queue() const { return queue_; }
@@ -118,6 +123,7 @@ class Form1 : public QWidget, public presets::PresetWindow {
     void Button1_Click();
     void Command1_Click();
     void Command3_Click();
+    void Command4_Click();
     void AVC1_Converting();
     void AVC1_Complete();
     void AVC1_ErrorEvent(const QString& ErrorMessage);
@@ -146,6 +152,7 @@ class Form1 : public QWidget, public presets::PresetWindow {
     void StartQueue();
     bool RedoFinished();
     void Queue_ProgressChanged();
+    void ShowQueuePause(const queue::QueueProgress& progress);
     void Queue_Finished();
     void OpenItemFolder(int index);
     void ShowQueuePanel(bool shown);

@@ -5,6 +5,7 @@
 #include "presets/preset_catalogue.h"
 #include "queue/item_window.h"
 #include "window/form1.h"
+#include "window/plain_tooltip.h"
 #include "window/queue_panel.h"
 
 namespace window {
@@ -46,7 +47,7 @@ void Form1::AskAboutExisting(const QStringList& destinations, ExistingAnswered t
 
 void Form1::StartSingleRun(const QString& destination, engine::ExistingDestination existing) {
     if (existing == engine::ExistingDestination::Keep) {
-        SetStatus(CompletionStatus(engine::AVC::Outcome::Skipped,
+        SetStatus(CompletionStatus(engine::ConversionState::Skipped,
                                    QFileInfo(destination).fileName() + QStringLiteral(" exists")));
         return;
     }
@@ -123,7 +124,7 @@ void Form1::ShowDescription(const QString& file) {
         return;
     }
     if (queue_.Count() == 0 && controls_.Text1->text() == file) {
-        controls_.Text1->setToolTip(file + u'\n' + text);
+        controls_.Text1->setToolTip(PlainToolTip(file + u'\n' + text));
     }
     for (int index = 0; index < queue_.Count(); ++index) {
         if (queue_.Item(index).input == file) {

@@ -18,8 +18,8 @@ const QString kHeldElsewhere = QStringLiteral(
 const QString kBackgroundSummary = QStringLiteral("Converting in the background");
 
 bool Unfinished(queue::ItemState state) {
-    return state == queue::ItemState::Waiting || state == queue::ItemState::Converting ||
-           state == queue::ItemState::Missing;
+    return state == queue::ItemState::Waiting || state == queue::ItemState::Running ||
+           state == queue::ItemState::Paused || state == queue::ItemState::Missing;
 }
 
 }  // namespace

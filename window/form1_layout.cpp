@@ -7,6 +7,7 @@
 #include "window/option_controls.h"
 #include "window/picture_resources.h"
 #include "window/pictures.h"
+#include "window/plain_tooltip.h"
 #include "window/tool_tips.h"
 
 namespace window {
@@ -118,8 +119,8 @@ QLineEdit* MakeTextBox(QWidget* parent, const TwipRect& rect, const QString& nam
     text->setFont(LayoutFont(kMsSansSerif, kSmallPoints));
     text->setAlignment(Qt::AlignCenter);
     // A path longer than the box scrolls inside it; the tooltip shows it whole.
-    QObject::connect(text, &QLineEdit::textChanged, text, [text](const QString& shown) {
-        text->setToolTip(shown.isEmpty() ? ToolTipFor(text->objectName()) : shown);
+    QObject::connect(text, &QLineEdit::textChanged, text, [text](const QString& path) {
+        text->setToolTip(path.isEmpty() ? ToolTipFor(text->objectName()) : PlainToolTip(path));
     });
     return text;
 }
@@ -215,6 +216,9 @@ void BuildStep3(QWidget& form, Form1Controls& c) {
     c.Command3 =
         MakeButton(c.Frame5, kCommand3, QStringLiteral("C&ancel"), QStringLiteral("Command3"));
     c.Command3->hide();
+    c.Command4 =
+        MakeButton(c.Frame5, kCommand4, QStringLiteral("&Pause"), QStringLiteral("Command4"));
+    c.Command4->hide();
     c.Command1 =
         MakeButton(c.Frame5, kCommand1, QStringLiteral("&Convert"), QStringLiteral("Command1"));
 }

@@ -50,6 +50,7 @@ inline constexpr TwipRect kFrame5{120, 3360, 4215, 1695};
 inline constexpr TwipRect kLabel15{120, 120, 3255, 255};     // Frame5
 inline constexpr TwipRect kLabel9{360, 480, 3255, 255};      // Frame5
 inline constexpr TwipRect kCombo1{240, 720, 3735, 330};      // Frame5
+inline constexpr TwipRect kCommand4{120, 1200, 1095, 375};   // Frame5
 inline constexpr TwipRect kCommand3{1320, 1200, 1335, 375};  // Frame5
 inline constexpr TwipRect kCommand1{2760, 1200, 1335, 375};  // Frame5
 inline constexpr TwipRect kFrame1{4440, 840, 3135, 2415};
@@ -117,6 +118,8 @@ struct Form1Controls {
     LinkLabel* Label9;
     QComboBox* Combo1;
     Button* Command3;
+    // "Pause", and "Resume" while paused, shown with "Cancel".
+    Button* Command4;
     Button* Command1;
 
     // The custom panels; the controls they hold are built when first needed.

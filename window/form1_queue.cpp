@@ -110,6 +110,9 @@ void Form1::ConnectQueue() {
             [this](int index) { queue_.Remove(index); });
     connect(queuePanel_, &QueuePanel::MoveItem, &queue_, &queue::ConversionQueue::Move);
     connect(queuePanel_, &QueuePanel::ClearItems, &queue_, &queue::ConversionQueue::Clear);
+    connect(queuePanel_, &QueuePanel::PauseItem, this, [this](int index) { queue_.Pause(index); });
+    connect(queuePanel_, &QueuePanel::ResumeItem, this,
+            [this](int index) { queue_.Resume(index); });
     connect(queuePanel_, &QueuePanel::ParallelRunsChanged, &queue_,
             &queue::ConversionQueue::SetParallelRuns);
 }
@@ -243,7 +246,7 @@ void Form1::Queue_ProgressChanged() {
         return;
     }
     const queue::QueueProgress progress = queue_.Progress();
-    if (progress.running == 0) {
+    if (progress.running + progress.paused == 0) {
         return;
     }
     XP_ProgressBar& bar = *controls_.pb1;
@@ -252,11 +255,25 @@ void Form1::Queue_ProgressChanged() {
     bar.setMax(100);
     barFollowsRun_ = true;
     bar.setValue(int(std::floor(std::clamp(progress.fraction, 0.0, 1.0) * 100)));
-    if (workflow_.State() != WindowState::Cancelling) {
+    workflow_.Converting();
+    ShowQueuePause(progress);
+    if (workflow_.State() == WindowState::Converting) {
         SetStatus(QueueRunStatus(progress));
     }
-    workflow_.Converting();
     ShowState();
+}
+
+// The window is paused while every file that runs is; a file paused alone
+// from its row leaves the others going.
+void Form1::ShowQueuePause(const queue::QueueProgress& progress) {
+    if (progress.running > 0) {
+        workflow_.Resume();
+        return;
+    }
+    workflow_.Pause();
+    if (workflow_.State() == WindowState::Paused) {
+        SetStatus(PausedStatus(progress.fraction));
+    }
 }
 
 void Form1::Queue_Finished() {

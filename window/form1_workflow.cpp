@@ -114,6 +114,39 @@ void Form1::Command3_Click() {
     queue_.Cancel();
 }
 
+// The converters stop where they stand; "Cancel" still ends them at once.
+void Form1::Command4_Click() {
+    const bool resume = workflow_.State() == WindowState::Paused;
+    if (QueueRuns()) {
+        // The queue's progress signal brings the window along.
+        resume ? queue_.ResumeAll() : queue_.PauseAll();
+        return;
+    }
+    if (resume) {
+        AVC1_->ResumeConvert();
+        workflow_.Resume();
+        ShowRunProgress(AVC1_->Progress());
+        return;
+    }
+    AVC1_->PauseConvert();
+    if (!AVC1_->IsPaused()) {
+        return;  // it has just ended; Complete is on its way
+    }
+    workflow_.Pause();
+    const engine::ConversionProgress progress = AVC1_->Progress();
+    SetStatus(PausedStatus(progress.totalKnown ? std::optional(progress.fraction) : std::nullopt));
+    ShowState();
+}
+
+bool Form1::HasConversionUnderWay() const {
+    const queue::QueueProgress progress = queue_.Progress();
+    return (AVC1_ && AVC1_->IsRunning()) || progress.running + progress.paused > 0;
+}
+
+bool Form1::HasPausedConversion() const {
+    return (AVC1_ && AVC1_->IsPaused()) || (queue_.IsActive() && queue_.Progress().paused > 0);
+}
+
 void Form1::AVC1_Converting() {
     ShowRunProgress(AVC1_->Progress());
 }
@@ -134,11 +167,11 @@ void Form1::ShowRunProgress(const engine::ConversionProgress& progress) {
 }
 
 void Form1::AVC1_Complete() {
-    const engine::AVC::Outcome outcome = AVC1_->LastOutcome();
+    const engine::ConversionState outcome = AVC1_->LastOutcome();
     const QString status = CompletionStatus(outcome, AVC1_->LastMessage());
     const QString folder = QFileInfo(runDestination_).path();
     switch (outcome) {
-        case engine::AVC::Outcome::Succeeded:
+        case engine::ConversionState::Done:
             // Beside an existing file when the user chose to keep both.
             runDestination_ = AVC1_->LastDestination();
             // The whole run is seen done before the bar goes.
@@ -148,12 +181,16 @@ void Form1::AVC1_Complete() {
             NotifyEnd(status + QStringLiteral(": ") + FileName(runDestination_), runDestination_,
                       runDestination_);
             break;
-        case engine::AVC::Outcome::Cancelled:
-        case engine::AVC::Outcome::Skipped:
+        case engine::ConversionState::Cancelled:
+        case engine::ConversionState::Skipped:
             SetStatus(status);
             break;
-        case engine::AVC::Outcome::None:
-        case engine::AVC::Outcome::Failed:
+        case engine::ConversionState::Waiting:
+        case engine::ConversionState::Running:
+        case engine::ConversionState::Paused:
+        case engine::ConversionState::Missing:
+        case engine::ConversionState::Failed:
+        case engine::ConversionState::Refused:
             SetStatus(status, {StatusLink::Kind::ShowFailure, {}, AVC1_->LastLines()});
             NotifyEnd(kFailedTitle + QStringLiteral(": ") + inputFileTitle_, AVC1_->LastMessage(),
                       folder);
@@ -200,7 +237,8 @@ void Form1::Timer2_Timer() {
 
 // While the run's part is unknown the bar shows only that the program is busy.
 void Form1::Timer3_Timer() {
-    if (barFollowsRun_) {
+    // A moving bar would say the paused run is busy.
+    if (barFollowsRun_ || workflow_.State() == WindowState::Paused) {
         return;
     }
     XP_ProgressBar& bar = *controls_.pb1;
@@ -271,6 +309,10 @@ void Form1::ShowState() {
     const StateLook look = LookOf(workflow_.State());
     controls_.Command3->setEnabled(look.CancelEnabled);
     controls_.Command3->setVisible(look.CancelVisible);
+    controls_.Command4->setCaption(look.PauseResumes ? QStringLiteral("&Resume")
+                                                     : QStringLiteral("&Pause"));
+    controls_.Command4->setEnabled(look.PauseEnabled);
+    controls_.Command4->setVisible(look.PauseVisible);
     controls_.Command1->setEnabled(look.ConvertEnabled);
     controls_.Command2->setEnabled(look.InputEnabled);
     if (!focusFollows) {
@@ -280,6 +322,9 @@ void Form1::ShowState() {
         case WindowState::Starting:
         case WindowState::Converting:
             PlaceFocus(controls_.Command3);
+            break;
+        case WindowState::Paused:
+            PlaceFocus(controls_.Command4);
             break;
         case WindowState::Cancelling:
             PlaceFocus(controls_.Combo1);

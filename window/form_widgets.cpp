@@ -10,6 +10,7 @@
 #include "platform/color_value.h"
 #include "window/elided_text.h"
 #include "window/link_accessible.h"
+#include "window/plain_tooltip.h"
 
 namespace window {
 
@@ -89,7 +90,7 @@ void CaptionLabel::showEvent(QShowEvent* event) {
 
 void CaptionLabel::UpdateToolTip() {
     if (isVisible()) {
-        setToolTip(IsElided() ? text_ : QString());
+        setToolTip(IsElided() ? PlainToolTip(text_) : QString());
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/color_value.h"
 #include "window/form1_layout.h"
+#include "window/plain_tooltip.h"
 #include "window/queue_rows.h"
 
 namespace window {
@@ -37,12 +38,13 @@ int CellWidth(const QTreeWidget& rows, const QString& text) {
 int StateColumnWidth(const QTreeWidget& rows) {
     using queue::ItemState;
     int widest = 0;
-    for (const ItemState state :
-         {ItemState::Waiting, ItemState::Converting, ItemState::Done, ItemState::Failed,
-          ItemState::Cancelled, ItemState::Skipped, ItemState::Refused}) {
+    for (const ItemState state : {ItemState::Waiting, ItemState::Running, ItemState::Paused,
+                                  ItemState::Done, ItemState::Failed, ItemState::Cancelled,
+                                  ItemState::Skipped, ItemState::Refused, ItemState::Missing}) {
         widest = std::max(widest, CellWidth(rows, StateText(state)));
     }
-    return widest;
+    // A restored run that was cut off.
+    return std::max(widest, CellWidth(rows, QStringLiteral("Interrupted")));
 }
 
 QueueRows* MakeRows(QWidget* parent) {
@@ -82,14 +84,12 @@ QSpinBox* MakeRunsField(QWidget* parent) {
 // What the file is, once the converter tool has told (see SetRowDescription).
 constexpr int kDescriptionRole = Qt::UserRole + 1;
 constexpr int kRowTipRole = Qt::UserRole + 2;
-// A converting item cannot be removed; the row keeps whether it converts.
-constexpr int kConvertingRole = Qt::UserRole + 3;
 
 void ShowToolTip(QTreeWidgetItem& row, const QString& rowTip) {
     const QString description = row.data(QueuePanel::NameColumn, kDescriptionRole).toString();
     const QString tip = description.isEmpty() ? rowTip : rowTip + u'\n' + description;
     for (int column = 0; column < 3; ++column) {
-        row.setToolTip(column, tip);
+        row.setToolTip(column, PlainToolTip(tip));
     }
 }
 
@@ -106,8 +106,7 @@ void FillRow(QTreeWidgetItem& row, const queue::QueueItem& item) {
                       failed ? QColor(Qt::red) : platform::ToQColor(kHeadingColor));
     // What a double-click or the menu may ask for.
     row.setData(QueuePanel::NameColumn, Qt::UserRole, item.state == queue::ItemState::Done);
-    row.setData(QueuePanel::NameColumn, kConvertingRole,
-                item.state == queue::ItemState::Converting);
+    row.setData(QueuePanel::StateColumn, Qt::UserRole, int(item.state));
 }
 
 }  // namespace
@@ -187,7 +186,11 @@ void QueuePanel::RemoveCurrent() {
 
 void QueuePanel::UpdateRemoveButton() {
     const QTreeWidgetItem* row = rows_->currentItem();
-    remove_->setEnabled(row != nullptr && !row->data(NameColumn, kConvertingRole).toBool());
+    // A file that converts, or is paused, holds its run: Cancel stops it.
+    const auto state =
+        queue::ItemState(row == nullptr ? 0 : row->data(StateColumn, Qt::UserRole).toInt());
+    remove_->setEnabled(row != nullptr && state != queue::ItemState::Running &&
+                        state != queue::ItemState::Paused);
 }
 
 void QueuePanel::SetParallelRuns(int runs) {
@@ -200,6 +203,16 @@ int QueuePanel::ParallelRuns() const {
 
 std::unique_ptr<QMenu> QueuePanel::RowMenu(int index) {
     auto menu = std::make_unique<QMenu>(this);
+    const QTreeWidgetItem* row = rows_->topLevelItem(index);
+    const auto state =
+        row ? queue::ItemState(row->data(StateColumn, Qt::UserRole).toInt()) : queue::ItemState{};
+    if (state == queue::ItemState::Running) {
+        connect(menu->addAction(QStringLiteral("Pause")), &QAction::triggered, this,
+                [this, index] { emit PauseItem(index); });
+    } else if (state == queue::ItemState::Paused) {
+        connect(menu->addAction(QStringLiteral("Resume")), &QAction::triggered, this,
+                [this, index] { emit ResumeItem(index); });
+    }
     connect(menu->addAction(QStringLiteral("Open Containing Folder")), &QAction::triggered, this,
             [this, index] { emit OpenFolder(index); });
     connect(menu->addAction(QStringLiteral("Remove")), &QAction::triggered, this,
@@ -219,8 +232,10 @@ QString StateText(queue::ItemState state) {
     switch (state) {
         case queue::ItemState::Waiting:
             return QStringLiteral("Waiting");
-        case queue::ItemState::Converting:
+        case queue::ItemState::Running:
             return QStringLiteral("Converting");
+        case queue::ItemState::Paused:
+            return QStringLiteral("Paused");
         case queue::ItemState::Done:
             return QStringLiteral("Done");
         case queue::ItemState::Failed:
@@ -249,7 +264,9 @@ QString PercentText(const queue::QueueItem& item) {
     if (item.state == queue::ItemState::Done) {
         return QStringLiteral("100%");
     }
-    if (item.state != queue::ItemState::Converting || !item.progress.totalKnown) {
+    const bool started =
+        item.state == queue::ItemState::Running || item.state == queue::ItemState::Paused;
+    if (!started || !item.progress.totalKnown) {
         return QString();
     }
     const double fraction = std::clamp(item.progress.fraction, 0.0, 1.0);

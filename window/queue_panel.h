@@ -45,7 +45,8 @@ class QueuePanel : public Panel {
     // one while nothing converts).
     Button* RemoveButton() const { return remove_; }
     Button* ClearButton() const { return clear_; }
-    // The context menu of a row: "Open Containing Folder" and "Remove".
+    // The context menu of a row: "Pause" or "Resume" while it converts or is
+    // paused, "Open Containing Folder" and "Remove".
     std::unique_ptr<QMenu> RowMenu(int index);
 
   signals:
@@ -54,6 +55,8 @@ class QueuePanel : public Panel {
     void RemoveItem(int index);
     void MoveItem(int from, int to);
     void ClearItems();
+    void PauseItem(int index);
+    void ResumeItem(int index);
     void ParallelRunsChanged(int runs);
 
   private:
@@ -68,7 +71,7 @@ class QueuePanel : public Panel {
     Button* clear_;
 };
 
-// "Waiting", "Converting", "Done", "Failed", "Cancelled", "Refused",
+// "Waiting", "Converting", "Paused", "Done", "Failed", "Cancelled", "Refused",
 // "Skipped", "Missing".
 QString StateText(queue::ItemState state);
 // The state column: StateText, or "Interrupted" for a file that waits again

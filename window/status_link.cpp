@@ -3,6 +3,7 @@
 #include <QAccessible>
 
 #include "window/picture_resources.h"
+#include "window/plain_tooltip.h"
 
 namespace window {
 
@@ -23,10 +24,11 @@ void ShowStatus(LinkLabel& label, const QString& text, const StatusLink& link) {
     QAccessible::updateAccessibility(&changed);
     switch (link.kind) {
         case StatusLink::Kind::ShowResult:
-            label.setToolTip(link.resultPath);
+            label.setToolTip(PlainToolTip(link.resultPath));
             break;
         case StatusLink::Kind::ShowFailure:
-            label.setToolTip(text + QStringLiteral("\nClick for the converter's last lines"));
+            label.setToolTip(
+                PlainToolTip(text + QStringLiteral("\nClick for the converter's last lines")));
             break;
         case StatusLink::Kind::None:
             break;

@@ -56,6 +56,11 @@ QString RunStatus(const engine::ConversionProgress& progress) {
     return text;
 }
 
+QString PausedStatus(std::optional<double> fraction) {
+    const QString text = QStringLiteral("Paused");
+    return fraction ? text + u' ' + PercentText(*fraction) : text;
+}
+
 QString QueueRunStatus(const queue::QueueProgress& progress) {
     const int started = progress.total - progress.waiting;
     QStringList parts{QStringLiteral("Converting %1 of %2").arg(started).arg(progress.total),

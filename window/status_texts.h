@@ -20,6 +20,9 @@ std::optional<int> BarPercent(const engine::ConversionProgress& progress);
 // "Converting", "Converting 42%", "Converting 42% · 0:35 left".
 QString RunStatus(const engine::ConversionProgress& progress);
 
+// "Paused 42%" while the part (0..1) is known, else "Paused".
+QString PausedStatus(std::optional<double> fraction);
+
 // "Converting 2 of 5 · 42% · 1:10 left": the files started so far, and the
 // whole queue's part and time left.
 QString QueueRunStatus(const queue::QueueProgress& progress);

@@ -25,8 +25,9 @@ void SetTabOrder(const Form1Controls& c, const QueuePanel& queue) {
     QWidgetList chain{c.Command2, c.Text1, c.Button1, c.Text2, c.Label9, c.Combo1};
     AddFocusable(c.Frame1, chain);
     AddFocusable(c.Frame2, chain);
-    chain << c.Command3 << c.Command1 << queue.RunsField() << queue.Rows() << queue.RemoveButton()
-          << queue.ClearButton() << c.Label21 << c.Label23 << c.Label20 << c.Label19 << c.Label22;
+    chain << c.Command4 << c.Command3 << c.Command1 << queue.RunsField() << queue.Rows()
+          << queue.RemoveButton() << queue.ClearButton() << c.Label21 << c.Label23 << c.Label20
+          << c.Label19 << c.Label22;
     // Qt leaves a control that takes no focus just now where it is; the
     // status line takes it only while it is a link, and keeps its place.
     QWidgetList unfocusable;

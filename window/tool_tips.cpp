@@ -7,7 +7,7 @@
 namespace window {
 namespace {
 
-constexpr std::array<std::pair<const char*, const char*>, 25> kToolTips{{
+constexpr std::array<std::pair<const char*, const char*>, 26> kToolTips{{
     {"Command2", "Choose the files to convert"},
     {"Text1", "The file to convert"},
     {"Button1", "Choose the folder the converted files go to"},
@@ -15,6 +15,7 @@ constexpr std::array<std::pair<const char*, const char*>, 25> kToolTips{{
     {"Combo1", "The format to convert to"},
     {"Command1", "Convert the files to the chosen format"},
     {"Command3", "Stop the conversion"},
+    {"Command4", "Pause the conversion, or let it go on"},
     {"pb1", "How far the conversion has come"},
     {"Combo2", "Video codec"},
     {"Combo3", "Video bitrate in kbit/s"},

@@ -6,22 +6,33 @@ StateLook LookOf(WindowState state) {
     switch (state) {
         case WindowState::Starting:
         case WindowState::Converting:
+        case WindowState::Paused:
             return {.ConvertEnabled = false,
                     .InputEnabled = false,
                     .CancelVisible = true,
-                    .CancelEnabled = true};
+                    .CancelEnabled = true,
+                    .PauseVisible = true,
+                    // Nothing runs yet to be paused.
+                    .PauseEnabled = state != WindowState::Starting,
+                    .PauseResumes = state == WindowState::Paused};
         case WindowState::Cancelling:
             return {.ConvertEnabled = false,
                     .InputEnabled = false,
                     .CancelVisible = true,
-                    .CancelEnabled = false};
+                    .CancelEnabled = false,
+                    .PauseVisible = true,
+                    .PauseEnabled = false,
+                    .PauseResumes = false};
         case WindowState::Ready:
             break;
     }
     return {.ConvertEnabled = true,
             .InputEnabled = true,
             .CancelVisible = false,
-            .CancelEnabled = true};
+            .CancelEnabled = true,
+            .PauseVisible = false,
+            .PauseEnabled = true,
+            .PauseResumes = false};
 }
 
 void ConversionWorkflow::Start() {
@@ -36,8 +47,21 @@ void ConversionWorkflow::Converting() {
     }
 }
 
+void ConversionWorkflow::Pause() {
+    if (state_ == WindowState::Converting) {
+        state_ = WindowState::Paused;
+    }
+}
+
+void ConversionWorkflow::Resume() {
+    if (state_ == WindowState::Paused) {
+        state_ = WindowState::Converting;
+    }
+}
+
 void ConversionWorkflow::Cancel() {
-    if (state_ == WindowState::Starting || state_ == WindowState::Converting) {
+    if (state_ == WindowState::Starting || state_ == WindowState::Converting ||
+        state_ == WindowState::Paused) {
         state_ = WindowState::Cancelling;
     }
 }
@@ -46,16 +70,20 @@ void ConversionWorkflow::Finish() {
     state_ = WindowState::Ready;
 }
 
-QString CompletionStatus(engine::AVC::Outcome outcome, const QString& lastMessage) {
+QString CompletionStatus(engine::ConversionState outcome, const QString& lastMessage) {
     switch (outcome) {
-        case engine::AVC::Outcome::Succeeded:
+        case engine::ConversionState::Done:
             return QStringLiteral("Conversion Complete");
-        case engine::AVC::Outcome::Cancelled:
+        case engine::ConversionState::Cancelled:
             return QStringLiteral("Conversion Cancelled");
-        case engine::AVC::Outcome::Skipped:
+        case engine::ConversionState::Skipped:
             return QStringLiteral("Conversion Skipped: ") + lastMessage;
-        case engine::AVC::Outcome::None:
-        case engine::AVC::Outcome::Failed:
+        case engine::ConversionState::Waiting:
+        case engine::ConversionState::Running:
+        case engine::ConversionState::Paused:
+        case engine::ConversionState::Missing:
+        case engine::ConversionState::Failed:
+        case engine::ConversionState::Refused:
             break;
     }
     if (lastMessage.isEmpty()) {

@@ -8,21 +8,26 @@
 // user sees in each.
 namespace window {
 
-enum class WindowState { Ready, Starting, Converting, Cancelling };
+enum class WindowState { Ready, Starting, Converting, Paused, Cancelling };
 
-// The buttons in a state: "Convert", the input "....." and "Cancel". The
-// output "....." is never disabled.
+// The buttons in a state: "Convert", the input "....." "Cancel" and the
+// "Pause" beside it, which reads "Resume" while paused. The output "....."
+// is never disabled.
 struct StateLook {
     bool ConvertEnabled;
     bool InputEnabled;
     bool CancelVisible;
     bool CancelEnabled;
+    bool PauseVisible;
+    bool PauseEnabled;
+    bool PauseResumes;
 };
 
 StateLook LookOf(WindowState state);
 
 // Ready -> Starting on "Convert"; Starting -> Converting on the first
-// Converting; Starting or Converting -> Cancelling on "Cancel"; back to Ready
+// Converting; Converting -> Paused on "Pause" and back on "Resume";
+// Starting, Converting or Paused -> Cancelling on "Cancel"; back to Ready
 // on Complete, on ErrorEvent, and when a start started nothing.
 class ConversionWorkflow {
   public:
@@ -30,6 +35,8 @@ class ConversionWorkflow {
 
     void Start();
     void Converting();
+    void Pause();
+    void Resume();
     void Cancel();
     void Finish();
 
@@ -38,6 +45,6 @@ class ConversionWorkflow {
 };
 
 // The status line after Complete, saying how the run really ended.
-QString CompletionStatus(engine::AVC::Outcome outcome, const QString& lastMessage);
+QString CompletionStatus(engine::ConversionState outcome, const QString& lastMessage);
 
 }  // namespace window

@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     }
     const double total = SecondsSince(start);
 
-    if (avc.LastOutcome() != engine::AVC::Outcome::Succeeded) {
+    if (avc.LastOutcome() != engine::ConversionState::Done) {
         std::fprintf(stderr, "the conversion failed: %s\n",
                      avc.LastMessage().toLocal8Bit().constData());
         return 2;

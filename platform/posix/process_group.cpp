@@ -173,4 +173,16 @@ void KillGroup(pid_t group) {
     }
 }
 
+void StopGroup(pid_t group) {
+    if (group > 0) {
+        ::killpg(group, SIGSTOP);
+    }
+}
+
+void ContinueGroup(pid_t group) {
+    if (group > 0) {
+        ::killpg(group, SIGCONT);
+    }
+}
+
 }  // namespace posix

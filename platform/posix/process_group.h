@@ -29,4 +29,9 @@ int TerminateByImageNameInGroup(pid_t group, std::string_view name);
 // Sends SIGKILL to every process of the group.
 void KillGroup(pid_t group);
 
+// SIGSTOP, then SIGCONT, to every process of the group: a converter and the
+// FFmpeg it runs stop and go on together.
+void StopGroup(pid_t group);
+void ContinueGroup(pid_t group);
+
 }  // namespace posix

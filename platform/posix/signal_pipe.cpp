@@ -10,7 +10,7 @@
 namespace posix {
 namespace {
 
-constexpr std::array kWatchedSignals = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::array kWatchedSignals = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT};
 
 int signalPipeWriteEnd = -1;
 std::array<struct sigaction, kWatchedSignals.size()> previousActions{};
@@ -56,6 +56,16 @@ void SignalPipe::TakeSignals(const std::function<void(int signalNumber)>& handle
     while (ends_[0] >= 0 && ::read(ends_[0], &byte, 1) == 1) {
         handler(byte);
     }
+}
+
+void StopAsTheTerminalAsked() {
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction ours {};
+    ::sigaction(SIGTSTP, &stop, &ours);
+    ::raise(SIGTSTP);
+    ::sigaction(SIGTSTP, &ours, nullptr);
 }
 
 }  // namespace posix

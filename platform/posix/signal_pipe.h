@@ -4,10 +4,10 @@
 
 namespace posix {
 
-// Turns SIGINT, SIGTERM and SIGHUP into bytes on a pipe, so that an event loop
-// can watch ReadDescriptor and handle a stop request outside the signal
-// handler. The previous handlers come back when the pipe goes; one exists at
-// a time, since a signal handler can reach only plain data.
+// Turns SIGINT, SIGTERM and SIGHUP, and the job control signals SIGTSTP and
+// SIGCONT, into bytes on a pipe, so that an event loop can watch
+// ReadDescriptor and handle them outside the signal handler. The previous handlers come back when
+// the pipe goes; one exists at a time, since a signal handler can reach only plain data.
 class SignalPipe {
   public:
     SignalPipe();
@@ -23,5 +23,11 @@ class SignalPipe {
   private:
     int ends_[2] = {-1, -1};
 };
+
+// Stops this process as the terminal's stop key would (the default action of
+// SIGTSTP, which a SignalPipe takes over) and returns once it is continued;
+// at once when the system keeps a stop from a process nobody can continue
+// (one whose group has no parent in its session).
+void StopAsTheTerminalAsked();
 
 }  // namespace posix

@@ -40,7 +40,7 @@ TEST_F(CancelTest, EndsTheRunAsCancelled) {
     EXPECT_TRUE(avc_->IsRunning());  // the end comes through the pipe
     ASSERT_TRUE(WaitForComplete());
     EXPECT_TRUE(IsRunLog(log_));
-    EXPECT_EQ(avc_->LastOutcome(), AVC::Outcome::Cancelled);
+    EXPECT_EQ(avc_->LastOutcome(), ConversionState::Cancelled);
     EXPECT_FALSE(ProcessAlive(ReadPid(Path("pid"))));
 
     // The settings went with the run.
@@ -53,7 +53,7 @@ TEST_F(CancelTest, AsksPolitelyFirst) {
     StartEndlessRun({"onterm stopped, output closed\\n"});
     avc_->CancelConvert();
     ASSERT_TRUE(WaitForComplete());
-    EXPECT_EQ(avc_->LastOutcome(), AVC::Outcome::Cancelled);
+    EXPECT_EQ(avc_->LastOutcome(), ConversionState::Cancelled);
     EXPECT_EQ(avc_->LastMessage(), "stopped, output closed");
 }
 
@@ -67,7 +67,7 @@ TEST_F(CancelTest, ForcesTheRunsGroupThatOutlivesThePoliteStop) {
     EXPECT_TRUE(ProcessAlive(ReadPid(Path("pid"))));
     EXPECT_TRUE(ProcessAlive(helper));
     ASSERT_TRUE(WaitForComplete());
-    EXPECT_EQ(avc_->LastOutcome(), AVC::Outcome::Cancelled);
+    EXPECT_EQ(avc_->LastOutcome(), ConversionState::Cancelled);
     EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(helper); }));
 }
 
@@ -76,7 +76,7 @@ TEST_F(CancelTest, StopsEveryConverterProcessOfTheRun) {
     StartEndlessRun({"child " + Path("never")});
     avc_->CancelConvert();
     ASSERT_TRUE(WaitForComplete());
-    EXPECT_EQ(avc_->LastOutcome(), AVC::Outcome::Cancelled);
+    EXPECT_EQ(avc_->LastOutcome(), ConversionState::Cancelled);
 }
 
 TEST_F(CancelTest, LeavesAnUnrelatedConverterAlone) {
@@ -89,7 +89,7 @@ TEST_F(CancelTest, LeavesAnUnrelatedConverterAlone) {
     StartEndlessRun();
     avc_->CancelConvert();
     ASSERT_TRUE(WaitForComplete());
-    EXPECT_EQ(avc_->LastOutcome(), AVC::Outcome::Cancelled);
+    EXPECT_EQ(avc_->LastOutcome(), ConversionState::Cancelled);
     EXPECT_TRUE(ProcessAlive(other.Pid()));
     EXPECT_FALSE(other.HasExited());
 
@@ -105,7 +105,7 @@ TEST_F(CancelTest, AfterTheConverterEndedByItselfTheOutcomeStands) {
     ASSERT_TRUE(WaitUntil([] { return ZombieChildCount() == 1; }));
     avc_->CancelConvert();  // stops the copy that still holds the pipe
     ASSERT_TRUE(WaitForComplete());
-    EXPECT_EQ(avc_->LastOutcome(), AVC::Outcome::Succeeded);
+    EXPECT_EQ(avc_->LastOutcome(), ConversionState::Done);
 }
 
 }  // namespace

@@ -323,6 +323,36 @@ TEST(ProgressEstimate, EndRecordLeavesAnUnknownTotalUnknown) {
     EXPECT_FALSE(estimate.Progress().secondsLeft);
 }
 
+// A run paused for a minute goes on as if the minute never was; while it is
+// paused, what it shows stays, even for a record that was still in the pipe.
+TEST(ProgressEstimate, APauseIsNoTimeOfTheRun) {
+    constexpr double kPauseAt = 10;
+    constexpr double kPause = 60;
+    ProgressEstimate steady(kRunStart);
+    ProgressEstimate paused(kRunStart);
+    for (double wall = kReportInterval; wall <= kPauseAt; wall += kReportInterval) {
+        steady.Add(Record(wall * 2, 60, wall), At(wall));
+        paused.Add(Record(wall * 2, 60, wall), At(wall));
+    }
+    const ConversionProgress before = paused.Progress();
+    ASSERT_TRUE(before.secondsLeft);
+    paused.Pause(At(kPauseAt));
+    paused.Add(Record(kPauseAt * 2, 60, kPauseAt), At(kPauseAt + 0.3));
+    paused.Add(Record(kPauseAt * 2, 60, kPauseAt), At(kPauseAt + kPause / 2));
+    EXPECT_EQ(paused.Progress().secondsLeft, before.secondsLeft);
+    EXPECT_EQ(paused.Progress().speed, before.speed);
+    paused.Resume(At(kPauseAt + kPause));
+
+    for (double wall = kPauseAt + kReportInterval; wall < 30; wall += kReportInterval) {
+        SCOPED_TRACE(wall);
+        steady.Add(Record(wall * 2, 60, wall), At(wall));
+        paused.Add(Record(wall * 2, 60, wall), At(wall + kPause));
+        ASSERT_TRUE(paused.Progress().secondsLeft);
+        EXPECT_NEAR(*paused.Progress().secondsLeft, *steady.Progress().secondsLeft, 1e-9);
+        EXPECT_NEAR(paused.Progress().speed, steady.Progress().speed, 1e-9);
+    }
+}
+
 TEST(ProgressEstimate, NothingReportedBeforeTheFirstRecord) {
     const ProgressEstimate estimate(kRunStart);
     EXPECT_FALSE(estimate.Progress().reported);

@@ -124,7 +124,7 @@ TEST_F(RunReportTest, TheMessageIsTheErrorNotTheSummaryNorAStatsLine) {
     SetFiles();
     Convert();
     ASSERT_TRUE(WaitForComplete());
-    EXPECT_EQ(avc_->LastOutcome(), AVC::Outcome::Failed);
+    EXPECT_EQ(avc_->LastOutcome(), ConversionState::Failed);
     EXPECT_EQ(avc_->LastMessage(), "Error writing trailer: No space left on device");
     EXPECT_EQ(avc_->LastLines().last(), "Conversion failed!");
 }
@@ -172,7 +172,7 @@ TEST_F(RunReportTest, AForcedEndRemovesTheAnnouncedTemporaryFile) {
     ASSERT_TRUE(WaitForTicks(1));  // the announcement is drained by now
     avc_->CancelConvert();
     ASSERT_TRUE(WaitForComplete());
-    EXPECT_EQ(avc_->LastOutcome(), AVC::Outcome::Cancelled);
+    EXPECT_EQ(avc_->LastOutcome(), ConversionState::Cancelled);
     EXPECT_FALSE(QFile::exists(temporary));
 }
 
@@ -220,7 +220,7 @@ TEST_F(RunReportTest, TheReportedDestinationIsBelievedOnlyForThisJobsResult) {
         avc_->setKeepBoth(true);
         Convert(false);
         ASSERT_TRUE(WaitForComplete());
-        EXPECT_EQ(avc_->LastOutcome(), AVC::Outcome::Succeeded);
+        EXPECT_EQ(avc_->LastOutcome(), ConversionState::Done);
         EXPECT_EQ(avc_->LastDestination(), c.believed);
     }
     // A failed run wrote nothing.
@@ -276,7 +276,7 @@ TEST_F(RunReportTest, FfmpegsTextCannotPassForTheToolsReason) {
 struct ToolRecordCase {
     const char* name;
     QStringList behaviour;
-    AVC::Outcome outcome;
+    ConversionState outcome;
     const char* message;
     bool leftover;
 };
@@ -303,17 +303,17 @@ const ToolRecordCase kToolRecordCases[] = {
     {"TheToolsReasonOverFfmpegs",
      {"err [error] Conversion failed!\\n", "out quorvane-message the%20result%20is%20empty\\n",
       "exit 73"},
-     AVC::Outcome::Failed,
+     ConversionState::Failed,
      "the result is empty",
      false},
     {"AKeptDestinationIsASkip",
      {"out quorvane-message the%20destination%20appeared\\n", "exit 66"},
-     AVC::Outcome::Skipped,
+     ConversionState::Skipped,
      "the destination appeared",
      false},
     {"ALeftoverIsNamed",
      {"out quorvane-leftover /out%20dir/.output.quorvane-x.mp4\\n", "exit 1"},
-     AVC::Outcome::Failed,
+     ConversionState::Failed,
      "",
      true},
 };

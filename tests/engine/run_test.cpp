@@ -25,7 +25,7 @@ TEST_F(RunTest, QuietConverterCompletesAtItsExitWithoutATick) {
     EXPECT_EQ(log_, (QStringList{"Converting", "Complete"}));
     EXPECT_FALSE(timer_.isActive());
     EXPECT_FALSE(avc_->IsRunning());
-    EXPECT_EQ(avc_->LastOutcome(), AVC::Outcome::Succeeded);
+    EXPECT_EQ(avc_->LastOutcome(), ConversionState::Done);
 }
 
 TEST_F(RunTest, EveryTickRaisesOneConvertingAndTheLastOneCompleteAfterIt) {
@@ -55,7 +55,7 @@ TEST_F(RunTest, CompleteComesAtTheExitNotAtTheNextTick) {
     EXPECT_EQ(log_,
               (QStringList{"Converting", "tick", "Converting", "tick", "Converting", "Complete"}));
     EXPECT_FALSE(timer_.isActive());
-    EXPECT_EQ(avc_->LastOutcome(), AVC::Outcome::Failed);
+    EXPECT_EQ(avc_->LastOutcome(), ConversionState::Failed);
     EXPECT_EQ(avc_->LastMessage(), "bye");
 }
 
@@ -70,7 +70,7 @@ TEST_F(RunTest, CompleteComesAtTheExitWhenThePipeClosedFirst) {
     TouchFile(Path("release"));
     ASSERT_TRUE(WaitForComplete());
     EXPECT_EQ(log_, (QStringList{"Converting", "tick", "Converting", "Complete"}));
-    EXPECT_EQ(avc_->LastOutcome(), AVC::Outcome::Succeeded);
+    EXPECT_EQ(avc_->LastOutcome(), ConversionState::Done);
 }
 
 TEST_F(RunTest, SettingsAreClearedBeforeComplete) {
@@ -107,7 +107,7 @@ TEST_F(RunTest, SettingsAreClearedBeforeComplete) {
 struct OutcomeCase {
     const char* name;
     QStringList behaviour;
-    AVC::Outcome outcome;
+    ConversionState outcome;
     const char* message;
 };
 
@@ -130,24 +130,24 @@ TEST_P(OutcomeTest, IsRecordedWithTheLastLine) {
 const OutcomeCase kOutcomeCases[] = {
     {"Success",
      {"err frame=1\\rframe=2\\r", "err video:10kB audio:2kB\\n"},
-     AVC::Outcome::Succeeded,
+     ConversionState::Done,
      "video:10kB audio:2kB"},
-    {"SuccessWithoutOutput", {}, AVC::Outcome::Succeeded, ""},
+    {"SuccessWithoutOutput", {}, ConversionState::Done, ""},
     {"NonZeroStatus",
      {"err Unknown encoder 'xvid'\\n\\n", "exit 1"},
-     AVC::Outcome::Failed,
+     ConversionState::Failed,
      "Unknown encoder 'xvid'"},
     {"KilledBySignal",
      {"err encoder : Lavc59.37.100 mp2\\n", "signal 9"},
-     AVC::Outcome::Failed,
+     ConversionState::Failed,
      "the converter was stopped by signal 9 (Killed)"},
     {"TerminatedAfterAnError",
      {"err [error] Conversion failed!\\n", "err [error] Unknown encoder 'xvid'\\n", "signal 15"},
-     AVC::Outcome::Failed,
+     ConversionState::Failed,
      "the converter was stopped by signal 15 (Terminated)"},
     {"ReasonAfterLongOutput",
      {"bytes 3000000", "err \\nclip.avi: Invalid data\\n", "exit 2"},
-     AVC::Outcome::Failed,
+     ConversionState::Failed,
      "clip.avi: Invalid data"},
 };
 
@@ -170,7 +170,7 @@ TEST_F(RunTest, TalkativeConverterIsNotStalled) {
     SetFiles();
     Convert();
     ASSERT_TRUE(WaitForComplete());
-    EXPECT_EQ(avc_->LastOutcome(), AVC::Outcome::Succeeded);
+    EXPECT_EQ(avc_->LastOutcome(), ConversionState::Done);
     EXPECT_EQ(avc_->LastMessage(), "done");
 }
 
@@ -186,7 +186,7 @@ TEST_F(RunTest, ProcessesHoldingTheOutputKeepTheRunAlive) {
     EXPECT_TRUE(WaitUntil([] { return ZombieChildCount() == 1; }));
     TouchFile(Path("release"));
     ASSERT_TRUE(WaitForComplete());
-    EXPECT_EQ(avc_->LastOutcome(), AVC::Outcome::Succeeded);
+    EXPECT_EQ(avc_->LastOutcome(), ConversionState::Done);
     EXPECT_EQ(ZombieChildCount(), 0);
 }
 
@@ -201,7 +201,7 @@ TEST_F(RunTest, ConverterThatClosedItsOutputIsAwaited) {
     EXPECT_EQ(log_.count("Converting"), log_.count("tick"));  // no end seen while it runs
     TouchFile(Path("release"));
     ASSERT_TRUE(WaitForComplete());
-    EXPECT_EQ(avc_->LastOutcome(), AVC::Outcome::Failed);
+    EXPECT_EQ(avc_->LastOutcome(), ConversionState::Failed);
 }
 
 TEST_F(RunTest, TicksWithoutARunDoNothing) {
@@ -211,7 +211,7 @@ TEST_F(RunTest, TicksWithoutARunDoNothing) {
     // A loaded machine may deliver a 1 ms timer more often than waited for;
     // what matters is that nothing but ticks was seen.
     EXPECT_EQ(log_.count(QStringLiteral("tick")), log_.size()) << log_.join(u' ').toStdString();
-    EXPECT_EQ(avc_->LastOutcome(), AVC::Outcome::None);
+    EXPECT_EQ(avc_->LastOutcome(), ConversionState::Waiting);
 }
 
 }  // namespace

@@ -208,7 +208,7 @@ TEST_F(LargeBatchTest, IsCheckedOffTheEventLoopAndStartsWithItsAnswer) {
     // Nothing is decided inside the call: the answer comes through the event loop.
     EXPECT_TRUE(queue_.IsActive());
     EXPECT_EQ(queue_.Progress().waiting, kLargeBatch);
-    ASSERT_TRUE(WaitUntil([this] { return queue_.Item(0).state == ItemState::Converting; }));
+    ASSERT_TRUE(WaitUntil([this] { return queue_.Item(0).state == ItemState::Running; }));
     EXPECT_EQ(StateName(queue_.Item(1).state), QStringLiteral("Refused"));
     EXPECT_EQ(StateName(queue_.Item(2).state), QStringLiteral("Refused"));
     EXPECT_EQ(queue_.Progress().waiting, kLargeBatch - 3);
@@ -234,7 +234,7 @@ TEST_F(LargeBatchTest, AFileAddedDuringTheCheckIsCheckedWithTheOthers) {
     queue_.Start();
     // Its result would replace the one 299.wav makes.
     queue_.Add({Input("299.mp3"), "MP3 Sound (MP3)", OutputDirectory(), {}});
-    ASSERT_TRUE(WaitUntil([this] { return queue_.Item(0).state == ItemState::Converting; }));
+    ASSERT_TRUE(WaitUntil([this] { return queue_.Item(0).state == ItemState::Running; }));
     EXPECT_EQ(StateName(queue_.Item(kLargeBatch).state), QStringLiteral("Refused"));
     EXPECT_EQ(StateName(queue_.Item(kLargeBatch - 1).state), QStringLiteral("Waiting"));
     queue_.Cancel();

@@ -14,8 +14,10 @@ const char* StateName(ItemState state) {
     switch (state) {
         case ItemState::Waiting:
             return "Waiting";
-        case ItemState::Converting:
+        case ItemState::Running:
             return "Converting";
+        case ItemState::Paused:
+            return "Paused";
         case ItemState::Done:
             return "Done";
         case ItemState::Failed:

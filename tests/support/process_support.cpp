@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/posix/descriptor.h"
+#include "platform/posix/process_group.h"
 
 namespace test_support {
 
@@ -232,9 +233,33 @@ bool ProcessAlive(pid_t pid) {
     return stat && stat->state != 'Z' && stat->state != 'X';
 }
 
+std::optional<char> ProcessState(pid_t pid) {
+    const std::optional<ProcessStat> stat = pid > 0 ? StatOf(std::to_string(pid)) : std::nullopt;
+    return stat ? std::optional<char>(stat->state) : std::nullopt;
+}
+
 bool ProcessCollected(pid_t pid) {
     std::error_code ignored;
     return pid > 0 && !std::filesystem::exists("/proc/" + std::to_string(pid), ignored);
+}
+
+bool ProcessesAre(const std::vector<pid_t>& pids, bool stopped) {
+    return std::all_of(pids.begin(), pids.end(), [stopped](pid_t pid) {
+        const std::optional<char> state = ProcessState(pid);
+        return !state || *state == 'Z' || *state == 'X' || (*state == 'T') == stopped;
+    });
+}
+
+bool GroupIs(pid_t group, bool stopped) {
+    return ProcessesAre(posix::ProcessesInGroup(group), stopped);
+}
+
+std::string GroupStates(pid_t group) {
+    std::string text;
+    for (const pid_t pid : posix::ProcessesInGroup(group)) {
+        text += std::to_string(pid) + ' ' + ProcessState(pid).value_or('-') + "; ";
+    }
+    return text;
 }
 
 std::vector<pid_t> ChildrenOf(pid_t pid) {

@@ -112,6 +112,19 @@ bool ProcessAlive(pid_t pid);
 // a zombie is left.
 bool ProcessCollected(pid_t pid);
 
+// The state letter from /proc/PID/stat ('R', 'S', 'T' for stopped, 'Z'...),
+// or none once the process is gone.
+std::optional<char> ProcessState(pid_t pid);
+
+// Each process is stopped (state 'T') when `stopped` says so, else not; one
+// that is gone or a zombie counts either way, since it may end while it is
+// looked at.
+bool ProcessesAre(const std::vector<pid_t>& pids, bool stopped);
+// The same for every member of a process group.
+bool GroupIs(pid_t group, bool stopped);
+// "PID STATE; " for each member of the group, for a failure message.
+std::string GroupStates(pid_t group);
+
 // The ids of a process's children.
 std::vector<pid_t> ChildrenOf(pid_t pid);
 

@@ -225,10 +225,10 @@ TEST_F(KeyboardTest, HiddenControlsHaveTheirPlaceInTheChain) {
     Start();
     const auto& c = Controls();
     const window::QueuePanel& queue = *Form().QueuePanel1();
-    const QList<QWidget*> expected{c.Command2,        c.Text1,      c.Button1,  c.Text2,
-                                   c.Label9,          c.Combo1,     c.Command3, c.Command1,
-                                   queue.RunsField(), queue.Rows(), c.Label21,  c.Label23,
-                                   c.Label20,         c.Label19,    c.Label22};
+    const QList<QWidget*> expected{c.Command2, c.Text1,           c.Button1,    c.Text2,
+                                   c.Label9,   c.Combo1,          c.Command4,   c.Command3,
+                                   c.Command1, queue.RunsField(), queue.Rows(), c.Label21,
+                                   c.Label23,  c.Label20,         c.Label19,    c.Label22};
     QList<QWidget*> seen;
     for (QWidget* w = c.Command2->nextInFocusChain(); w != c.Command2; w = w->nextInFocusChain()) {
         if (expected.contains(w)) {

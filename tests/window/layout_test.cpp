@@ -70,8 +70,8 @@ TEST_F(WindowTest, EveryControlOfTheTableIsOneWidgetOfItsKind) {
 
 TEST_F(WindowTest, ButtonsCarryTheirStoredSettings) {
     Start();
-    for (Button* button :
-         {Controls().Command1, Controls().Command2, Controls().Command3, Controls().Button1}) {
+    for (Button* button : {Controls().Command1, Controls().Command2, Controls().Command3,
+                           Controls().Command4, Controls().Button1}) {
         EXPECT_EQ(button->ButtonType(), Button::TypeEtched);
         EXPECT_EQ(button->ColorScheme(), 1);
         EXPECT_TRUE(button->ShowFocusRect());
@@ -81,6 +81,7 @@ TEST_F(WindowTest, ButtonsCarryTheirStoredSettings) {
     }
     EXPECT_EQ(Controls().Command1->Caption(), "&Convert");
     EXPECT_EQ(Controls().Command3->Caption(), "C&ancel");
+    EXPECT_EQ(Controls().Command4->Caption(), "&Pause");
     EXPECT_EQ(Controls().Button1->Caption(), ".....");
     EXPECT_EQ(Controls().pb1->Color(), 11034163u);
 }

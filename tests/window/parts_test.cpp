@@ -29,12 +29,13 @@ TEST(QtFileFilter, KeepsDescriptionsAndPatternsInOrder) {
 }
 
 TEST(CompletionStatus, SaysHowTheRunEnded) {
-    using Outcome = engine::AVC::Outcome;
-    EXPECT_EQ(window::CompletionStatus(Outcome::Succeeded, "muxing done"), "Conversion Complete");
-    EXPECT_EQ(window::CompletionStatus(Outcome::Cancelled, "Exiting"), "Conversion Cancelled");
-    EXPECT_EQ(window::CompletionStatus(Outcome::Failed, "No such file"),
+    EXPECT_EQ(window::CompletionStatus(engine::ConversionState::Done, "muxing done"),
+              "Conversion Complete");
+    EXPECT_EQ(window::CompletionStatus(engine::ConversionState::Cancelled, "Exiting"),
+              "Conversion Cancelled");
+    EXPECT_EQ(window::CompletionStatus(engine::ConversionState::Failed, "No such file"),
               "Conversion Failed: No such file");
-    EXPECT_EQ(window::CompletionStatus(Outcome::Failed, ""), "Conversion Failed");
+    EXPECT_EQ(window::CompletionStatus(engine::ConversionState::Failed, ""), "Conversion Failed");
 }
 
 // Points HOME and the XDG user directories at a directory of the test's own.

@@ -469,7 +469,7 @@ TEST_F(QueueWindowTest, AFileAloneIsAQueueOfOneThatShowsAsOneRun) {
     ConvertAs("MP3 Sound (MP3)");
     ASSERT_TRUE(WaitForState(WindowState::Converting));
     ASSERT_EQ(Form().Queue().Count(), 1);
-    EXPECT_EQ(Form().Queue().Item(0).state, queue::ItemState::Converting);
+    EXPECT_EQ(Form().Queue().Item(0).state, queue::ItemState::Running);
     EXPECT_EQ(Status(), "Converting");
     EXPECT_FALSE(Panel().isVisible());
     EXPECT_EQ(Form().size(), before);

@@ -68,6 +68,23 @@ TEST(ProcessGroupTest, KillGroupEndsEveryMember) {
     EXPECT_EQ(status.code, SIGKILL);
 }
 
+TEST(ProcessGroupTest, StopAndContinueReachEveryMember) {
+    test_support::TemporaryDirectory dir;
+    ChildProcess child;
+    // A shell with a child of its own, as the converter tool runs FFmpeg.
+    ASSERT_TRUE(child.Start({"/bin/sh", "-c", "sleep 60 & exec sleep 61"}));
+    const pid_t group = child.ProcessGroup();
+    ASSERT_TRUE(test_support::WaitFor([&] { return ProcessesInGroup(group).size() == 2; }));
+
+    StopGroup(group);
+    EXPECT_TRUE(test_support::WaitFor([&] { return test_support::GroupIs(group, true); }));
+    ContinueGroup(group);
+    EXPECT_TRUE(test_support::WaitFor([&] { return test_support::GroupIs(group, false); }));
+
+    KillGroup(group);
+    EXPECT_EQ(child.Reap().code, SIGKILL);
+}
+
 TEST(ProcessGroupTest, AGoneProcessHasNoNames) {
     ChildProcess child;
     ASSERT_TRUE(child.Start({CHILD_HELPER, "exit", "0"}));

@@ -1,4 +1,4 @@
-#include "engine/converter_run.h"
+#include "engine/conversion.h"
 
 #include <QFile>
 #include <csignal>
@@ -17,11 +17,9 @@ QString LeftoverText(const std::string& path) {
 
 namespace engine {
 
-ConverterRun::ConverterRun(Options options)
-    : options_(std::move(options)), estimate_(ProgressEstimate::Clock::now()) {}
+Conversion::Conversion(JobSettings settings) : settings_(std::move(settings)) {}
 
-posix::Result<std::unique_ptr<ConverterRun>> ConverterRun::Start(const QStringList& arguments,
-                                                                 Options options) {
+posix::Status Conversion::Start(const QStringList& arguments, StartOptions options) {
     std::vector<std::string> argv;
     for (const QString& argument : arguments) {
         argv.push_back(QFile::encodeName(argument).toStdString());
@@ -34,36 +32,41 @@ posix::Result<std::unique_ptr<ConverterRun>> ConverterRun::Start(const QStringLi
     childOptions.endsWithUsSignal = SIGTERM;
     // Given or not, never inherited: only its caller knows how many run at once.
     childOptions.environment = {"QUORVANE_PROCESSORS=" + std::to_string(options.processors)};
-    std::unique_ptr<ConverterRun> run(new ConverterRun(std::move(options)));
-    if (const posix::Status started = run->process_.Start(argv, childOptions); !started) {
-        return posix::Failure{started.Error()};
+    if (const posix::Status started = process_.Start(argv, childOptions); !started) {
+        return started;
     }
-    ConverterRun* const raw = run.get();
-    run->outputNotifier_ =
-        std::make_unique<QSocketNotifier>(run->process_.OutputDescriptor(), QSocketNotifier::Read);
-    QObject::connect(run->outputNotifier_.get(), &QSocketNotifier::activated,
-                     run->outputNotifier_.get(), [raw] { raw->Drain(); });
-    run->errorNotifier_ =
-        std::make_unique<QSocketNotifier>(run->process_.ErrorDescriptor(), QSocketNotifier::Read);
-    QObject::connect(run->errorNotifier_.get(), &QSocketNotifier::activated,
-                     run->errorNotifier_.get(), [raw] { raw->Drain(); });
+    options_ = std::move(options);
+    state_ = ConversionState::Running;
+    estimate_.emplace(ProgressEstimate::Clock::now());
+    outputNotifier_ =
+        std::make_unique<QSocketNotifier>(process_.OutputDescriptor(), QSocketNotifier::Read);
+    QObject::connect(outputNotifier_.get(), &QSocketNotifier::activated, outputNotifier_.get(),
+                     [this] { Drain(); });
+    errorNotifier_ =
+        std::make_unique<QSocketNotifier>(process_.ErrorDescriptor(), QSocketNotifier::Read);
+    QObject::connect(errorNotifier_.get(), &QSocketNotifier::activated, errorNotifier_.get(),
+                     [this] { Drain(); });
     // Without an exit descriptor the polling tick still finds the end.
-    if (const int exitWatch = run->process_.ExitDescriptor(); exitWatch >= 0) {
-        run->exitNotifier_ = std::make_unique<QSocketNotifier>(exitWatch, QSocketNotifier::Read);
-        QObject::connect(run->exitNotifier_.get(), &QSocketNotifier::activated,
-                         run->exitNotifier_.get(), [raw] { raw->ConverterExited(); });
+    if (const int exitWatch = process_.ExitDescriptor(); exitWatch >= 0) {
+        exitNotifier_ = std::make_unique<QSocketNotifier>(exitWatch, QSocketNotifier::Read);
+        QObject::connect(exitNotifier_.get(), &QSocketNotifier::activated, exitNotifier_.get(),
+                         [this] { ConverterExited(); });
     }
-    return run;
+    return posix::Done{};
 }
 
-ConverterRun::~ConverterRun() {
+Conversion::~Conversion() {
+    Resume();
     outputNotifier_.reset();
     errorNotifier_.reset();
     exitNotifier_.reset();
     process_.Abandon();
 }
 
-void ConverterRun::Drain() {
+void Conversion::Drain() {
+    if (!process_.IsStarted()) {
+        return;
+    }
     // The log first: a record read after it may end the run.
     DrainLog();
     // The pipe may have closed before the converter's exit was seen; the exit
@@ -82,7 +85,7 @@ void ConverterRun::Drain() {
     ReportIfEnded();
 }
 
-void ConverterRun::DrainLog() {
+void Conversion::DrainLog() {
     if (errorPipeClosed_) {
         return;
     }
@@ -95,16 +98,17 @@ void ConverterRun::DrainLog() {
     }
 }
 
-void ConverterRun::Take(protocol::ToolRecords records) {
-    const std::string destination = QFile::encodeName(options_.destination).toStdString();
+void Conversion::Take(protocol::ToolRecords records) {
+    const std::string destination = QFile::encodeName(settings_.DestFile).toStdString();
     // Only a file the tool can have made for this destination is ever removed.
     if (records.temporary && IsTemporaryFileFor(*records.temporary, destination)) {
         temporary_ = std::move(records.temporary);
     }
     const auto now = ProgressEstimate::Clock::now();
     for (const protocol::ProgressRecord& record : records.progress) {
-        estimate_.Add(record, now);
+        estimate_->Add(record, now);
     }
+    progress_ = estimate_->Progress();
     // Only a name the tool can have given this job's result is believed.
     if (records.destination && IsResultFileFor(*records.destination, destination)) {
         reportedDestination_ = std::move(records.destination);
@@ -120,24 +124,24 @@ void ConverterRun::Take(protocol::ToolRecords records) {
 
 // Written as the job's destination was (relative or not), with the name the
 // tool took: its folder was checked to be the same.
-QString ConverterRun::Destination() const {
+QString Conversion::Destination() const {
     if (!reportedDestination_) {
-        return options_.destination;
+        return settings_.DestFile;
     }
     const std::string& reported = *reportedDestination_;
     const std::size_t slash = reported.find_last_of('/');
     const QString name = QFile::decodeName(QByteArray::fromStdString(
         slash == std::string::npos ? reported : reported.substr(slash + 1)));
-    return options_.destination.left(options_.destination.lastIndexOf(u'/') + 1) + name;
+    return settings_.DestFile.left(settings_.DestFile.lastIndexOf(u'/') + 1) + name;
 }
 
-void ConverterRun::ConverterExited() {
+void Conversion::ConverterExited() {
     // An ended process reads as ready for ever, too.
     exitNotifier_->setEnabled(false);
     Drain();
 }
 
-void ConverterRun::ReportIfEnded() {
+void Conversion::ReportIfEnded() {
     if (!endReported_ && HasEnded()) {
         endReported_ = true;
         if (options_.ended) {
@@ -146,11 +150,11 @@ void ConverterRun::ReportIfEnded() {
     }
 }
 
-bool ConverterRun::HasEnded() const {
-    return pipeClosed_ && errorPipeClosed_ && process_.HasExited();
+bool Conversion::HasEnded() const {
+    return process_.IsStarted() && pipeClosed_ && errorPipeClosed_ && process_.HasExited();
 }
 
-ConverterRun::Result ConverterRun::Finish() {
+ConversionState Conversion::Finish() {
     outputNotifier_.reset();
     errorNotifier_.reset();
     exitNotifier_.reset();
@@ -158,37 +162,68 @@ ConverterRun::Result ConverterRun::Finish() {
     // A converter that could stop in its own time has removed its file itself.
     if ((forced_ || !status.exited) && temporary_) {
         const posix::Result<bool> removed =
-            RemoveLeftTemporary(*temporary_, QFile::encodeName(options_.destination).toStdString());
+            RemoveLeftTemporary(*temporary_, QFile::encodeName(settings_.DestFile).toStdString());
         if (!removed) {
             leftoverNotice_ = EscapeControlBytes(QString::fromUtf8(removed.Error()));
         }
     }
-    if (cancelled_) {
-        return Result::Cancelled;
-    }
-    if (!status.exited) {
+    if (!status.exited && !cancelled_) {
         log_.EndedBySignal(status.code);
     }
-    if (status.exited && status.code == protocol::kExitDestinationKept) {
-        return Result::Skipped;
+    if (cancelled_) {
+        state_ = ConversionState::Cancelled;
+    } else if (status.exited && status.code == protocol::kExitDestinationKept) {
+        state_ = ConversionState::Skipped;
+    } else if (status.exited && status.code == 0) {
+        state_ = ConversionState::Done;
+        if (progress_.totalKnown) {
+            progress_.fraction = 1;
+            progress_.secondsLeft = 0;
+        }
+    } else {
+        state_ = ConversionState::Failed;
     }
-    return status.exited && status.code == 0 ? Result::Succeeded : Result::Failed;
+    return state_;
 }
 
-void ConverterRun::KillProcessByName(const QString& name) {
-    posix::TerminateByImageNameInGroup(process_.ProcessGroup(),
-                                       QFile::encodeName(name).toStdString());
-}
-
-void ConverterRun::KillGroup() {
-    forced_ = true;
-    posix::KillGroup(process_.ProcessGroup());
-}
-
-void ConverterRun::MarkCancelled() {
+// Only the processes of this conversion are touched: its group, by image name.
+void Conversion::Cancel(const QString& toolName) {
+    if (state_ != ConversionState::Running && state_ != ConversionState::Paused) {
+        return;
+    }
     if (!process_.HasExited()) {
         cancelled_ = true;
     }
+    posix::TerminateByImageNameInGroup(process_.ProcessGroup(),
+                                       QFile::encodeName(toolName).toStdString());
+    // A stopped process takes its signal once it goes on.
+    Resume();
+}
+
+void Conversion::KillGroup() {
+    if (process_.IsStarted()) {
+        forced_ = true;
+        posix::KillGroup(process_.ProcessGroup());
+    }
+}
+
+void Conversion::Pause() {
+    if (state_ != ConversionState::Running || cancelled_ || process_.HasExited()) {
+        return;
+    }
+    posix::StopGroup(process_.ProcessGroup());
+    estimate_->Pause(ProgressEstimate::Clock::now());
+    state_ = ConversionState::Paused;
+}
+
+void Conversion::Resume() {
+    if (state_ != ConversionState::Paused) {
+        return;
+    }
+    // Until it is reaped the converter's id, and so its group's, stays ours.
+    posix::ContinueGroup(process_.ProcessGroup());
+    estimate_->Resume(ProgressEstimate::Clock::now());
+    state_ = ConversionState::Running;
 }
 
 }  // namespace engine

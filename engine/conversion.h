@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QSocketNotifier>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/conversion_progress.h"
+#include "engine/conversion_state.h"
+#include "engine/converter_log.h"
+#include "engine/job_settings.h"
+#include "engine/progress_estimate.h"
+#include "platform/posix/child_process.h"
+#include "platform/posix/result.h"
+#include "protocol/tool_records.h"
+
+namespace engine {
+
+// One conversion from its settings to its end: the settings, the converter
+// process and its process group, the two pipes we drain, the progress it
+// reports, the log it writes, and where it stands with the reason of its
+// end. Its standard output carries the tool's records and is the only place
+// they are taken from; its standard error (FFmpeg's log, the tool's messages
+// for people) is only ever shown. Output is drained as soon as it arrives, so
+// the converter never waits for the polling timer, and the end is seen the
+// moment it comes.
+class Conversion {
+  public:
+    struct StartOptions {
+        // The converter gets SIGTERM should this process die.
+        bool stopWithOwner = false;
+        // The processors the converter may keep busy; 0 for none given.
+        int processors = 0;
+        // Called once, from the event loop, when the run has ended.
+        std::function<void()> ended;
+    };
+
+    // Keeps the settings the job starts with; they do not change after.
+    explicit Conversion(JobSettings settings);
+    Conversion(const Conversion&) = delete;
+    Conversion& operator=(const Conversion&) = delete;
+    // A converter still running is left to run on its own (continued first
+    // when it was paused).
+    ~Conversion();
+
+    // Waiting until started; Running or Paused while its converter is at
+    // work; then Done, Failed, Cancelled or Skipped (see Finish).
+    ConversionState State() const { return state_; }
+
+    // Starts the converter from its argument vector, tool first, writing the
+    // settings' DestFile; fails with the system's reason, still Waiting.
+    posix::Status Start(const QStringList& arguments, StartOptions options);
+
+    // Reads everything the pipes hold now.
+    void Drain();
+    // Started, both pipes are closed and the converter itself has ended.
+    bool HasEnded() const;
+    // Reaps the converter and tells how it ended; call once HasEnded. After
+    // a forced end or an end by a signal, removes the temporary file the
+    // converter announced.
+    ConversionState Finish();
+
+    // How far it has come; after a success whose total was known, all the way.
+    const ConversionProgress& Progress() const { return progress_; }
+    // The hidden temporary file the tool announced for the destination, if any.
+    const std::optional<std::string>& Temporary() const { return temporary_; }
+    // Why it failed or was skipped, in the user's words (see FailureReason).
+    QString Reason() const {
+        return FailureReason(log_, toolMessage_, temporary_, settings_.DestFile);
+    }
+    QStringList LastLines() const { return log_.LastLines(); }
+    // Where the result went: the job's destination, or the free name beside
+    // it that the tool reported having taken.
+    QString Destination() const;
+    // Names the temporary file that neither the tool nor we could remove,
+    // or is empty.
+    QString LeftoverNotice() const { return leftoverNotice_; }
+
+    // The user's stop: asks the processes of this conversion only (its
+    // process group) whose image name ends with toolName, letter case
+    // ignored, to end; a paused one is let go on so that it can.
+    void Cancel(const QString& toolName);
+    // Kills every process left in its group, whatever its name.
+    void KillGroup();
+
+    // Stops every process of its group (the tool and the FFmpeg it runs)
+    // where it stands; the progress estimate leaves the pause out. Nothing
+    // unless it is Running and was not cancelled.
+    void Pause();
+    // Lets the group go on.
+    void Resume();
+
+  private:
+    void Take(protocol::ToolRecords records);
+    void DrainLog();
+    void ConverterExited();
+    void ReportIfEnded();
+    void UpdateProgress();
+
+    JobSettings settings_;
+    ConversionState state_ = ConversionState::Waiting;
+    StartOptions options_;
+    posix::ChildProcess process_;
+    std::unique_ptr<QSocketNotifier> outputNotifier_;
+    std::unique_ptr<QSocketNotifier> errorNotifier_;
+    std::unique_ptr<QSocketNotifier> exitNotifier_;
+    protocol::RecordReader records_;
+    std::optional<ProgressEstimate> estimate_;
+    ConversionProgress progress_;
+    ConverterLog log_;
+    // The tool's temporary file, when its first record named one that it can be.
+    std::optional<std::string> temporary_;
+    std::optional<std::string> toolMessage_;
+    std::optional<std::string> reportedDestination_;
+    QString leftoverNotice_;
+    bool pipeClosed_ = false;
+    bool errorPipeClosed_ = false;
+    bool endReported_ = false;
+    bool cancelled_ = false;
+    bool forced_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+
+namespace engine {
+
+// Where one conversion stands, from the moment it is asked for to its end;
+// Done to Refused are ends. Skipped: replacing was not asked for and the
+// destination appeared while it converted, so it was kept. Refused: it would
+// have overwritten an input or another result, so it never started. Missing:
+// restored from the kept queue with its input gone; the next start tries it
+// again.
+enum class ConversionState {
+    Waiting,
+    Running,
+    Paused,
+    Done,
+    Failed,
+    Cancelled,
+    Skipped,
+    Refused,
+    Missing
+};
+
+}  // namespace engine
