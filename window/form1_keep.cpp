@@ -92,6 +92,12 @@ bool Form1::MayClose() {
         case CloseChoice::KeepRunning:
             break;
     }
+    // Kept running means running: nothing stays stopped behind a window that
+    // is gone, where no one could resume it.
+    queue_.ResumeAll();
+    if (AVC1_ && AVC1_->IsPaused()) {
+        AVC1_->ResumeConvert();
+    }
     services_.Notifications.Notify(
         kBackgroundSummary, QStringLiteral("The files will appear in %1").arg(folder), folder);
     // A single converter finishes by itself; a queue needs this process to

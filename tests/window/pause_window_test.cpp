@@ -164,4 +164,54 @@ TEST_F(PauseWindowTest, ARowPausesAloneAndTheButtonPausesAndCancelsTheQueue) {
     EXPECT_FALSE(Form().HasConversionUnderWay());
 }
 
+// Closing while paused asks as while converting; kept running, the queue goes
+// on behind the hidden window, which could resume nothing.
+TEST_F(PauseWindowTest, ClosingWhilePausedAndKeepingTheConversionsResumesThem) {
+    InstallConverter({"pid {input}.pid", "waitfor {input}.go"});
+    Start();
+    QStringList inputs;
+    for (const char* name : {"a.wav", "b.wav"}) {
+        inputs << MakeInputFile(name);
+    }
+    desktop_.FileChoices << inputs;
+    Press(Controls().Command2);
+    Form().QueuePanel1()->RunsField()->setValue(2);
+    Controls().Combo1->setCurrentText("MP3 Sound (MP3)");
+    Press(Controls().Command1);
+    ASSERT_TRUE(WaitUntil([&] {
+        return Form().Queue().Progress().running == 2 && QFile::exists(inputs[0] + ".pid") &&
+               QFile::exists(inputs[1] + ".pid");
+    }));
+    std::vector<pid_t> converters;
+    for (const QString& input : inputs) {
+        converters.push_back(pid_t(ReadAll(input + ".pid").toInt()));
+    }
+    Press(&PauseButton());
+    ASSERT_TRUE(WaitUntil([&] { return test_support::ProcessesAre(converters, true); }));
+
+    desktop_.CloseChoices << window::CloseChoice::KeepRunning;
+    Form().close();
+    EXPECT_EQ(desktop_.CloseFolders.size(), 1);
+    EXPECT_EQ(Form().Queue().Progress().paused, 0);
+    EXPECT_TRUE(WaitUntil([&] { return test_support::ProcessesAre(converters, false); }));
+    for (const QString& input : inputs) {
+        QFile(input + ".go").open(QIODevice::WriteOnly);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !Form().Queue().IsActive(); }));
+    EXPECT_EQ(Form().Queue().Progress().done, 2);
+}
+
+TEST_F(PauseWindowTest, ClosingWhilePausedAndStayingLeavesThemPaused) {
+    StartRun();
+    Press(&PauseButton());
+    ASSERT_TRUE(RunIs(true));
+    desktop_.CloseChoices << window::CloseChoice::Stay;
+    Form().close();
+    EXPECT_TRUE(Form().isVisible());
+    EXPECT_EQ(Form().State(), WindowState::Paused);
+    EXPECT_TRUE(RunIs(true));
+    Press(Controls().Command3);
+    ASSERT_TRUE(WaitForState(WindowState::Ready));
+}
+
 }  // namespace
