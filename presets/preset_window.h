@@ -24,6 +24,8 @@ struct CustomControlValues {
     CheckValue Check2 = CheckValue::Unchecked;  // DeInterlace
     bool Option1 = false;                       // mono
     bool Option2 = true;                        // stereo
+
+    bool operator==(const CustomControlValues&) const = default;
 };
 
 enum class MessageIcon { Exclamation };

@@ -22,6 +22,9 @@ struct ConversionQueue::Entry {
     int index = 0;
     // What it keeps busy while it runs.
     int processors = 0;
+    // Waiting when the current or last run started, or added while it ran.
+    bool inRun = false;
+    LentRun lent;
 };
 
 namespace {
@@ -91,11 +94,13 @@ void SetRequest(QueueItem& item, const ItemRequest& request) {
 
 }  // namespace
 
-int ConversionQueue::Add(const ItemRequest& request) {
+int ConversionQueue::Add(const ItemRequest& request, LentRun lent) {
     auto entry = std::make_unique<Entry>();
     entry->id = nextId_++;
     SetRequest(entry->item, request);
     entry->index = Count();
+    entry->inRun = active_;
+    entry->lent = lent;
     Tally(*entry, 1);
     entries_.push_back(std::move(entry));
     const int index = Count() - 1;
@@ -114,6 +119,8 @@ int ConversionQueue::AddKept(const QueueItem& kept) {
     entry->item = kept;
     entry->item.presetRow = presets::FindPreset(kept.preset);
     entry->item.temporary.clear();
+    // The run it belonged to is the last one, until the next starts.
+    entry->inRun = true;
     if (kept.state == ItemState::Running) {
         entry->item.state = ItemState::Waiting;
     }
@@ -133,9 +140,36 @@ bool ConversionQueue::Replace(int index, const ItemRequest& request) {
          entries_[index]->item.state != ItemState::Missing)) {
         return false;
     }
+    Tally(*entries_[index], -1);
     SetRequest(entries_[index]->item, request);
+    Tally(*entries_[index], 1);
     emit ItemChanged(index);
     emit ListChanged();
+    emit ProgressChanged();
+    return true;
+}
+
+bool ConversionQueue::Redo(int index, const ItemRequest& request) {
+    if (index < 0 || index >= Count()) {
+        return false;
+    }
+    QueueItem& item = entries_[index]->item;
+    if (item.state == ItemState::Waiting || item.state == ItemState::Running ||
+        item.state == ItemState::Paused) {
+        return false;
+    }
+    Tally(*entries_[index], -1);
+    item = QueueItem{};
+    SetRequest(item, request);
+    entries_[index]->inRun = active_;
+    Tally(*entries_[index], 1);
+    firstWaiting_ = std::min(firstWaiting_, std::size_t(index));
+    emit ItemChanged(index);
+    emit ListChanged();
+    if (active_) {
+        RefuseCollisions();
+        FillSlots();
+    }
     emit ProgressChanged();
     return true;
 }
@@ -159,6 +193,41 @@ bool ConversionQueue::Remove(int index) {
     return true;
 }
 
+void ConversionQueue::Clear() {
+    // From the end, so that the indexes told stay those of the list as it is.
+    for (int index = Count() - 1; index >= 0; --index) {
+        if (index >= Count()) {
+            continue;  // a handler removed more
+        }
+        const ItemState state = entries_[index]->item.state;
+        const bool finished = state != ItemState::Waiting && state != ItemState::Running &&
+                              state != ItemState::Paused;
+        if (finished || (!active_ && state == ItemState::Waiting)) {
+            Remove(index);
+        }
+    }
+}
+
+bool ConversionQueue::Move(int from, int to) {
+    if (from < 0 || from >= Count() || to < 0 || to >= Count()) {
+        return false;
+    }
+    if (from == to) {
+        return true;
+    }
+    std::unique_ptr<Entry> moved = std::move(entries_[from]);
+    entries_.erase(entries_.begin() + from);
+    entries_.insert(entries_.begin() + to, std::move(moved));
+    const int first = std::min(from, to);
+    for (int index = first; index <= std::max(from, to); ++index) {
+        entries_[std::size_t(index)]->index = index;
+    }
+    firstWaiting_ = std::min(firstWaiting_, std::size_t(first));
+    emit ItemMoved(from, to);
+    emit ListChanged();
+    return true;
+}
+
 void ConversionQueue::Start() {
     for (int index = 0; index < Count(); ++index) {
         if (entries_[std::size_t(index)]->item.state == ItemState::Missing) {
@@ -178,6 +247,13 @@ void ConversionQueue::Start() {
         for (const auto& entry : entries_) {
             Tally(*entry, -1);
             entry->timed = false;
+            entry->inRun = entry->item.state == ItemState::Waiting;
+            Tally(*entry, 1);
+        }
+    } else {
+        for (const auto& entry : entries_) {
+            Tally(*entry, -1);
+            entry->inRun = entry->inRun || entry->item.state == ItemState::Waiting;
             Tally(*entry, 1);
         }
     }
@@ -276,7 +352,9 @@ const QueueItem& ConversionQueue::Item(int index) const {
 QueueProgress ConversionQueue::Progress() const {
     QueueProgress progress;
     const auto count = [this](ItemState state) { return stateCounts_[std::size_t(state)]; };
-    progress.total = Count();
+    for (const int count : stateCounts_) {
+        progress.total += count;
+    }
     // A missing file waits to be tried again.
     progress.waiting = count(ItemState::Waiting) + count(ItemState::Missing);
     progress.running = count(ItemState::Running);
@@ -297,6 +375,15 @@ QueueProgress ConversionQueue::Progress() const {
     return progress;
 }
 
+bool ConversionQueue::CountsInProgress(int index) const {
+    const Entry& entry = *entries_[std::size_t(index)];
+    return entry.inRun || entry.item.state == ItemState::Waiting;
+}
+
+bool ConversionQueue::IsLent(int index) const {
+    return entries_[std::size_t(index)]->lent.engine != nullptr;
+}
+
 ConversionQueue::Entry* ConversionQueue::FirstWaiting() {
     while (firstWaiting_ < entries_.size() &&
            entries_[firstWaiting_]->item.state != ItemState::Waiting) {
@@ -313,7 +400,12 @@ bool ConversionQueue::HasRoom() const {
                                            : int(running_.size()) < parallelRuns_;
 }
 
+// Only what counts in the progress of the run (see CountsInProgress) is
+// counted; every change of what the predicate reads is bracketed by a pair.
 void ConversionQueue::Tally(const Entry& entry, int sign) {
+    if (!entry.inRun && entry.item.state != ItemState::Waiting) {
+        return;
+    }
     stateCounts_[std::size_t(entry.item.state)] += sign;
     // A run under way, paused or not, counts by its own progress.
     if (entry.item.state != ItemState::Running && entry.item.state != ItemState::Paused) {
@@ -436,18 +528,23 @@ void ConversionQueue::FillSlots() {
 }
 
 void ConversionQueue::StartEntry(Entry& entry) {
-    auto run = std::make_unique<ItemRun>(applicationDirectory_, stopWithOwner_, this);
+    auto run = entry.lent.engine != nullptr
+                   ? std::make_unique<ItemRun>(*entry.lent.engine, this)
+                   : std::make_unique<ItemRun>(applicationDirectory_, stopWithOwner_, this);
     engine::AVC& engine = run->Engine();
     Entry* const started = &entry;
-    connect(&engine, &engine::AVC::Converting, this, [this, started] { OnConverting(*started); });
-    connect(&engine, &engine::AVC::Complete, this, [this, started] { OnComplete(*started); });
+    // Bound to the run: a lent engine outlives it and may serve another item.
+    connect(&engine, &engine::AVC::Converting, run.get(),
+            [this, started] { OnConverting(*started); });
+    connect(&engine, &engine::AVC::Complete, run.get(), [this, started] { OnComplete(*started); });
 
     engine.setProcessors(ProcessorShare(entry));
     ItemWindow window(entry.item);
+    presets::PresetWindow& read = entry.lent.window != nullptr ? *entry.lent.window : window;
     if (entry.item.presetRow == nullptr) {
-        presets::ShowPresetNotDefined(entry.item.preset, window);
+        presets::ShowPresetNotDefined(entry.item.preset, read);
     } else {
-        presets::ApplyPresetAndConvert(*entry.item.presetRow, window, engine, entry.item.existing);
+        presets::ApplyPresetAndConvert(*entry.item.presetRow, read, engine, entry.item.existing);
     }
     if (window.MessageShown()) {
         End(entry, ItemState::Failed, window.Message());
@@ -481,6 +578,7 @@ void ConversionQueue::OnConverting(Entry& entry) {
     const bool announced = temporary != entry.item.temporary;
     entry.item.temporary = temporary;
     emit ItemChanged(entry.index);
+    emit ItemProgressed(entry.index);
     if (announced) {
         emit ListChanged();
     }
@@ -494,6 +592,7 @@ void ConversionQueue::OnComplete(Entry& entry) {
     running_.erase(std::find(running_.begin(), running_.end(), &entry));
     runningProcessors_ -= entry.processors;
     const engine::AVC& engine = run->Engine();
+    disconnect(&engine, nullptr, run, nullptr);
     entry.item.progress = ItemProgress(engine);
     entry.item.converterOutput = ItemOutput(engine);
     entry.item.leftoverNotice = engine.LastLeftoverNotice();

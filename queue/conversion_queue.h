@@ -11,16 +11,32 @@
 #include "queue/queue_item.h"
 #include "queue/queue_progress.h"
 
+namespace engine {
+class AVC;
+}
+
+namespace presets {
+class PresetWindow;
+}
+
 namespace queue {
 
 class ItemRun;
 
+// What a front end may lend an item: the engine it runs on instead of one of
+// its own (the engine must outlive the run), and the window the preset
+// routine reads and shows its message in instead of the request.
+struct LentRun {
+    engine::AVC* engine = nullptr;
+    presets::PresetWindow* window = nullptr;
+};
+
 // Files converted with their presets, up to ParallelRuns() at a time, each on
-// an engine of its own. Items start in their order; when one ends the next
-// waiting one starts at once. Signals are delivered synchronously, inside the
-// call or the engine event that caused them; a handler may add, remove, start
-// or cancel, but must not destroy the queue. What a run's start or end costs
-// does not grow with the length of the queue.
+// an engine of its own or the one lent for it. Items start in their order;
+// when one ends the next waiting one starts at once. Signals are delivered
+// synchronously, inside the call or the engine event that caused them; a
+// handler may add, remove, start or cancel, but must not destroy the queue.
+// What a run's start or end costs does not grow with the length of the queue.
 class ConversionQueue : public QObject {
     Q_OBJECT
   public:
@@ -44,15 +60,24 @@ class ConversionQueue : public QObject {
     // active the item is checked against the batch and started in its turn:
     // once control is back in the event loop, or before any other item
     // starts, so that files added together are checked together.
-    int Add(const ItemRequest& request);
+    int Add(const ItemRequest& request, LentRun lent = {});
     // Appends an item as it was kept across a restart: waiting, missing or
     // ended, with its reason. A converting one is taken as waiting.
     int AddKept(const QueueItem& kept);
     // Gives a waiting (or missing) item another request (a preset or folder
     // chosen since it was added); false for an item in any other state.
     bool Replace(int index, const ItemRequest& request);
+    // Puts a finished item back to waiting with request (another preset or
+    // folder, or a second try); false for a waiting or converting item.
+    bool Redo(int index, const ItemRequest& request);
     // Removes a waiting or finished item; a converting one stays (false).
     bool Remove(int index);
+    // Removes the finished items, and the waiting ones too while the queue
+    // is not active.
+    void Clear();
+    // Moves the item at from to the place to, counted as the list stands
+    // afterwards; the waiting items start in the new order.
+    bool Move(int from, int to);
     // Tries the missing items again; refuses the waiting items that would
     // overwrite an input or a result of the queue (a done item's destination
     // counts until it is removed), then starts the others with their presets.
@@ -75,21 +100,32 @@ class ConversionQueue : public QObject {
     const QueueItem& Item(int index) const;  // 0 <= index < Count()
     // Started and not yet finished.
     bool IsActive() const { return active_; }
+    // The items of the current or last run (those waiting when it started
+    // or added while it ran) and the items waiting now; what earlier runs
+    // finished is left out.
     QueueProgress Progress() const;
+    // Whether Progress() counts the item.
+    bool CountsInProgress(int index) const;
+    // The item runs on an engine lent for it: a front end's run of its own,
+    // not part of the list kept across restarts.
+    bool IsLent(int index) const;
 
   signals:
     void ItemAdded(int index);
     void ItemRemoved(int index);
+    void ItemMoved(int from, int to);
     // Any change of the item: state, progress, reason.
     void ItemChanged(int index);
     // Its converter has started.
     void ItemStarted(int index);
+    // Its engine told how far it has come (its Converting event).
+    void ItemProgressed(int index);
     // It reached Done, Failed, Cancelled or Refused; once per item.
     void ItemEnded(int index);
     void ProgressChanged();
-    // What is kept of the queue changed: an item was added, removed, given
-    // another request, started, announced its temporary file or ended, or
-    // the number of parallel runs changed. Progress alone is not a change.
+    // What is kept of the queue changed: an item was added, removed, moved,
+    // given another request, started, announced its temporary file or ended,
+    // or the number of parallel runs changed. Progress alone is not a change.
     void ListChanged();
     // Nothing runs and nothing waits any more after a Start.
     void Finished();

@@ -2,10 +2,29 @@
 
 namespace queue {
 
+struct ItemRun::OwnEngine {
+    explicit OwnEngine(const QString& applicationDirectory) : engine(timer, applicationDirectory) {}
+
+    QTimer timer;
+    engine::AVC engine;
+};
+
 ItemRun::ItemRun(const QString& applicationDirectory, bool stopWithOwner, QObject* parent)
-    : QObject(parent), engine_(timer_, applicationDirectory) {
-    engine_.setStopWithOwner(stopWithOwner);
-    connect(&engine_, &engine::AVC::ErrorEvent, this,
+    : QObject(parent),
+      own_(std::make_unique<OwnEngine>(applicationDirectory)),
+      engine_(&own_->engine) {
+    engine_->setStopWithOwner(stopWithOwner);
+    KeepErrors();
+}
+
+ItemRun::ItemRun(engine::AVC& engine, QObject* parent) : QObject(parent), engine_(&engine) {
+    KeepErrors();
+}
+
+ItemRun::~ItemRun() = default;
+
+void ItemRun::KeepErrors() {
+    connect(engine_, &engine::AVC::ErrorEvent, this,
             [this](const QString& message) { error_ = message; });
 }
 

@@ -120,7 +120,9 @@ StoredQueue KeptQueue(const ConversionQueue& queue) {
     kept.parallelRuns = queue.ParallelRuns();
     kept.items.reserve(std::size_t(queue.Count()));
     for (int index = 0; index < queue.Count(); ++index) {
-        kept.items.push_back(StoredItemOf(queue.Item(index)));
+        if (!queue.IsLent(index)) {
+            kept.items.push_back(StoredItemOf(queue.Item(index)));
+        }
     }
     return kept;
 }

@@ -19,6 +19,7 @@
 #include "window/picture_resources.h"
 #include "window/queue_panel.h"
 #include "window/tab_order.h"
+#include "window/tool_tips.h"
 
 namespace window {
 namespace {
@@ -42,10 +43,14 @@ QStringList LocalFiles(const QMimeData& data) {
     return files;
 }
 
-// Files dropped anywhere come to the window, never into a text box.
+// Files dropped anywhere come to the window, never into a text box; the
+// queue's rows take only their own rows, moved.
 void RefuseDrops(QWidget& container) {
     for (QWidget* child : container.findChildren<QWidget*>()) {
-        child->setAcceptDrops(false);
+        if (qobject_cast<QueueRows*>(child) == nullptr &&
+            qobject_cast<QueueRows*>(child->parentWidget()) == nullptr) {
+            child->setAcceptDrops(false);
+        }
     }
 }
 
@@ -84,6 +89,7 @@ Form1::Form1(const QString& applicationDirectory, OptionsStore& options, Form1Se
     queuePanel_->setGeometry(ToPixels(layout::kQueuePanel));
     queuePanel_->hide();
     SetTabOrder(controls_, *queuePanel_);
+    SetToolTips(*this);
     // The status line is no link until a conversion has ended.
     controls_.Label9->SetActive(false);
     UpdateClientSize();
@@ -126,12 +132,10 @@ void Form1::ConnectHandlers() {
 }
 
 void Form1::Form_Load(const QString& applicationDirectory) {
+    // Its events come through the queue, which runs a file alone on it.
     AVC1_ = std::make_unique<engine::AVC>(Timer1_, applicationDirectory);
     // One file at a time: it may keep every processor busy.
     AVC1_->setProcessors(int(std::thread::hardware_concurrency()));
-    connect(AVC1_.get(), &engine::AVC::Converting, this, &Form1::AVC1_Converting);
-    connect(AVC1_.get(), &engine::AVC::Complete, this, &Form1::AVC1_Complete);
-    connect(AVC1_.get(), &engine::AVC::ErrorEvent, this, &Form1::AVC1_ErrorEvent);
     FillLists();
     const RememberedFolders folders = RestoreFolders(options_);
     controls_.Text2->setText(folders.output.isEmpty() ? DefaultOutputDirectory(applicationDirectory)
@@ -179,6 +183,8 @@ void Form1::BuildCustomPanels() {
     RefuseDrops(*controls_.Frame1);
     RefuseDrops(*controls_.Frame2);
     SetTabOrder(controls_, *queuePanel_);
+    SetToolTips(*controls_.Frame1);
+    SetToolTips(*controls_.Frame2);
     Timer2_Timer();
 }
 

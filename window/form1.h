@@ -16,6 +16,7 @@
 #include "presets/preset_window.h"
 #include "queue/conversion_queue.h"
 #include "queue/queue_keeper.h"
+#include "queue/same_conversion.h"
 #include "window/desktop_notifier.h"
 #include "window/dialogs.h"
 #include "window/encoder_availability.h"
@@ -70,7 +71,8 @@ class Form1 : public QWidget, public presets::PresetWindow {
     bool HasConversionUnderWay() const;
     // A conversion, or every running file of the queue, is paused.
     bool HasPausedConversion() const;
-    // The files of a choice of several; none while one file is converted alone.
+    // The files of a choice of several; while one file is converted alone,
+    // that one.
     const queue::ConversionQueue& Queue() const { return queue_; }
     // Shown while the queue has files.
     QueuePanel* QueuePanel1() const { return queuePanel_; }
@@ -125,6 +127,9 @@ class Form1 : public QWidget, public presets::PresetWindow {
     void AVC1_Converting();
     void AVC1_Complete();
     void AVC1_ErrorEvent(const QString& ErrorMessage);
+    void SingleRun_Finished();
+    // Files of the list convert (not a file alone).
+    bool QueueRuns() const;
     void ShowState();
     void ReturnToReady();
     // The control of the first step still to do: the input "....." without an
@@ -141,7 +146,11 @@ class Form1 : public QWidget, public presets::PresetWindow {
     // The queue of several files.
     void ConnectQueue();
     queue::ItemRequest RequestFor(const QString& input) const;
+    // chosen: the preset and folder chosen now.
+    queue::ConversionIndex ListedConversions(const queue::ItemRequest& chosen) const;
+    void ShowListLength();
     void StartQueue();
+    bool RedoFinished();
     void Queue_ProgressChanged();
     void ShowQueuePause(const queue::QueueProgress& progress);
     void Queue_Finished();
@@ -160,10 +169,7 @@ class Form1 : public QWidget, public presets::PresetWindow {
     // Calls `then` with what to do for each destination, once the user has
     // answered for those that exist; not at all when a question was closed.
     void AskAboutExisting(const QStringList& destinations, ExistingAnswered then);
-    // preset: the row of Combo1's text, looked up once; null for a name
-    // outside the catalogue.
-    void StartSingleRun(const presets::Preset* preset, const QString& destination,
-                        engine::ExistingDestination existing);
+    void StartSingleRun(const QString& destination, engine::ExistingDestination existing);
     void StartQueueRun();
     void AddToRunningQueue(const QStringList& files);
     // Shows what the converter tool told of the file, where the file is shown.
@@ -216,6 +222,8 @@ class Form1 : public QWidget, public presets::PresetWindow {
     StatusLink statusLink_;
     // The file the single run writes, for the way to the result.
     QString runDestination_;
+    // The queue holds a file converted alone, shown as the design shows one run.
+    bool singleRun_ = false;
     ExistingFilesQuestion existingFiles_;
     // What this run wrote: never asked about.
     QSet<QString> madeThisRun_;

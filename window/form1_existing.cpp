@@ -45,26 +45,26 @@ void Form1::AskAboutExisting(const QStringList& destinations, ExistingAnswered t
     });
 }
 
-void Form1::StartSingleRun(const presets::Preset* preset, const QString& destination,
-                           engine::ExistingDestination existing) {
+void Form1::StartSingleRun(const QString& destination, engine::ExistingDestination existing) {
     if (existing == engine::ExistingDestination::Keep) {
         SetStatus(CompletionStatus(engine::ConversionState::Skipped,
                                    QFileInfo(destination).fileName() + QStringLiteral(" exists")));
         return;
     }
+    if (queue_.Count() > 0) {
+        return;  // files joined it while it was asked about: it is in the list now
+    }
     workflow_.Start();
     ShowState();
+    // A file alone is a queue of one, run on the window's own engine and
+    // read from the window; the panel stays hidden, the list empty once it
+    // has ended.
+    singleRun_ = true;
     runDestination_ = destination;
-    if (preset != nullptr) {
-        presets::ApplyPresetAndConvert(*preset, *this, *AVC1_, existing);
-    } else {
-        presets::ShowPresetNotDefined(controls_.Combo1->currentText(), *this);
-    }
-    // A start that raised no event and left no converter running (a preset
-    // outside the catalogue) would otherwise leave the window waiting.
-    if (workflow_.State() == WindowState::Starting && !AVC1_->IsRunning()) {
-        ReturnToReady();
-    }
+    queue::ItemRequest request = RequestFor(controls_.Text1->text());
+    request.existing = existing;
+    queue_.Add(request, {.engine = AVC1_.get(), .window = this});
+    queue_.Start();
 }
 
 // The waiting files, asked about first, then started.
@@ -115,7 +115,6 @@ void Form1::AddToRunningQueue(const QStringList& files) {
         }
         inputFileName_ = requests.back().input;
         inputFileTitle_ = QFileInfo(inputFileName_).fileName();
-        controls_.Text1->setText(QStringLiteral("%1 files").arg(queue_.Count()));
     });
 }
 

@@ -72,7 +72,7 @@ void Form1::ShowRestoredQueue(const Restored& restored) {
 }
 
 bool Form1::MayClose() {
-    const bool running = queue_.IsActive() || (AVC1_ && AVC1_->IsRunning());
+    const bool running = QueueRuns() || (AVC1_ && AVC1_->IsRunning());
     if (shutDown_ || !running) {
         return true;
     }
@@ -102,7 +102,7 @@ bool Form1::MayClose() {
         kBackgroundSummary, QStringLiteral("The files will appear in %1").arg(folder), folder);
     // A single converter finishes by itself; a queue needs this process to
     // start its next files and keep their outcomes.
-    if (!queue_.IsActive()) {
+    if (!QueueRuns()) {
         return true;
     }
     Form_Unload();
@@ -111,8 +111,13 @@ bool Form1::MayClose() {
     return false;
 }
 
+// A file converted alone runs in the queue too, yet as the design's one run.
+bool Form1::QueueRuns() const {
+    return queue_.IsActive() && !singleRun_;
+}
+
 QString Form1::RunFolder() const {
-    if (!queue_.IsActive()) {
+    if (!QueueRuns()) {
         return QFileInfo(runDestination_).path();
     }
     for (int index = 0; index < queue_.Count(); ++index) {

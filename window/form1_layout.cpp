@@ -8,6 +8,7 @@
 #include "window/picture_resources.h"
 #include "window/pictures.h"
 #include "window/plain_tooltip.h"
+#include "window/tool_tips.h"
 
 namespace window {
 namespace {
@@ -94,12 +95,12 @@ Button* MakeDesignButton(QWidget* parent, const QString& caption, const QString&
     return button;
 }
 
-namespace {
-
 Button* MakeButton(QWidget* parent, const TwipRect& rect, const QString& caption,
                    const QString& name) {
     return Place(MakeDesignButton(parent, caption, name), rect);
 }
+
+namespace {
 
 XP_ProgressBar* MakeProgressBar(QWidget* parent) {
     platform::MemoryPropertyStore stored;
@@ -118,8 +119,9 @@ QLineEdit* MakeTextBox(QWidget* parent, const TwipRect& rect, const QString& nam
     text->setFont(LayoutFont(kMsSansSerif, kSmallPoints));
     text->setAlignment(Qt::AlignCenter);
     // A path longer than the box scrolls inside it; the tooltip shows it whole.
-    QObject::connect(text, &QLineEdit::textChanged, text,
-                     [text](const QString& path) { text->setToolTip(PlainToolTip(path)); });
+    QObject::connect(text, &QLineEdit::textChanged, text, [text](const QString& path) {
+        text->setToolTip(path.isEmpty() ? ToolTipFor(text->objectName()) : PlainToolTip(path));
+    });
     return text;
 }
 

@@ -63,7 +63,9 @@ inline constexpr TwipRect kQueuePanel{120, 5790, 4215, 2280};
 inline constexpr TwipRect kQueueHeading{120, 90, 1500, 255};     // QueuePanel
 inline constexpr TwipRect kQueueRunsLabel{1800, 60, 1380, 285};  // QueuePanel
 inline constexpr TwipRect kQueueRunsField{3240, 60, 855, 285};   // QueuePanel
-inline constexpr TwipRect kQueueRows{60, 420, 4095, 1800};       // QueuePanel
+inline constexpr TwipRect kQueueRows{60, 420, 4095, 1380};       // QueuePanel
+inline constexpr TwipRect kQueueRemove{2280, 1860, 855, 330};    // QueuePanel
+inline constexpr TwipRect kQueueClear{3240, 1860, 855, 330};     // QueuePanel
 
 // Inside Frame1 and Frame2: the heading, then one row every 360 twips.
 inline constexpr TwipRect kCustomHeading{120, 120, 1500, 255};
@@ -158,5 +160,8 @@ void BuildCustomPanelControls(const Form1Controls& controls);
 // A button with the settings the window's buttons are stored with, not yet
 // placed: for the window's own boxes.
 Button* MakeDesignButton(QWidget* parent, const QString& caption, const QString& name);
+// The same, placed at rect in parent.
+Button* MakeButton(QWidget* parent, const TwipRect& rect, const QString& caption,
+                   const QString& name);
 
 }  // namespace window

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "queue/same_conversion.h"
 #include "window/form1.h"
 #include "window/queue_panel.h"
 #include "window/status_texts.h"
@@ -11,10 +12,28 @@
 namespace window {
 namespace {
 
-const QString kLoaded = QStringLiteral("Loaded ");
+const QString kAllConverted = QStringLiteral("All converted: change format or folder");
 
 bool Unsuccessful(queue::ItemState state) {
     return state == queue::ItemState::Failed || state == queue::ItemState::Refused;
+}
+
+QString FileName(const QString& path) {
+    return QFileInfo(path).fileName();
+}
+
+bool FailedInRun(const queue::ConversionQueue& queue, int index) {
+    return queue.CountsInProgress(index) && Unsuccessful(queue.Item(index).state);
+}
+
+QStringList FailedNames(const queue::ConversionQueue& queue) {
+    QStringList names;
+    for (int index = 0; index < queue.Count(); ++index) {
+        if (FailedInRun(queue, index)) {
+            names << FileName(queue.Item(index).input);
+        }
+    }
+    return names;
 }
 
 // Each failed file with its reason, then what its converter said last.
@@ -22,7 +41,7 @@ QStringList FailureLines(const queue::ConversionQueue& queue) {
     QStringList lines;
     for (int index = 0; index < queue.Count(); ++index) {
         const queue::QueueItem& item = queue.Item(index);
-        if (!Unsuccessful(item.state)) {
+        if (!FailedInRun(queue, index)) {
             continue;
         }
         lines << QFileInfo(item.input).fileName() + QStringLiteral(": ") + item.reason;
@@ -37,7 +56,7 @@ QStringList FailureLines(const queue::ConversionQueue& queue) {
 QString ResultPath(const queue::ConversionQueue& queue) {
     QStringList results;
     for (int index = 0; index < queue.Count(); ++index) {
-        if (queue.Item(index).state == queue::ItemState::Done) {
+        if (queue.CountsInProgress(index) && queue.Item(index).state == queue::ItemState::Done) {
             results << queue.Item(index).destination;
         }
     }
@@ -52,9 +71,15 @@ QString ResultPath(const queue::ConversionQueue& queue) {
 void Form1::ConnectQueue() {
     connect(&queue_, &queue::ConversionQueue::ItemAdded, this, [this](int index) {
         queuePanel_->InsertRow(index, queue_.Item(index));
+        ShowListLength();
         descriptions_.Ask(queue_.Item(index).input);
         queuePanel_->SetRowDescription(
             index, descriptions_.Text(queue_.Item(index).input).value_or(QString()));
+    });
+    connect(&queue_, &queue::ConversionQueue::ItemProgressed, this, [this] {
+        if (singleRun_) {
+            AVC1_Converting();
+        }
     });
     connect(&queue_, &queue::ConversionQueue::ItemEnded, this, [this](int index) {
         if (queue_.Item(index).state == queue::ItemState::Done) {
@@ -65,13 +90,15 @@ void Form1::ConnectQueue() {
             [this](int index) { queuePanel_->UpdateRow(index, queue_.Item(index)); });
     connect(&queue_, &queue::ConversionQueue::ItemRemoved, this, [this](int index) {
         queuePanel_->RemoveRow(index);
-        if (queue_.Count() == 0) {
+        ShowListLength();
+        if (queue_.Count() == 0 && !singleRun_) {
             ShowQueuePanel(false);
             controls_.Text1->clear();
             inputFileName_.clear();
             inputFileTitle_.clear();
         }
     });
+    connect(&queue_, &queue::ConversionQueue::ItemMoved, queuePanel_, &QueuePanel::MoveRow);
     connect(&queue_, &queue::ConversionQueue::ProgressChanged, this, &Form1::Queue_ProgressChanged);
     connect(&queue_, &queue::ConversionQueue::Finished, this, &Form1::Queue_Finished);
     connect(queuePanel_, &QueuePanel::OpenResult, this, [this](int index) {
@@ -81,6 +108,8 @@ void Form1::ConnectQueue() {
     connect(queuePanel_, &QueuePanel::OpenFolder, this, &Form1::OpenItemFolder);
     connect(queuePanel_, &QueuePanel::RemoveItem, this,
             [this](int index) { queue_.Remove(index); });
+    connect(queuePanel_, &QueuePanel::MoveItem, &queue_, &queue::ConversionQueue::Move);
+    connect(queuePanel_, &QueuePanel::ClearItems, &queue_, &queue::ConversionQueue::Clear);
     connect(queuePanel_, &QueuePanel::PauseItem, this, [this](int index) { queue_.Pause(index); });
     connect(queuePanel_, &QueuePanel::ResumeItem, this,
             [this](int index) { queue_.Resume(index); });
@@ -89,36 +118,85 @@ void Form1::ConnectQueue() {
 }
 
 void Form1::AddFiles(const QStringList& files) {
-    if (files.isEmpty() || (queue_.Count() == 0 && State() != WindowState::Ready)) {
+    if (files.isEmpty() || singleRun_) {
         return;  // a single run goes on; the input button is off as well
-    }
-    if (queue_.IsActive()) {
-        AddToRunningQueue(files);
-        return;
     }
     if (queue_.Count() == 0 && files.size() == 1 && controls_.Text1->text().isEmpty()) {
         LoadSingleFile(files.front());
         return;
     }
-    // A file loaded alone becomes the queue's first.
-    if (queue_.Count() == 0 && !controls_.Text1->text().isEmpty() &&
-        !files.contains(inputFileName_)) {
-        queue_.Add(RequestFor(inputFileName_));
-    }
     // The controls are read once: finding each of them takes a while.
     queue::ItemRequest request = RequestFor(QString());
+    queue::ConversionIndex listed = ListedConversions(request);
+    // A file loaded alone is listed too, and becomes the queue's first once
+    // another file joins it.
+    const bool loadedAlone = queue_.Count() == 0 && !controls_.Text1->text().isEmpty();
+    if (loadedAlone) {
+        request.input = inputFileName_;
+        listed.Insert(request);
+    }
+    QStringList repeated;
+    QStringList added;
     for (const QString& file : files) {
+        request.input = file;
+        if (listed.Insert(request)) {
+            added << file;
+        } else {
+            repeated << FileName(file);
+        }
+    }
+    if (queue_.IsActive()) {
+        // They join once asked about; the running status follows meanwhile.
+        if (!added.isEmpty()) {
+            AddToRunningQueue(added);
+        }
+        if (!repeated.isEmpty()) {
+            SetStatus(
+                AddedFilesStatus(int(queue_.Count() + added.size()), repeated, int(added.size())));
+        }
+        return;
+    }
+    if (loadedAlone && !added.isEmpty()) {
+        request.input = inputFileName_;
+        queue_.Add(request);
+    }
+    for (const QString& file : added) {
         request.input = file;
         queue_.Add(request);
     }
-    inputFileName_ = files.back();
-    inputFileTitle_ = QFileInfo(inputFileName_).fileName();
-    lastInputFolder_ = QFileInfo(inputFileName_).absolutePath();
-    controls_.Text1->setText(QStringLiteral("%1 files").arg(queue_.Count()));
-    if (!queue_.IsActive()) {
-        SetStatus(kLoaded + QStringLiteral("%1 files").arg(queue_.Count()));
+    if (!added.isEmpty()) {
+        inputFileName_ = added.back();
+        inputFileTitle_ = FileName(inputFileName_);
+        lastInputFolder_ = QFileInfo(inputFileName_).absolutePath();
+        ShowQueuePanel(true);
     }
-    ShowQueuePanel(true);
+    SetStatus(AddedFilesStatus(std::max(1, queue_.Count()), repeated, int(added.size())));
+}
+
+// What the list converts: a file waiting for "Convert" takes the choice
+// made when it is pressed; one waiting in a run, or finished, keeps its own.
+queue::ConversionIndex Form1::ListedConversions(const queue::ItemRequest& chosen) const {
+    queue::ConversionIndex listed;
+    for (int index = 0; index < queue_.Count(); ++index) {
+        const queue::QueueItem& item = queue_.Item(index);
+        const bool waits =
+            item.state == queue::ItemState::Waiting || item.state == queue::ItemState::Missing;
+        if (waits && !queue_.IsActive()) {
+            queue::ItemRequest waiting = chosen;
+            waiting.input = item.input;
+            listed.Insert(waiting);
+        } else {
+            listed.Insert(item);
+        }
+    }
+    return listed;
+}
+
+// Step 1 tells how many files the list holds; a file alone keeps its path.
+void Form1::ShowListLength() {
+    if (queue_.Count() > 0 && !singleRun_) {
+        controls_.Text1->setText(FilesText(queue_.Count()));
+    }
 }
 
 queue::ItemRequest Form1::RequestFor(const QString& input) const {
@@ -134,20 +212,37 @@ void Form1::StartQueue() {
         Button1_Click();
         return;
     }
+    if (queue_.Progress().waiting == 0 && !RedoFinished()) {
+        SetStatus(kAllConverted);
+        return;
+    }
     queue::ItemRequest request = RequestFor(QString());
     for (int index = 0; index < queue_.Count() && !keepRestoredRequests_; ++index) {
         request.input = queue_.Item(index).input;
         queue_.Replace(index, request);
     }
-    if (queue_.Progress().waiting == 0) {
-        return;
-    }
     NewRun();
     StartQueueRun();
 }
 
+// "Convert" on a finished list converts again what is not done with the
+// choice made now: every file for another preset or folder, else the ones
+// that failed or were stopped.
+bool Form1::RedoFinished() {
+    bool redone = false;
+    queue::ItemRequest wanted = RequestFor(QString());
+    for (int index = 0; index < queue_.Count(); ++index) {
+        const queue::QueueItem& item = queue_.Item(index);
+        wanted.input = item.input;
+        if (item.state != queue::ItemState::Done || !queue::SameConversion(item, wanted)) {
+            redone = queue_.Redo(index, wanted) || redone;
+        }
+    }
+    return redone;
+}
+
 void Form1::Queue_ProgressChanged() {
-    if (!queue_.IsActive()) {
+    if (!queue_.IsActive() || singleRun_) {
         return;
     }
     const queue::QueueProgress progress = queue_.Progress();
@@ -182,8 +277,12 @@ void Form1::ShowQueuePause(const queue::QueueProgress& progress) {
 }
 
 void Form1::Queue_Finished() {
+    if (singleRun_) {
+        SingleRun_Finished();
+        return;
+    }
     const queue::QueueProgress progress = queue_.Progress();
-    const QString status = QueueEndStatus(progress);
+    const QString status = QueueEndStatus(progress, FailedNames(queue_));
     const QString result = ResultPath(queue_);
     if (progress.done == progress.total) {
         controls_.pb1->setValue(100);

@@ -103,27 +103,21 @@ void Form1::Command1_Click() {
     NewRun();
     const presets::Preset* preset = presets::FindPreset(controls_.Combo1->currentText());
     const QString destination = preset ? presets::PresetDestination(*preset, *this) : QString();
-    AskAboutExisting({destination}, [this, preset, destination](const auto& choices) {
-        StartSingleRun(preset, destination, choices.front());
+    AskAboutExisting({destination}, [this, destination](const auto& choices) {
+        StartSingleRun(destination, choices.front());
     });
 }
 
 void Form1::Command3_Click() {
-    if (queue_.IsActive()) {
-        workflow_.Cancel();
-        ShowState();
-        queue_.Cancel();
-        return;
-    }
-    AVC1_->CancelConvert();
     workflow_.Cancel();
     ShowState();
+    queue_.Cancel();
 }
 
 // The converters stop where they stand; "Cancel" still ends them at once.
 void Form1::Command4_Click() {
     const bool resume = workflow_.State() == WindowState::Paused;
-    if (queue_.IsActive()) {
+    if (QueueRuns()) {
         // The queue's progress signal brings the window along.
         resume ? queue_.ResumeAll() : queue_.PauseAll();
         return;
@@ -207,6 +201,22 @@ void Form1::AVC1_Complete() {
     Timer1_.stop();
     ReturnToReady();
     AfterRunEnded();
+}
+
+// The queue of one has ended: the engine's Complete, or its ErrorEvent when
+// nothing was started.
+void Form1::SingleRun_Finished() {
+    const queue::QueueItem item = queue_.Item(0);
+    queue_.Remove(0);
+    singleRun_ = false;
+    if (item.ran) {
+        AVC1_Complete();
+    } else if (item.reason.isEmpty()) {
+        Timer1_.stop();
+        ReturnToReady();
+    } else {
+        AVC1_ErrorEvent(item.reason);
+    }
 }
 
 void Form1::AVC1_ErrorEvent(const QString& ErrorMessage) {

@@ -13,6 +13,7 @@
 #include "queue/parallel_runs.h"
 #include "window/form1_layout.h"
 #include "window/plain_tooltip.h"
+#include "window/queue_rows.h"
 
 namespace window {
 namespace {
@@ -47,8 +48,8 @@ int StateColumnWidth(const QTreeWidget& rows) {
     return std::max(widest, CellWidth(rows, QStringLiteral("Interrupted")));
 }
 
-QTreeWidget* MakeRows(QWidget* parent) {
-    auto* rows = new QTreeWidget(parent);
+QueueRows* MakeRows(QWidget* parent) {
+    auto* rows = new QueueRows(parent);
     rows->setObjectName(QStringLiteral("QueueRows"));
     rows->setGeometry(ToPixels(kQueueRows));
     rows->setColumnCount(3);
@@ -114,7 +115,11 @@ void FillRow(QTreeWidgetItem& row, const queue::QueueItem& item) {
 }  // namespace
 
 QueuePanel::QueuePanel(QWidget* parent)
-    : Panel(parent, kPanelLineColor, AllSides), rows_(MakeRows(this)), runs_(MakeRunsField(this)) {
+    : Panel(parent, kPanelLineColor, AllSides),
+      rows_(MakeRows(this)),
+      runs_(MakeRunsField(this)),
+      remove_(MakeButton(this, kQueueRemove, QStringLiteral("&Remove"), QStringLiteral("Remove"))),
+      clear_(MakeButton(this, kQueueClear, QStringLiteral("C&lear"), QStringLiteral("Clear"))) {
     setObjectName(QStringLiteral("QueuePanel"));
     setFont(LayoutFont(QStringLiteral("Arial"), 8.25, true));
     auto* heading = new CaptionLabel(this);
@@ -132,6 +137,12 @@ QueuePanel::QueuePanel(QWidget* parent)
     });
     connect(rows_, &QWidget::customContextMenuRequested, this, &QueuePanel::ShowRowMenu);
     connect(runs_, &QSpinBox::valueChanged, this, &QueuePanel::ParallelRunsChanged);
+    connect(rows_, &QueueRows::RemoveRequested, this, &QueuePanel::RemoveItem);
+    connect(rows_, &QueueRows::MoveRequested, this, &QueuePanel::MoveItem);
+    connect(rows_, &QTreeWidget::currentItemChanged, this, &QueuePanel::UpdateRemoveButton);
+    connect(remove_, &Button::Click, this, &QueuePanel::RemoveCurrent);
+    connect(clear_, &Button::Click, this, &QueuePanel::ClearItems);
+    UpdateRemoveButton();
 }
 
 void QueuePanel::InsertRow(int index, const queue::QueueItem& item) {
@@ -143,6 +154,9 @@ void QueuePanel::InsertRow(int index, const queue::QueueItem& item) {
 void QueuePanel::UpdateRow(int index, const queue::QueueItem& item) {
     if (QTreeWidgetItem* row = rows_->topLevelItem(index)) {
         FillRow(*row, item);
+        if (row == rows_->currentItem()) {
+            UpdateRemoveButton();
+        }
     }
 }
 
@@ -155,6 +169,31 @@ void QueuePanel::SetRowDescription(int index, const QString& description) {
 
 void QueuePanel::RemoveRow(int index) {
     delete rows_->takeTopLevelItem(index);
+    UpdateRemoveButton();
+}
+
+void QueuePanel::MoveRow(int from, int to) {
+    QTreeWidgetItem* row = rows_->takeTopLevelItem(from);
+    if (row == nullptr) {
+        return;
+    }
+    rows_->insertTopLevelItem(to, row);
+    rows_->setCurrentItem(row);
+}
+
+void QueuePanel::RemoveCurrent() {
+    if (QTreeWidgetItem* row = rows_->currentItem()) {
+        emit RemoveItem(rows_->indexOfTopLevelItem(row));
+    }
+}
+
+void QueuePanel::UpdateRemoveButton() {
+    const QTreeWidgetItem* row = rows_->currentItem();
+    // A file that converts, or is paused, holds its run: Cancel stops it.
+    const auto state =
+        queue::ItemState(row == nullptr ? 0 : row->data(StateColumn, Qt::UserRole).toInt());
+    remove_->setEnabled(row != nullptr && state != queue::ItemState::Running &&
+                        state != queue::ItemState::Paused);
 }
 
 void QueuePanel::SetParallelRuns(int runs) {

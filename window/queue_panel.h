@@ -6,10 +6,11 @@
 
 #include "queue/queue_item.h"
 #include "window/form_widgets.h"
+#include "window/queue_rows.h"
 
+class Button;
 class QMenu;
 class QSpinBox;
-class QTreeWidget;
 class QTreeWidgetItem;
 
 // The panel below the progress bar that lists the files of a queue.
@@ -29,6 +30,8 @@ class QueuePanel : public Panel {
     void InsertRow(int index, const queue::QueueItem& item);
     void UpdateRow(int index, const queue::QueueItem& item);
     void RemoveRow(int index);
+    // The row follows its item; it stays the current one.
+    void MoveRow(int from, int to);
     // What the row's file is, shown under the row's tooltip from now on.
     void SetRowDescription(int index, const QString& description);
 
@@ -38,6 +41,10 @@ class QueuePanel : public Panel {
 
     QTreeWidget* Rows() const { return rows_; }
     QSpinBox* RunsField() const { return runs_; }
+    // "Remove" takes the current row away, "Clear" the finished ones (every
+    // one while nothing converts).
+    Button* RemoveButton() const { return remove_; }
+    Button* ClearButton() const { return clear_; }
     // The context menu of a row: "Pause" or "Resume" while it converts or is
     // paused, "Open Containing Folder" and "Remove".
     std::unique_ptr<QMenu> RowMenu(int index);
@@ -46,15 +53,22 @@ class QueuePanel : public Panel {
     void OpenResult(int index);
     void OpenFolder(int index);
     void RemoveItem(int index);
+    void MoveItem(int from, int to);
+    void ClearItems();
     void PauseItem(int index);
     void ResumeItem(int index);
     void ParallelRunsChanged(int runs);
 
   private:
     void ShowRowMenu(const QPoint& position);
+    void RemoveCurrent();
+    // "Remove" is offered for a current row that is not converting.
+    void UpdateRemoveButton();
 
-    QTreeWidget* rows_;
+    QueueRows* rows_;
     QSpinBox* runs_;
+    Button* remove_;
+    Button* clear_;
 };
 
 // "Waiting", "Converting", "Paused", "Done", "Failed", "Cancelled", "Refused",

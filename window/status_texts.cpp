@@ -71,16 +71,37 @@ QString QueueRunStatus(const queue::QueueProgress& progress) {
     return parts.join(kSeparator);
 }
 
-QString QueueEndStatus(const queue::QueueProgress& progress) {
+QString QueueEndStatus(const queue::QueueProgress& progress, const QStringList& failedNames) {
     if (Unsuccessful(progress) > 0) {
-        return QStringLiteral("Conversion Failed: %1 of %2")
-            .arg(Unsuccessful(progress))
-            .arg(progress.total);
+        QString text = QStringLiteral("Conversion Failed: %1 of %2")
+                           .arg(Unsuccessful(progress))
+                           .arg(progress.total);
+        if (!failedNames.isEmpty()) {
+            text += kSeparator + failedNames.join(QStringLiteral(", "));
+        }
+        return text;
     }
     if (progress.done == progress.total) {
-        return QStringLiteral("Conversion Complete");
+        return QStringLiteral("Conversion Complete: ") + FilesText(progress.total);
     }
     return QStringLiteral("Conversion Cancelled");
+}
+
+QString FilesText(int count) {
+    return count == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(count);
+}
+
+QString AddedFilesStatus(int listed, const QStringList& repeatedNames, int added) {
+    if (added == 0) {
+        const QString repeated = repeatedNames.size() == 1 ? repeatedNames.front()
+                                                           : FilesText(int(repeatedNames.size()));
+        return QStringLiteral("Already in the list: ") + repeated;
+    }
+    QString text = QStringLiteral("Loaded ") + FilesText(listed);
+    if (!repeatedNames.isEmpty()) {
+        text += kSeparator + QStringLiteral("%1 already in the list").arg(repeatedNames.size());
+    }
+    return text;
 }
 
 QString QueueSummary(const queue::QueueProgress& progress) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "engine/conversion_progress.h"
@@ -26,9 +27,18 @@ QString PausedStatus(std::optional<double> fraction);
 // whole queue's part and time left.
 QString QueueRunStatus(const queue::QueueProgress& progress);
 
-// "Conversion Complete" when every file converted, "Conversion Failed: 2 of
-// 5" when some failed or were refused, else "Conversion Cancelled".
-QString QueueEndStatus(const queue::QueueProgress& progress);
+// "Conversion Complete: 3 files" when every file of the run converted,
+// "Conversion Failed: 1 of 3 · b.wav" naming the files that failed or were
+// refused, else "Conversion Cancelled".
+QString QueueEndStatus(const queue::QueueProgress& progress, const QStringList& failedNames);
+
+// "1 file", "3 files".
+QString FilesText(int count);
+
+// A choice of files some of which the queue holds already: "Already in the
+// list: clip.avi" when none was new, else "Loaded 5 files · 2 already in the
+// list" with the list's new length.
+QString AddedFilesStatus(int listed, const QStringList& repeatedNames, int added);
 
 // For a notification: "3 of 5 converted, 2 failed", "5 of 5 converted".
 QString QueueSummary(const queue::QueueProgress& progress);

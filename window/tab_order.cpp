@@ -3,6 +3,7 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 
+#include "controls/button/button.h"
 #include "window/queue_panel.h"
 
 namespace window {
@@ -25,7 +26,8 @@ void SetTabOrder(const Form1Controls& c, const QueuePanel& queue) {
     AddFocusable(c.Frame1, chain);
     AddFocusable(c.Frame2, chain);
     chain << c.Command4 << c.Command3 << c.Command1 << queue.RunsField() << queue.Rows()
-          << c.Label21 << c.Label23 << c.Label20 << c.Label19 << c.Label22;
+          << queue.RemoveButton() << queue.ClearButton() << c.Label21 << c.Label23 << c.Label20
+          << c.Label19 << c.Label22;
     // Qt leaves a control that takes no focus just now where it is; the
     // status line takes it only while it is a link, and keeps its place.
     QWidgetList unfocusable;

@@ -14,8 +14,11 @@
 #include <memory>
 #include <thread>
 
+#include "engine/avc.h"
+#include "queue/kept_queue.h"
 #include "queue/parallel_runs.h"
 #include "queue_fixture.h"
+#include "tests/presets/fake_window.h"
 
 namespace {
 
@@ -308,7 +311,9 @@ TEST_F(QueueTest, ProgressFollowsRemovalsAndLaterItems) {
     EXPECT_EQ(progress.running, 0);
     EXPECT_DOUBLE_EQ(progress.fraction, 2.0 / 3.0);
     ASSERT_TRUE(StartAndWait());
-    EXPECT_EQ(queue_.Progress().done, 3);
+    // The second run counts its own file only.
+    EXPECT_EQ(queue_.Progress().total, 1);
+    EXPECT_EQ(queue_.Progress().done, 1);
     EXPECT_DOUBLE_EQ(queue_.Progress().fraction, 1.0);
 }
 
@@ -378,6 +383,177 @@ TEST_F(QueueTest, AMissingConverterFailsEveryItemWithTheEnginesMessage) {
     EXPECT_EQ(queue_.Item(0).reason, "Unable to locate avformat.dll");
     EXPECT_FALSE(queue_.Item(0).ran);
     EXPECT_EQ(finished_, 1);
+}
+
+// A second run counts its own items only: the first run's results are neither
+// done again nor counted again.
+TEST_F(QueueTest, ASecondRunCountsOnlyItsOwnItems) {
+    Add(Input("a.wav"));
+    Add(Input("b.wav"));
+    ASSERT_TRUE(StartAndWait());
+    Add(Input("c.wav", {"exit 1"}));
+    EXPECT_EQ(queue_.Progress().total, 3);  // what waits counts before its run, too
+    ASSERT_TRUE(StartAndWait());
+    const queue::QueueProgress progress = queue_.Progress();
+    EXPECT_EQ(progress.total, 1);
+    EXPECT_EQ(progress.failed, 1);
+    EXPECT_EQ(progress.done, 0);
+    EXPECT_EQ(StandInLog().filter("start ").size(), 3);
+}
+
+TEST_F(QueueTest, AFinishedItemIsRedoneWithItsNewRequest) {
+    const QString a = Input("a.wav");
+    const QString b = Input("b.wav", {"exit 1"});
+    Add(a);
+    Add(b);
+    ASSERT_TRUE(StartAndWait());
+    ASSERT_EQ(States(), (QStringList{"Done", "Failed"}));
+    ASSERT_TRUE(QDir().mkpath(Path("other")));
+    EXPECT_TRUE(queue_.Redo(0, {a, "MP3 Sound (MP3)", Path("other"), {}}));
+    EXPECT_EQ(queue_.Item(0).destination, Path("other") + "/a.mp3");
+    EXPECT_EQ(queue_.Item(0).state, ItemState::Waiting);
+    EXPECT_TRUE(queue_.Redo(1, {b, "MP3 Sound (MP3)", OutputDirectory(), {}}));
+    EXPECT_TRUE(queue_.Item(1).reason.isEmpty());
+    EXPECT_FALSE(queue_.Item(1).ran);
+    ASSERT_TRUE(StartAndWait());
+    EXPECT_EQ(States(), (QStringList{"Done", "Failed"}));
+    EXPECT_EQ(ReadFile(Path("other") + "/a.mp3"), "converted a.wav\n");
+    EXPECT_EQ(queue_.Progress().total, 2);
+}
+
+TEST_F(QueueTest, OnlyAFinishedItemCanBeRedone) {
+    queue_.SetParallelRuns(1);
+    const QString held = Input("a.wav", {"waitfor {input}.go"});
+    Add(held);
+    Add(Input("b.wav"));
+    queue_.Start();
+    const queue::ItemRequest request{held, "MP3 Sound (MP3)", OutputDirectory(), {}};
+    EXPECT_FALSE(queue_.Redo(0, request));  // converting
+    EXPECT_FALSE(queue_.Redo(1, request));  // waiting
+    EXPECT_FALSE(queue_.Redo(2, request));  // out of range
+    Release(held);
+    ASSERT_TRUE(WaitForFinished());
+}
+
+// Clear keeps what runs and, while the queue runs, what waits for its turn.
+TEST_F(QueueTest, ClearRemovesTheFinishedItemsAndWhenIdleTheWaitingOnes) {
+    queue_.SetParallelRuns(1);
+    Add(Input("done.wav"));
+    ASSERT_TRUE(StartAndWait());
+    const QString held = Input("held.wav", {"waitfor {input}.go"});
+    Add(held);
+    Add(Input("next.wav"));
+    queue_.Start();
+    QList<int> removed;
+    QObject::connect(&queue_, &ConversionQueue::ItemRemoved, [&](int index) { removed << index; });
+    queue_.Clear();
+    EXPECT_EQ(removed, QList<int>{0});
+    EXPECT_EQ(States(), (QStringList{"Converting", "Waiting"}));
+    Release(held);
+    ASSERT_TRUE(WaitForFinished());
+    Add(Input("later.wav"));
+    queue_.Clear();
+    EXPECT_EQ(queue_.Count(), 0);
+}
+
+struct MoveCase {
+    int from;
+    int to;
+    QStringList order;
+};
+
+class MoveTest : public QueueTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(MoveTest, TheWaitingItemsStartInTheNewOrder) {
+    const MoveCase& c = GetParam();
+    queue_.SetParallelRuns(1);
+    for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
+        Add(Input(name));
+    }
+    QList<std::pair<int, int>> moves;
+    QObject::connect(&queue_, &ConversionQueue::ItemMoved, [&](int from, int to) {
+        moves.append({from, to});
+    });
+    EXPECT_TRUE(queue_.Move(c.from, c.to));
+    if (c.from != c.to) {
+        EXPECT_EQ(moves, (QList<std::pair<int, int>>{{c.from, c.to}}));
+    }
+    ASSERT_TRUE(StartAndWait());
+    QStringList starts;
+    for (const QString& line : StandInLog().filter("start ")) {
+        starts << line.mid(6, 1);
+    }
+    EXPECT_EQ(starts, c.order);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, MoveTest,
+                         ::testing::Values(MoveCase{0, 2, {"b", "c", "a"}},
+                                           MoveCase{2, 0, {"c", "a", "b"}},
+                                           MoveCase{1, 2, {"a", "c", "b"}},
+                                           MoveCase{1, 1, {"a", "b", "c"}}));
+
+TEST_F(QueueTest, AMoveOutOfRangeChangesNothing) {
+    Add(Input("a.wav"));
+    Add(Input("b.wav"));
+    EXPECT_FALSE(queue_.Move(0, 2));
+    EXPECT_FALSE(queue_.Move(-1, 0));
+    EXPECT_EQ(QFileInfo(queue_.Item(0).input).fileName(), "a.wav");
+}
+
+// A queue of one on the window's own engine: each run binds to it for its
+// time only, so a second item on the same engine is told its end once.
+TEST_F(QueueTest, AnItemRunsOnTheEngineLentForIt) {
+    QTimer timer;
+    engine::AVC engine(timer, Path("app"));
+    int progressed = 0;
+    QObject::connect(&queue_, &ConversionQueue::ItemProgressed, [&](int) { ++progressed; });
+    const QString first = Input("a.wav");
+    queue_.Add({first, "MP3 Sound (MP3)", OutputDirectory(), {}}, {.engine = &engine});
+    ASSERT_TRUE(StartAndWait());
+    EXPECT_TRUE(engine.Arguments().contains(first));
+    EXPECT_GT(progressed, 0);
+    ASSERT_TRUE(queue_.Remove(0));
+
+    const QString second =
+        Input("b.wav", {"err Invalid data found when processing input\\n", "exit 1"});
+    queue_.Add({second, "MP3 Sound (MP3)", OutputDirectory(), {}}, {.engine = &engine});
+    ASSERT_TRUE(StartAndWait());
+    EXPECT_EQ(States(), QStringList{"Failed"});
+    EXPECT_TRUE(engine.Arguments().contains(second));
+    EXPECT_EQ(events_.filter("end ").size(), 2);
+    EXPECT_EQ(finished_, 2);
+    EXPECT_FALSE(timer.isActive());
+
+    // A run a front end lends its engine to is its own, not the kept list's.
+    Add(Input("c.wav"));
+    const queue::StoredQueue kept = queue::KeptQueue(queue_);
+    ASSERT_EQ(kept.items.size(), 1u);
+    EXPECT_EQ(QFile::decodeName(kept.items[0].input), Path("in/c.wav"));
+}
+
+// A file the window converts alone is read from the window, and a preset the
+// catalogue lacks is told there, as the preset routine tells it.
+TEST_F(QueueTest, AnItemOnALentWindowIsReadAndAnsweredThere) {
+    QTimer timer;
+    engine::AVC engine(timer, Path("app"));
+    FakeWindow window;
+    window.input = Input("a.wav");
+    window.outputDirectory = OutputDirectory() + "/";
+    window.fileTitle = "a.wav";
+    queue_.Add({window.input, "MP3 Sound (MP3)", OutputDirectory(), {}},
+               {.engine = &engine, .window = &window});
+    ASSERT_TRUE(StartAndWait());
+    EXPECT_EQ(States(), QStringList{"Done"});
+    EXPECT_TRUE(engine.Arguments().contains(OutputDirectory() + "/a.mp3"));
+
+    queue_.Add({window.input, "MP3 Sound (MP4)", OutputDirectory(), {}},
+               {.engine = &engine, .window = &window});
+    ASSERT_TRUE(StartAndWait());
+    ASSERT_EQ(window.messages.size(), 1);
+    EXPECT_EQ(window.messages[0].text, "Error: MP3 Sound (MP4) is not defined.");
+    EXPECT_EQ(window.messages[0].title, "Not Supported");
+    EXPECT_EQ(queue_.Item(1).state, ItemState::Failed);
+    EXPECT_FALSE(queue_.Item(1).ran);
 }
 
 struct ProcessorCase {

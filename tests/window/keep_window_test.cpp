@@ -182,7 +182,8 @@ TEST_F(KeepWindowTest, AfterAKill9TheNextStartShowsTheQueueAndConvertFinishesIt)
     Press(Controls().Command1);
     ASSERT_TRUE(WaitUntil([&] { return !Form().Queue().IsActive(); }));
     EXPECT_EQ(RowStates(), QStringList(kFiles, "Done"));
-    EXPECT_EQ(Status(), "Conversion Complete");
+    // The run counts the files it converted, not those done before the kill.
+    EXPECT_EQ(Status(), QStringLiteral("Conversion Complete: %1 files").arg(kFiles - kQuick));
     for (const QString& input : inputs) {
         const QString output = Output(QFileInfo(input).completeBaseName() + ".avi");
         QFile result(output);

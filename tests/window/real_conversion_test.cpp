@@ -108,7 +108,7 @@ TEST_F(WindowTest, AQueueOfTwoFilesRunsInParallel) {
     Press(Controls().Command1);
     ASSERT_TRUE(WaitUntil([&] { return Form().Queue().Progress().running == 2; }));
     ASSERT_TRUE(WaitUntil([&] { return Form().State() == WindowState::Ready; }));
-    EXPECT_EQ(Controls().Label9->text(), "Conversion Complete");
+    EXPECT_EQ(Controls().Label9->text(), "Conversion Complete: 2 files");
     for (const QString& name : {QStringLiteral("first.mp3"), QStringLiteral("second.mp3")}) {
         EXPECT_EQ(Streams(Controls().Text2->text() + name), "mp3,44100,2");
     }

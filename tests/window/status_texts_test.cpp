@@ -49,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct QueueCase {
     const char* name;
     QueueProgress progress;
+    QStringList failedNames;
     const char* running;
     const char* ended;
     const char* summary;
@@ -58,7 +59,8 @@ class QueueStatusTest : public ::testing::TestWithParam<QueueCase> {};
 
 TEST_P(QueueStatusTest, CountsTheFilesOfTheQueue) {
     EXPECT_EQ(window::QueueRunStatus(GetParam().progress).toStdString(), GetParam().running);
-    EXPECT_EQ(window::QueueEndStatus(GetParam().progress).toStdString(), GetParam().ended);
+    EXPECT_EQ(window::QueueEndStatus(GetParam().progress, GetParam().failedNames).toStdString(),
+              GetParam().ended);
     EXPECT_EQ(window::QueueSummary(GetParam().progress).toStdString(), GetParam().summary);
 }
 
@@ -72,14 +74,22 @@ INSTANTIATE_TEST_SUITE_P(
                    .done = 1,
                    .fraction = 0.42,
                    .secondsLeft = 70},
+                  {},
                   "Converting 2 of 5 \u00b7 42% \u00b7 1:10 left",
                   "Conversion Cancelled",
                   "1 of 5 converted"},
         QueueCase{"AllDone",
                   {.total = 3, .done = 3, .fraction = 1, .secondsLeft = std::nullopt},
+                  {},
                   "Converting 3 of 3 \u00b7 100%",
-                  "Conversion Complete",
+                  "Conversion Complete: 3 files",
                   "3 of 3 converted"},
+        QueueCase{"OneDone",
+                  {.total = 1, .done = 1, .fraction = 1, .secondsLeft = std::nullopt},
+                  {},
+                  "Converting 1 of 1 \u00b7 100%",
+                  "Conversion Complete: 1 file",
+                  "1 of 1 converted"},
         QueueCase{"FailedAndRefused",
                   {.total = 5,
                    .done = 3,
@@ -87,15 +97,42 @@ INSTANTIATE_TEST_SUITE_P(
                    .refused = 1,
                    .fraction = 1,
                    .secondsLeft = std::nullopt},
+                  {"b.wav", "d.wav"},
                   "Converting 5 of 5 \u00b7 100%",
-                  "Conversion Failed: 2 of 5",
+                  "Conversion Failed: 2 of 5 \u00b7 b.wav, d.wav",
                   "3 of 5 converted, 2 failed"},
         QueueCase{
             "Cancelled",
             {.total = 4, .done = 1, .cancelled = 3, .fraction = 0.3, .secondsLeft = std::nullopt},
+            {},
             "Converting 4 of 4 \u00b7 30%",
             "Conversion Cancelled",
             "1 of 4 converted"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct AddedCase {
+    const char* name;
+    int listed;
+    QStringList repeated;
+    int added;
+    const char* status;
+};
+
+class AddedFilesStatusTest : public ::testing::TestWithParam<AddedCase> {};
+
+TEST_P(AddedFilesStatusTest, SaysWhatWasAlreadyInTheList) {
+    const AddedCase& c = GetParam();
+    EXPECT_EQ(window::AddedFilesStatus(c.listed, c.repeated, c.added).toStdString(), c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, AddedFilesStatusTest,
+    ::testing::Values(
+        AddedCase{"AllNew", 3, {}, 3, "Loaded 3 files"},
+        AddedCase{"OneRepeated", 2, {"a.wav"}, 0, "Already in the list: a.wav"},
+        AddedCase{"SeveralRepeated", 2, {"a.wav", "b.wav"}, 0, "Already in the list: 2 files"},
+        AddedCase{
+            "SomeNew", 5, {"a.wav", "b.wav"}, 3, "Loaded 5 files \u00b7 2 already in the list"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
