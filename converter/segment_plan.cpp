@@ -220,7 +220,9 @@ bool CuttableJob(const ModernOptions& options, const StreamsMade& expected,
         Contains(options.arguments, "-filter:v")) {
         return false;
     }
-    for (const std::string_view filter : Filters(LastValue(options.arguments, "-vf"))) {
+    // Held here: the views into it must outlive the loop's range expression.
+    const std::string chain = LastValue(options.arguments, "-vf");
+    for (const std::string_view filter : Filters(chain)) {
         if (filter.starts_with(kDeinterlace) && filter != kDeinterlace) {
             return false;
         }
