@@ -182,6 +182,18 @@ Status WriteAll(int fd, std::string_view content, const std::string& path) {
 
 }  // namespace
 
+const char* ReplaceStepName(ReplaceStep step) {
+    switch (step) {
+        case ReplaceStep::Written:
+            return "written";
+        case ReplaceStep::Synced:
+            return "synced";
+        case ReplaceStep::Renamed:
+            return "renamed";
+    }
+    return "";
+}
+
 Status SyncFile(const std::string& path) {
     Descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (!fd.IsOpen()) {

@@ -28,6 +28,8 @@ enum class ReplaceStep {
     Synced,   // and on the disk
     Renamed,  // the temporary file now has the file's name; the folder is not synced yet
 };
+// "written", "synced" or "renamed".
+const char* ReplaceStepName(ReplaceStep step);
 
 // Replaces the content of the file at `path` as one step: the content goes
 // into a hidden temporary file in the same folder (".<name>.XXXXXX", mode

@@ -10,22 +10,6 @@
 
 #include "queue/queue_store.h"
 
-namespace {
-
-const char* StepName(posix::ReplaceStep step) {
-    switch (step) {
-        case posix::ReplaceStep::Written:
-            return "written";
-        case posix::ReplaceStep::Synced:
-            return "synced";
-        case posix::ReplaceStep::Renamed:
-            return "renamed";
-    }
-    return "";
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     if (argc != 4) {
         return 2;
@@ -41,7 +25,7 @@ int main(int argc, char** argv) {
     const std::string stopAt = argv[3];
     const posix::Status saved =
         queue::QueueStore(argv[1]).Save(list, [&stopAt](posix::ReplaceStep step) {
-            if (stopAt == StepName(step)) {
+            if (stopAt == posix::ReplaceStepName(step)) {
                 if (write(STDOUT_FILENO, "!", 1) != 1) {
                     std::_Exit(3);
                 }

@@ -12,22 +12,6 @@
 
 #include "platform/posix/atomic_file.h"
 
-namespace {
-
-const char* StepName(posix::ReplaceStep step) {
-    switch (step) {
-        case posix::ReplaceStep::Written:
-            return "written";
-        case posix::ReplaceStep::Synced:
-            return "synced";
-        case posix::ReplaceStep::Renamed:
-            return "renamed";
-    }
-    return "";
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     if (argc != 5) {
         return 2;
@@ -36,7 +20,7 @@ int main(int argc, char** argv) {
     const std::string stopAt = argv[4];
     const posix::Status replaced =
         posix::ReplaceFile(argv[1], content, [&stopAt](posix::ReplaceStep step) {
-            if (stopAt == StepName(step)) {
+            if (stopAt == posix::ReplaceStepName(step)) {
                 if (write(STDOUT_FILENO, "!", 1) != 1) {
                     std::_Exit(3);
                 }
