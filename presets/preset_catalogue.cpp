@@ -326,7 +326,7 @@ constexpr std::array kCatalogue = {
                         .AudioBitrate = "128",
                         .AudioSamples = "48000",
                         .AudioChannels = "2"}},
-    Preset{.Name = kCustomFormat, .Extension = "", .Listed = false, .Custom = true},
+    Preset{.Name = kCustomFormat, .Extension = "", .Listed = false, .Custom = true, .Settings = {}},
 };
 
 }  // namespace

@@ -227,14 +227,14 @@ TEST_F(LeftTemporaryTest, LeavesEverythingElseAlone) {
     ASSERT_TRUE(QDir(dir_.path()).mkdir(folder));
     ASSERT_EQ(::symlink(Path("target").c_str(), Path(link).c_str()), 0);
 
-    for (const QString name : {QString("clip.mp3"), QString(".clip.backup.mp3"), other,
-                               "sub/" + kOurs, folder, link, kOurs}) {
+    for (const QString& name : {QString("clip.mp3"), QString(".clip.backup.mp3"), other,
+                                "sub/" + kOurs, folder, link, kOurs}) {
         const posix::Result<bool> removed = RemoveLeftTemporary(Path(name), Path("clip.mp3"));
         ASSERT_TRUE(removed) << name.toStdString();
         EXPECT_FALSE(*removed) << name.toStdString();
     }
-    for (const QString name : {QString("clip.mp3"), QString(".clip.backup.mp3"), other,
-                               "sub/" + kOurs, folder, link, QString("target")}) {
+    for (const QString& name : {QString("clip.mp3"), QString(".clip.backup.mp3"), other,
+                                "sub/" + kOurs, folder, link, QString("target")}) {
         EXPECT_TRUE(Exists(name)) << name.toStdString();
     }
 }

@@ -327,6 +327,7 @@ TEST_F(QueueTest, AKeptBothResultIsTheItemsDestination) {
     queue::ItemRequest request{.input = Input("clip.wav"),
                                .preset = QStringLiteral("MP3 Sound (MP3)"),
                                .outputDirectory = OutputDirectory(),
+                               .customControls = {},
                                .existing = engine::ExistingDestination::KeepBoth};
     queue_.Add(request);
     ASSERT_TRUE(StartAndWait());

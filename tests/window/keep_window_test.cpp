@@ -154,13 +154,16 @@ TEST_F(KeepWindowTest, AfterAKill9TheNextStartShowsTheQueueAndConvertFinishesIt)
     const auto program = StartProgram(inputs);
     const QStringList halfWay = QStringList(kQuick, "done") + QStringList(2, "running") +
                                 QStringList(kFiles - kQuick - 2, "waiting");
-    ASSERT_TRUE(WaitUntil([&] { return SavedStates() == halfWay; }))
-        << SavedStates().join(' ').toStdString();
+    // The list says "running" as soon as a run starts, before its converter
+    // has logged itself: both are waited for.
+    std::vector<pid_t> leftRunning;
+    ASSERT_TRUE(WaitUntil([&] {
+        leftRunning = StandInPids();
+        return SavedStates() == halfWay && leftRunning.size() == 2;
+    })) << SavedStates().join(' ').toStdString();
     Kill(*program);
     // Its two converters would run on and finish their files; they are
     // stopped, so that the restart alone converts.
-    const std::vector<pid_t> leftRunning = StandInPids();
-    ASSERT_EQ(leftRunning.size(), 2u);
     for (const pid_t pid : leftRunning) {
         ::kill(pid, SIGKILL);
     }
@@ -205,7 +208,7 @@ TEST_F(KeepWindowTest, AfterAKill9TheInterruptedRunsTemporaryGoesAndItsDestinati
         return temporaries.size() == 2 && !temporaries.contains(QString());
     })) << Saved("temporary").join(' ').toStdString();
     const QStringList temporaries = Saved("temporary");
-    for (const QString& name : {"a.avi", "b.avi"}) {
+    for (const char* name : {"a.avi", "b.avi"}) {
         QFile old(Output(name));
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("the result of an earlier day");
@@ -220,7 +223,7 @@ TEST_F(KeepWindowTest, AfterAKill9TheInterruptedRunsTemporaryGoesAndItsDestinati
     for (const QString& temporary : temporaries) {
         EXPECT_FALSE(QFile::exists(temporary)) << temporary.toStdString();
     }
-    for (const QString& name : {"a.avi", "b.avi"}) {
+    for (const char* name : {"a.avi", "b.avi"}) {
         QFile kept(Output(name));
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), "the result of an earlier day");
