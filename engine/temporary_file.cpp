@@ -7,26 +7,14 @@
 #include <cstring>
 
 #include "platform/posix/file_identity.h"
+#include "platform/posix/path_parts.h"
 #include "protocol/numbered_name.h"
 #include "protocol/temporary_name.h"
 
 namespace engine {
-namespace {
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-}  // namespace
+using posix::FolderOf;
+using posix::NameOf;
 
 bool IsTemporaryFileFor(const std::string& path, const std::string& destination) {
     return protocol::IsTemporaryNameFor(NameOf(path), NameOf(destination)) &&

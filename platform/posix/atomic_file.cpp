@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/posix/descriptor.h"
+#include "platform/posix/path_parts.h"
 
 namespace posix {
 namespace {
@@ -27,19 +28,6 @@ constexpr mode_t kFolderMode = 0700;
 
 Failure SystemFailure(const std::string& text, int error = errno) {
     return Failure{text + ": " + std::strerror(error)};
-}
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 Status Sync(int fd, const std::string& path) {
