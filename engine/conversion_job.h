@@ -2,14 +2,10 @@
 
 #include <QString>
 
+#include "engine/conversion_request.h"
 #include "engine/job_settings.h"
 
 namespace engine {
-
-// Per job: whether an existing destination is replaced (ConvertMedia's
-// OverWrite), kept with the job then skipped, or kept with the result given
-// the next free name beside it ("clip (1).mp3", the job's KeepBoth).
-enum class ExistingDestination { Replace, Keep, KeepBoth };
 
 // What a preset needs from the conversion engine: the job's write-only
 // settings, each named by its field, and the start. `AVC` implements it;

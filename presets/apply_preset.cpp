@@ -2,7 +2,9 @@
 
 #include "presets/preset_catalogue.h"
 
+using engine::CheckValue;
 using engine::ConversionJob;
+using engine::CustomControlValues;
 using engine::JobSettings;
 
 namespace presets {

@@ -84,8 +84,8 @@ void ConversionQueue::SetParallelRuns(int runs) {
 
 namespace {
 
-void SetRequest(QueueItem& item, const ItemRequest& request) {
-    static_cast<ItemRequest&>(item) = request;
+void SetRequest(QueueItem& item, const engine::ConversionRequest& request) {
+    static_cast<engine::ConversionRequest&>(item) = request;
     item.presetRow = presets::FindPreset(request.preset);
     item.destination = item.presetRow != nullptr
                            ? presets::PresetDestination(*item.presetRow, ItemWindow(item))
@@ -94,7 +94,7 @@ void SetRequest(QueueItem& item, const ItemRequest& request) {
 
 }  // namespace
 
-int ConversionQueue::Add(const ItemRequest& request, LentRun lent) {
+int ConversionQueue::Add(const engine::ConversionRequest& request, LentRun lent) {
     auto entry = std::make_unique<Entry>();
     entry->id = nextId_++;
     SetRequest(entry->item, request);
@@ -134,7 +134,7 @@ int ConversionQueue::AddKept(const QueueItem& kept) {
     return index;
 }
 
-bool ConversionQueue::Replace(int index, const ItemRequest& request) {
+bool ConversionQueue::Replace(int index, const engine::ConversionRequest& request) {
     if (index < 0 || index >= Count() ||
         (entries_[index]->item.state != ItemState::Waiting &&
          entries_[index]->item.state != ItemState::Missing)) {
@@ -149,7 +149,7 @@ bool ConversionQueue::Replace(int index, const ItemRequest& request) {
     return true;
 }
 
-bool ConversionQueue::Redo(int index, const ItemRequest& request) {
+bool ConversionQueue::Redo(int index, const engine::ConversionRequest& request) {
     if (index < 0 || index >= Count()) {
         return false;
     }

@@ -60,16 +60,16 @@ class ConversionQueue : public QObject {
     // active the item is checked against the batch and started in its turn:
     // once control is back in the event loop, or before any other item
     // starts, so that files added together are checked together.
-    int Add(const ItemRequest& request, LentRun lent = {});
+    int Add(const engine::ConversionRequest& request, LentRun lent = {});
     // Appends an item as it was kept across a restart: waiting, missing or
     // ended, with its reason. A converting one is taken as waiting.
     int AddKept(const QueueItem& kept);
     // Gives a waiting (or missing) item another request (a preset or folder
     // chosen since it was added); false for an item in any other state.
-    bool Replace(int index, const ItemRequest& request);
+    bool Replace(int index, const engine::ConversionRequest& request);
     // Puts a finished item back to waiting with request (another preset or
     // folder, or a second try); false for a waiting or converting item.
-    bool Redo(int index, const ItemRequest& request);
+    bool Redo(int index, const engine::ConversionRequest& request);
     // Removes a waiting or finished item; a converting one stays (false).
     bool Remove(int index);
     // Removes the finished items, and the waiting ones too while the queue

@@ -9,8 +9,8 @@
 namespace queue {
 namespace {
 
-using presets::CheckValue;
-using presets::CustomControlValues;
+using engine::CheckValue;
+using engine::CustomControlValues;
 
 // A paused run is kept as running: after a restart it was interrupted all the
 // same. The first row of a stored state is the one restored.

@@ -21,7 +21,7 @@ bool UsesManyThreads(const QString& videoCodec) {
 
 }  // namespace
 
-int ProcessorsPerRun(const ItemRequest& request) {
+int ProcessorsPerRun(const engine::ConversionRequest& request) {
     const presets::Preset* preset = presets::FindPreset(request.preset);
     QString videoCodec;
     if (preset != nullptr && preset->Custom) {

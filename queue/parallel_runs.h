@@ -16,7 +16,7 @@ inline constexpr int kManyThreadProcessors = 4;
 
 // 1 for the encoders that use one thread (sound, MPEG-4 part 2, MPEG-1/2,
 // the WMV family), kManyThreadProcessors for those that use several.
-int ProcessorsPerRun(const ItemRequest& request);
+int ProcessorsPerRun(const engine::ConversionRequest& request);
 
 // How many runs of one kind fill onlineProcessors: every processor busy, at
 // least 1.

@@ -13,22 +13,11 @@ namespace queue {
 
 using ItemState = engine::ConversionState;
 
-// What the user asked for: one input file, converted with a preset into a folder.
-struct ItemRequest {
-    QString input;
-    QString preset;
-    QString outputDirectory;
-    // Read for "Custom Format" only: the custom controls as they stood when
-    // the file was added.
-    presets::CustomControlValues customControls;
-    engine::ExistingDestination existing = engine::ExistingDestination::Replace;
-};
-
 // The reason of an item whose run the program did not see to its end: it
 // waits again.
 inline constexpr char kInterruptedReason[] = "interrupted";
 
-struct QueueItem : ItemRequest {
+struct QueueItem : engine::ConversionRequest {
     ItemState state = ItemState::Waiting;
     // The catalogue's row for `preset`, looked up once when the request is
     // set; null for a name outside the catalogue.

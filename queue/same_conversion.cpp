@@ -15,14 +15,15 @@ QString Spelling(const QString& path) {
 
 // Equal for requests SameConversion may find the same; it leaves the custom
 // controls to SameConversion.
-QString Key(const ItemRequest& request) {
+QString Key(const engine::ConversionRequest& request) {
     return Spelling(request.input) + QChar(0) + request.preset + QChar(0) +
            Spelling(request.outputDirectory);
 }
 
 }  // namespace
 
-bool SameConversion(const ItemRequest& first, const ItemRequest& second) {
+bool SameConversion(const engine::ConversionRequest& first,
+                    const engine::ConversionRequest& second) {
     if (first.preset != second.preset || Spelling(first.input) != Spelling(second.input) ||
         Spelling(first.outputDirectory) != Spelling(second.outputDirectory)) {
         return false;
@@ -31,7 +32,7 @@ bool SameConversion(const ItemRequest& first, const ItemRequest& second) {
            first.customControls == second.customControls;
 }
 
-bool ConversionIndex::Insert(const ItemRequest& request) {
+bool ConversionIndex::Insert(const engine::ConversionRequest& request) {
     const QString key = Key(request);
     for (auto kept = kept_.constFind(key); kept != kept_.constEnd() && kept.key() == key; ++kept) {
         if (SameConversion(*kept, request)) {

@@ -249,7 +249,7 @@ QString Form1::FileTitle() const {
     return inputFileTitle_;
 }
 
-presets::CustomControlValues Form1::CustomControls() const {
+engine::CustomControlValues Form1::CustomControls() const {
     using presets::Control;
     const Form1Controls& c = controls_;
     const auto text = [&](Control list) { return c.List(list)->currentText(); };

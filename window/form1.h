@@ -94,7 +94,7 @@ class Form1 : public QWidget, public presets::PresetWindow {
     QString Text1() const override;
     QString Text2() const override;
     QString FileTitle() const override;
-    presets::CustomControlValues CustomControls() const override;
+    engine::CustomControlValues CustomControls() const override;
     void ShowMessage(const QString& text, const QString& title, presets::MessageIcon icon) override;
 
   signals:
@@ -145,9 +145,9 @@ class Form1 : public QWidget, public presets::PresetWindow {
 
     // The queue of several files.
     void ConnectQueue();
-    queue::ItemRequest RequestFor(const QString& input) const;
+    engine::ConversionRequest RequestFor(const QString& input) const;
     // chosen: the preset and folder chosen now.
-    queue::ConversionIndex ListedConversions(const queue::ItemRequest& chosen) const;
+    queue::ConversionIndex ListedConversions(const engine::ConversionRequest& chosen) const;
     void ShowListLength();
     void StartQueue();
     bool RedoFinished();

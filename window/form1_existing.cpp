@@ -61,7 +61,7 @@ void Form1::StartSingleRun(const QString& destination, engine::ExistingDestinati
     // has ended.
     singleRun_ = true;
     runDestination_ = destination;
-    queue::ItemRequest request = RequestFor(controls_.Text1->text());
+    engine::ConversionRequest request = RequestFor(controls_.Text1->text());
     request.existing = existing;
     queue_.Add(request, {.engine = AVC1_.get(), .window = this});
     queue_.Start();
@@ -85,7 +85,7 @@ void Form1::StartQueueRun() {
         for (std::size_t i = 0; i < indexes.size(); ++i) {
             const int index = indexes[i];
             if (index < queue_.Count() && queue_.Item(index).input == inputs[qsizetype(i)]) {
-                queue::ItemRequest request = queue_.Item(index);
+                engine::ConversionRequest request = queue_.Item(index);
                 request.existing = choices[i];
                 queue_.Replace(index, request);
             }
@@ -98,7 +98,7 @@ void Form1::StartQueueRun() {
 
 // Files added to a running queue start in their turn: asked about first.
 void Form1::AddToRunningQueue(const QStringList& files) {
-    QList<queue::ItemRequest> requests;
+    QList<engine::ConversionRequest> requests;
     QStringList destinations;
     for (const QString& file : files) {
         requests << RequestFor(file);
@@ -109,7 +109,7 @@ void Form1::AddToRunningQueue(const QStringList& files) {
     }
     AskAboutExisting(destinations, [this, requests](const auto& choices) {
         for (qsizetype i = 0; i < requests.size(); ++i) {
-            queue::ItemRequest request = requests[i];
+            engine::ConversionRequest request = requests[i];
             request.existing = choices[std::size_t(i)];
             queue_.Add(request);
         }

@@ -126,7 +126,7 @@ void Form1::AddFiles(const QStringList& files) {
         return;
     }
     // The controls are read once: finding each of them takes a while.
-    queue::ItemRequest request = RequestFor(QString());
+    engine::ConversionRequest request = RequestFor(QString());
     queue::ConversionIndex listed = ListedConversions(request);
     // A file loaded alone is listed too, and becomes the queue's first once
     // another file joins it.
@@ -175,14 +175,14 @@ void Form1::AddFiles(const QStringList& files) {
 
 // What the list converts: a file waiting for "Convert" takes the choice
 // made when it is pressed; one waiting in a run, or finished, keeps its own.
-queue::ConversionIndex Form1::ListedConversions(const queue::ItemRequest& chosen) const {
+queue::ConversionIndex Form1::ListedConversions(const engine::ConversionRequest& chosen) const {
     queue::ConversionIndex listed;
     for (int index = 0; index < queue_.Count(); ++index) {
         const queue::QueueItem& item = queue_.Item(index);
         const bool waits =
             item.state == queue::ItemState::Waiting || item.state == queue::ItemState::Missing;
         if (waits && !queue_.IsActive()) {
-            queue::ItemRequest waiting = chosen;
+            engine::ConversionRequest waiting = chosen;
             waiting.input = item.input;
             listed.Insert(waiting);
         } else {
@@ -199,7 +199,7 @@ void Form1::ShowListLength() {
     }
 }
 
-queue::ItemRequest Form1::RequestFor(const QString& input) const {
+engine::ConversionRequest Form1::RequestFor(const QString& input) const {
     return {.input = input,
             .preset = controls_.Combo1->currentText(),
             .outputDirectory = controls_.Text2->text(),
@@ -216,7 +216,7 @@ void Form1::StartQueue() {
         SetStatus(kAllConverted);
         return;
     }
-    queue::ItemRequest request = RequestFor(QString());
+    engine::ConversionRequest request = RequestFor(QString());
     for (int index = 0; index < queue_.Count() && !keepRestoredRequests_; ++index) {
         request.input = queue_.Item(index).input;
         queue_.Replace(index, request);
@@ -230,7 +230,7 @@ void Form1::StartQueue() {
 // that failed or were stopped.
 bool Form1::RedoFinished() {
     bool redone = false;
-    queue::ItemRequest wanted = RequestFor(QString());
+    engine::ConversionRequest wanted = RequestFor(QString());
     for (int index = 0; index < queue_.Count(); ++index) {
         const queue::QueueItem& item = queue_.Item(index);
         wanted.input = item.input;

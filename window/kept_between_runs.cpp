@@ -181,37 +181,37 @@ void StoreExistingChoice(ExistingChoice choice, OptionsStore& store) {
     }
 }
 
-presets::CheckValue ToCheckValue(Qt::CheckState state) {
+engine::CheckValue ToCheckValue(Qt::CheckState state) {
     switch (state) {
         case Qt::Checked:
-            return presets::CheckValue::Checked;
+            return engine::CheckValue::Checked;
         case Qt::PartiallyChecked:
-            return presets::CheckValue::Grayed;
+            return engine::CheckValue::Grayed;
         case Qt::Unchecked:
             break;
     }
-    return presets::CheckValue::Unchecked;
+    return engine::CheckValue::Unchecked;
 }
 
-Qt::CheckState ToCheckState(presets::CheckValue value) {
+Qt::CheckState ToCheckState(engine::CheckValue value) {
     switch (value) {
-        case presets::CheckValue::Checked:
+        case engine::CheckValue::Checked:
             return Qt::Checked;
-        case presets::CheckValue::Grayed:
+        case engine::CheckValue::Grayed:
             return Qt::PartiallyChecked;
-        case presets::CheckValue::Unchecked:
+        case engine::CheckValue::Unchecked:
             break;
     }
     return Qt::Unchecked;
 }
 
-std::optional<presets::CheckValue> ParseCheckValue(const QString& text) {
+std::optional<engine::CheckValue> ParseCheckValue(const QString& text) {
     bool isNumber = false;
     const int number = text.trimmed().toInt(&isNumber);
     if (!isNumber || number < 0 || number > 2) {
         return std::nullopt;
     }
-    return static_cast<presets::CheckValue>(number);
+    return static_cast<engine::CheckValue>(number);
 }
 
 QString BooleanText(bool value) {

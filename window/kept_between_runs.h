@@ -107,9 +107,9 @@ ExistingChoice RestoreExistingChoice(const OptionsStore& store);
 void StoreExistingChoice(ExistingChoice choice, OptionsStore& store);
 
 // The stored number of a check state and back: 0 unchecked, 1 checked, 2 greyed.
-presets::CheckValue ToCheckValue(Qt::CheckState state);
-Qt::CheckState ToCheckState(presets::CheckValue value);
-std::optional<presets::CheckValue> ParseCheckValue(const QString& text);
+engine::CheckValue ToCheckValue(Qt::CheckState state);
+Qt::CheckState ToCheckState(engine::CheckValue value);
+std::optional<engine::CheckValue> ParseCheckValue(const QString& text);
 
 // "True" / "False"; reading also takes any letter case and numbers (0 is false).
 QString BooleanText(bool value);

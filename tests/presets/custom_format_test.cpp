@@ -8,7 +8,7 @@
 
 namespace {
 
-using presets::CheckValue;
+using engine::CheckValue;
 
 class CustomFormatTest : public ::testing::Test {
   protected:

@@ -15,7 +15,7 @@ struct FakeWindow : presets::PresetWindow {
     QString Text1() const override { return input; }
     QString Text2() const override { return outputDirectory; }
     QString FileTitle() const override { return fileTitle; }
-    presets::CustomControlValues CustomControls() const override { return custom; }
+    engine::CustomControlValues CustomControls() const override { return custom; }
     void ShowMessage(const QString& text, const QString& title,
                      presets::MessageIcon icon) override {
         messages.append({text, title, icon});
@@ -24,6 +24,6 @@ struct FakeWindow : presets::PresetWindow {
     QString input = "/home/me/My Clips/clip.avi";
     QString outputDirectory = "/home/me/Out/";
     QString fileTitle = "clip.avi";
-    presets::CustomControlValues custom;
+    engine::CustomControlValues custom;
     QList<ShownMessage> messages;
 };

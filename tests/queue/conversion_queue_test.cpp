@@ -324,11 +324,11 @@ TEST_F(QueueTest, AKeptBothResultIsTheItemsDestination) {
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.write("the user's");
     existing.close();
-    queue::ItemRequest request{.input = Input("clip.wav"),
-                               .preset = QStringLiteral("MP3 Sound (MP3)"),
-                               .outputDirectory = OutputDirectory(),
-                               .customControls = {},
-                               .existing = engine::ExistingDestination::KeepBoth};
+    engine::ConversionRequest request{.input = Input("clip.wav"),
+                                      .preset = QStringLiteral("MP3 Sound (MP3)"),
+                                      .outputDirectory = OutputDirectory(),
+                                      .customControls = {},
+                                      .existing = engine::ExistingDestination::KeepBoth};
     queue_.Add(request);
     ASSERT_TRUE(StartAndWait());
     EXPECT_EQ(States(), QStringList{"Done"});
@@ -359,7 +359,7 @@ TEST_F(QueueTest, OnlyItemsThatDoNotRunCanBeRemoved) {
 }
 
 TEST_F(QueueTest, EachItemKeepsItsPresetAndCustomControls) {
-    presets::CustomControlValues controls;
+    engine::CustomControlValues controls;
     controls.Combo9 = ".ogg";
     queue_.Add({Input("a.avi"), "MP3 Sound (MP3)", OutputDirectory(), {}});
     queue_.Add({Input("b.avi"), "Custom Format", OutputDirectory(), controls});
@@ -428,7 +428,7 @@ TEST_F(QueueTest, OnlyAFinishedItemCanBeRedone) {
     Add(held);
     Add(Input("b.wav"));
     queue_.Start();
-    const queue::ItemRequest request{held, "MP3 Sound (MP3)", OutputDirectory(), {}};
+    const engine::ConversionRequest request{held, "MP3 Sound (MP3)", OutputDirectory(), {}};
     EXPECT_FALSE(queue_.Redo(0, request));  // converting
     EXPECT_FALSE(queue_.Redo(1, request));  // waiting
     EXPECT_FALSE(queue_.Redo(2, request));  // out of range
@@ -586,7 +586,7 @@ struct PresetShareCase {
 class ProcessorsPerRunTest : public ::testing::TestWithParam<PresetShareCase> {};
 
 TEST_P(ProcessorsPerRunTest, OneForOneThreadEncodersMoreForTheOthers) {
-    queue::ItemRequest request;
+    engine::ConversionRequest request;
     request.preset = QString::fromLatin1(GetParam().preset);
     request.customControls.Combo2 = QString::fromLatin1(GetParam().customVideoCodec);
     EXPECT_EQ(queue::ProcessorsPerRun(request), GetParam().processors);

@@ -5,11 +5,11 @@
 
 namespace {
 
-using queue::ItemRequest;
+using engine::ConversionRequest;
 
 struct SameCase {
     const char* title;
-    ItemRequest other;
+    engine::ConversionRequest other;
     bool same;
 };
 
@@ -17,20 +17,20 @@ void PrintTo(const SameCase& c, std::ostream* out) {
     *out << c.title;
 }
 
-presets::CustomControlValues Ogg() {
-    presets::CustomControlValues controls;
+engine::CustomControlValues Ogg() {
+    engine::CustomControlValues controls;
     controls.Combo9 = ".ogg";
     return controls;
 }
 
-const ItemRequest kFirst{"/in/clip.avi", "MP3 Sound (MP3)", "/out/", {}};
-const ItemRequest kCustom{"/in/clip.avi", "Custom Format", "/out/", {}};
+const engine::ConversionRequest kFirst{"/in/clip.avi", "MP3 Sound (MP3)", "/out/", {}};
+const engine::ConversionRequest kCustom{"/in/clip.avi", "Custom Format", "/out/", {}};
 
 class SameConversionTest : public ::testing::TestWithParam<SameCase> {};
 
 TEST_P(SameConversionTest, TellsTheSameConversion) {
     const SameCase& c = GetParam();
-    const ItemRequest& first = c.other.preset == "Custom Format" ? kCustom : kFirst;
+    const engine::ConversionRequest& first = c.other.preset == "Custom Format" ? kCustom : kFirst;
     EXPECT_EQ(queue::SameConversion(first, c.other), c.same);
     EXPECT_EQ(queue::SameConversion(c.other, first), c.same);
 }
