@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <utility>
 
 #include "engine/command_line.h"
 #include "engine/conversion.h"
@@ -22,6 +23,17 @@ constexpr int kCancelGracePeriod = 3000;
 
 AVC::AVC(QTimer& timer, QObject* parent)
     : AVC(timer, QCoreApplication::applicationDirPath(), parent) {}
+
+AVC::AVC(const QString& applicationDirectory, QObject* parent)
+    : QObject(parent),
+      ownTimer_(std::make_unique<QTimer>()),
+      timer_(*ownTimer_),
+      applicationDirectory_(applicationDirectory) {
+    connect(&timer_, &QTimer::timeout, this, &AVC::Tick);
+    graceTimer_.setSingleShot(true);
+    graceTimer_.setInterval(kCancelGracePeriod);
+    connect(&graceTimer_, &QTimer::timeout, this, &AVC::ForceKill);
+}
 
 AVC::AVC(QTimer& timer, const QString& applicationDirectory, QObject* parent)
     : QObject(parent), timer_(timer), applicationDirectory_(applicationDirectory) {
@@ -42,11 +54,11 @@ void AVC::SetFlag(bool JobSettings::*setting, bool StrValue) {
 
 void AVC::ConvertMedia(bool& OverWrite) {
     if (settings_.SourceFile.isEmpty()) {
-        emit ErrorEvent(QStringLiteral("No source filename defined"));
+        RaiseError(QStringLiteral("No source filename defined"));
         return;
     }
     if (settings_.DestFile.isEmpty()) {
-        emit ErrorEvent(QStringLiteral("No destination filename defined"));
+        RaiseError(QStringLiteral("No destination filename defined"));
         return;
     }
     const QString options = OptionString(settings_, OverWrite);
@@ -54,7 +66,7 @@ void AVC::ConvertMedia(bool& OverWrite) {
     commandLine_ = CommandLineText(tool, settings_, options);
     arguments_ = ArgumentVector(tool, settings_, OverWrite);
     if (!IsVisibleRegularFile(tool)) {
-        emit ErrorEvent(QStringLiteral("Unable to locate ") + QLatin1String(kToolName));
+        RaiseError(QStringLiteral("Unable to locate ") + QLatin1String(kToolName));
         return;
     }
     // A named pipe or a directory would keep the converter waiting for ever. A
@@ -62,13 +74,13 @@ void AVC::ConvertMedia(bool& OverWrite) {
     struct stat source {};
     if (::stat(QFile::encodeName(settings_.SourceFile).constData(), &source) == 0 &&
         !posix::IsConvertibleKind(source.st_mode)) {
-        emit ErrorEvent(QStringLiteral("Source is not a regular file"));
+        RaiseError(QStringLiteral("Source is not a regular file"));
         return;
     }
     // The converter would truncate its own input before reading it.
     if (posix::IsSamePathOrFile(QFile::encodeName(settings_.SourceFile).toStdString(),
                                 QFile::encodeName(settings_.DestFile).toStdString())) {
-        emit ErrorEvent(QStringLiteral("Source and destination are the same file"));
+        RaiseError(QStringLiteral("Source and destination are the same file"));
         return;
     }
     StartConverter(arguments_);
@@ -80,12 +92,14 @@ void AVC::StartConverter(const QStringList& arguments) {
         .stopWithOwner = stopWithOwner_, .processors = processors_, .ended = [this] {
             QMetaObject::invokeMethod(this, &AVC::EndIfEnded, Qt::QueuedConnection);
         }};
-    auto conversion = std::make_unique<Conversion>(settings_);
-    if (const posix::Status started = conversion->Start(arguments, std::move(options)); !started) {
-        emit ErrorEvent(QStringLiteral("Unable to start ") + QLatin1String(kToolName) +
-                        QStringLiteral(": ") + QString::fromLocal8Bit(started.Error().c_str()));
+    std::shared_ptr<Conversion> conversion = next_ ? next_ : std::make_shared<Conversion>();
+    if (const posix::Status started = conversion->Start(settings_, arguments, std::move(options));
+        !started) {
+        RaiseError(QStringLiteral("Unable to start ") + QLatin1String(kToolName) +
+                   QStringLiteral(": ") + QString::fromLocal8Bit(started.Error().c_str()));
         return;
     }
+    next_.reset();
     // A run still going on is given up, not stopped: it ends on its own.
     graceTimer_.stop();
     conversion_ = std::move(conversion);
@@ -93,6 +107,14 @@ void AVC::StartConverter(const QStringList& arguments) {
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(kPollInterval);
     timer_.start();
+}
+
+// The conversion given for this start has ended before it began.
+void AVC::RaiseError(const QString& ErrorMessage) {
+    if (const std::shared_ptr<Conversion> given = std::exchange(next_, nullptr)) {
+        given->Settle(ConversionState::Failed, ErrorMessage);
+    }
+    emit ErrorEvent(ErrorMessage);
 }
 
 void AVC::CancelConvert() {
@@ -184,7 +206,7 @@ ConversionState AVC::LastOutcome() const {
     return last_ ? last_->State() : ConversionState::Waiting;
 }
 QString AVC::LastMessage() const {
-    return last_ ? last_->Reason() : QString();
+    return last_ ? last_->LogReason() : QString();
 }
 QString AVC::LastLeftoverNotice() const {
     return last_ ? last_->LeftoverNotice() : QString();
@@ -212,6 +234,9 @@ void AVC::setStopWithOwner(bool StopWithOwner) {
 }
 void AVC::setProcessors(int Processors) {
     processors_ = Processors;
+}
+void AVC::setConversion(std::shared_ptr<Conversion> Next) {
+    next_ = std::move(Next);
 }
 
 }  // namespace engine

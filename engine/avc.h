@@ -28,6 +28,8 @@ class AVC : public QObject, public ConversionJob {
     // of the running executable).
     explicit AVC(QTimer& timer, QObject* parent = nullptr);
     AVC(QTimer& timer, const QString& applicationDirectory, QObject* parent = nullptr);
+    // Polls with a timer of its own, so that engines never share one.
+    explicit AVC(const QString& applicationDirectory, QObject* parent = nullptr);
     // A converter that is still running is left to run on its own: its output
     // is still drained in the background, and its pipe is closed and the
     // process collected when it ends. No event is raised for it.
@@ -126,6 +128,12 @@ class AVC : public QObject, public ConversionJob {
     // (it then converts a long video in segments); 0 gives it none, as for
     // a run among as many as there are processors.
     void setProcessors(int Processors);
+    // Not a job setting either: the next ConvertMedia runs this waiting
+    // conversion instead of one of its own, and it tells the Last... results
+    // after; whoever else holds it (a queue's item) sees its request, state
+    // and end there. A failed check settles it Failed with ErrorEvent's text.
+    // ConvertMedia lets go of it either way; null takes it back unused.
+    void setConversion(std::shared_ptr<Conversion> Next);
 
   signals:
     void Converting();
@@ -133,6 +141,7 @@ class AVC : public QObject, public ConversionJob {
     void ErrorEvent(const QString& ErrorMessage);
 
   private:
+    void RaiseError(const QString& ErrorMessage);
     void StartConverter(const QStringList& arguments);
     void Tick();
     void EndIfEnded();
@@ -140,13 +149,15 @@ class AVC : public QObject, public ConversionJob {
     void FinishRun();
     void ForceKill();
 
+    std::unique_ptr<QTimer> ownTimer_;
     QTimer& timer_;
     QString applicationDirectory_;
     JobSettings settings_;
     // The conversion under way, then the last one that ended, which tells
-    // the Last... results.
-    std::unique_ptr<Conversion> conversion_;
-    std::unique_ptr<Conversion> last_;
+    // the Last... results; and the one given for the next start.
+    std::shared_ptr<Conversion> conversion_;
+    std::shared_ptr<Conversion> last_;
+    std::shared_ptr<Conversion> next_;
     QTimer graceTimer_;
     QString commandLine_;
     QStringList arguments_;

@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr char kNoReason[] = "the converter gave no reason";
+
 QString LeftoverText(const std::string& path) {
     return QStringLiteral("the temporary file %1 could not be removed; remove it yourself")
         .arg(engine::EscapeControlBytes(QString::fromUtf8(path)));
@@ -17,9 +19,11 @@ QString LeftoverText(const std::string& path) {
 
 namespace engine {
 
-Conversion::Conversion(JobSettings settings) : settings_(std::move(settings)) {}
+Conversion::Conversion(ConversionRequest request, QString destination)
+    : request_(std::move(request)), destination_(std::move(destination)) {}
 
-posix::Status Conversion::Start(const QStringList& arguments, StartOptions options) {
+posix::Status Conversion::Start(JobSettings settings, const QStringList& arguments,
+                                StartOptions options) {
     std::vector<std::string> argv;
     for (const QString& argument : arguments) {
         argv.push_back(QFile::encodeName(argument).toStdString());
@@ -39,8 +43,11 @@ posix::Status Conversion::Start(const QStringList& arguments, StartOptions optio
     if (const posix::Status started = process_.Start(argv, childOptions); !started) {
         return started;
     }
+    settings_ = std::move(settings);
+    destination_ = settings_.DestFile;
     options_ = std::move(options);
     state_ = ConversionState::Running;
+    ran_ = true;
     estimate_.emplace(ProgressEstimate::Clock::now());
     outputNotifier_ =
         std::make_unique<QSocketNotifier>(process_.OutputDescriptor(), QSocketNotifier::Read);
@@ -126,17 +133,25 @@ void Conversion::Take(protocol::ToolRecords records) {
     // What is no record on this channel is not ours: neither obeyed nor shown.
 }
 
+void Conversion::Settle(ConversionState state, QString reason) {
+    if (ran_) {
+        return;
+    }
+    state_ = state;
+    reason_ = std::move(reason);
+}
+
 // Written as the job's destination was (relative or not), with the name the
 // tool took: its folder was checked to be the same.
 QString Conversion::Destination() const {
-    if (!reportedDestination_) {
-        return settings_.DestFile;
+    if (state_ != ConversionState::Done || !reportedDestination_) {
+        return destination_;
     }
     const std::string& reported = *reportedDestination_;
     const std::size_t slash = reported.find_last_of('/');
     const QString name = QFile::decodeName(QByteArray::fromStdString(
         slash == std::string::npos ? reported : reported.substr(slash + 1)));
-    return settings_.DestFile.left(settings_.DestFile.lastIndexOf(u'/') + 1) + name;
+    return destination_.left(destination_.lastIndexOf(u'/') + 1) + name;
 }
 
 void Conversion::ConverterExited() {
@@ -178,6 +193,7 @@ ConversionState Conversion::Finish() {
         state_ = ConversionState::Cancelled;
     } else if (status.exited && status.code == protocol::kExitDestinationKept) {
         state_ = ConversionState::Skipped;
+        reason_ = LogReason();
     } else if (status.exited && status.code == 0) {
         state_ = ConversionState::Done;
         if (progress_.totalKnown) {
@@ -186,6 +202,10 @@ ConversionState Conversion::Finish() {
         }
     } else {
         state_ = ConversionState::Failed;
+        reason_ = LogReason();
+        if (reason_.isEmpty()) {
+            reason_ = QString::fromLatin1(kNoReason);
+        }
     }
     return state_;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/conversion_progress.h"
+#include "engine/conversion_request.h"
 #include "engine/conversion_state.h"
 #include "engine/converter_log.h"
 #include "engine/job_settings.h"
@@ -19,14 +20,13 @@
 
 namespace engine {
 
-// One conversion from its settings to its end: the settings, the converter
-// process and its process group, the two pipes we drain, the progress it
-// reports, the log it writes, and where it stands with the reason of its
-// end. Its standard output carries the tool's records and is the only place
-// they are taken from; its standard error (FFmpeg's log, the tool's messages
-// for people) is only ever shown. Output is drained as soon as it arrives, so
-// the converter never waits for the polling timer, and the end is seen the
-// moment it comes.
+// One conversion from the moment it is asked for to its end: the request,
+// the settings it starts with, the converter process and its process group,
+// the two pipes we drain, the progress it reports, the log it writes, and
+// where it stands with the reason of its end. Its standard output carries the tool's records and is
+// the only place they are taken from; its standard error (FFmpeg's log, the tool's messages for
+// people) is only ever shown. Output is drained as soon as it arrives, so the converter never waits
+// for the polling timer, and the end is seen the moment it comes.
 class Conversion {
   public:
     struct StartOptions {
@@ -38,21 +38,32 @@ class Conversion {
         std::function<void()> ended;
     };
 
-    // Keeps the settings the job starts with; they do not change after.
-    explicit Conversion(JobSettings settings);
+    // Waiting, with the request it was asked with and the file it is to
+    // write, as far as the asker can tell before its start.
+    explicit Conversion(ConversionRequest request = {}, QString destination = {});
     Conversion(const Conversion&) = delete;
     Conversion& operator=(const Conversion&) = delete;
     // A converter still running is left to run on its own (continued first
     // when it was paused).
     ~Conversion();
 
+    const ConversionRequest& Request() const { return request_; }
+
     // Waiting until started; Running or Paused while its converter is at
-    // work; then Done, Failed, Cancelled or Skipped (see Finish).
+    // work; then Done, Failed, Cancelled or Skipped (see Finish). One that
+    // never starts is settled (see Settle).
     ConversionState State() const { return state_; }
+    // Its converter was started (a failure at the start leaves it false).
+    bool Ran() const { return ran_; }
 
     // Starts the converter from its argument vector, tool first, writing the
-    // settings' DestFile; fails with the system's reason, still Waiting.
-    posix::Status Start(const QStringList& arguments, StartOptions options);
+    // settings' DestFile; the settings do not change after. Fails with the
+    // system's reason, still Waiting.
+    posix::Status Start(JobSettings settings, const QStringList& arguments, StartOptions options);
+    // Where a conversion whose converter never started stands, and why:
+    // waiting again, failed or cancelled before its start, refused, missing,
+    // or as it was kept across a restart. Nothing once it was started.
+    void Settle(ConversionState state, QString reason);
 
     // Reads everything the pipes hold now.
     void Drain();
@@ -67,13 +78,17 @@ class Conversion {
     const ConversionProgress& Progress() const { return progress_; }
     // The hidden temporary file the tool announced for the destination, if any.
     const std::optional<std::string>& Temporary() const { return temporary_; }
-    // Why it failed or was skipped, in the user's words (see FailureReason).
-    QString Reason() const {
-        return FailureReason(log_, toolMessage_, temporary_, settings_.DestFile);
+    // Why it ended as it did: empty when done or cancelled; for a run that
+    // failed or was skipped, its log's reason (a failure always has one).
+    QString Reason() const { return reason_; }
+    // The most telling line of the log, in the user's words (see FailureReason).
+    QString LogReason() const {
+        return FailureReason(log_, toolMessage_, temporary_, destination_);
     }
     QStringList LastLines() const { return log_.LastLines(); }
-    // Where the result went: the job's destination, or the free name beside
-    // it that the tool reported having taken.
+    // Where the result goes: the job's destination (before the start, the
+    // one it was made with); once Done, the free name beside it that the
+    // tool reported having taken, if it did.
     QString Destination() const;
     // Names the temporary file that neither the tool nor we could remove,
     // or is empty.
@@ -100,8 +115,12 @@ class Conversion {
     void ReportIfEnded();
     void UpdateProgress();
 
+    ConversionRequest request_;
+    QString destination_;
     JobSettings settings_;
     ConversionState state_ = ConversionState::Waiting;
+    QString reason_;
+    bool ran_ = false;
     StartOptions options_;
     posix::ChildProcess process_;
     std::unique_ptr<QSocketNotifier> outputNotifier_;
