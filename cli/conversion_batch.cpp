@@ -96,7 +96,7 @@ void ConversionBatch::AddInputs(const BatchRequest& request) {
         // that a file that appears meanwhile is kept too.
         const int item =
             queue_.Add({input, request.preset, request.outputDirectory, {}, request.existing});
-        const QFileInfo destination(queue_.Item(item).destination);
+        const QFileInfo destination(queue_.Item(item).Destination());
         // A link to nowhere would be written through: it counts as there.
         if (request.existing == engine::ExistingDestination::Keep &&
             (destination.exists() || destination.isSymLink())) {
@@ -117,7 +117,7 @@ void ConversionBatch::RefuseOverwritesOf(const std::vector<QString>& leftOut) {
     }
     const auto firstItem = int(jobs.size());
     for (int item = 0; item < queue_.Count(); ++item) {
-        jobs.push_back({queue_.Item(item).input, queue_.Item(item).destination});
+        jobs.push_back({queue_.Item(item).Request().input, queue_.Item(item).Destination()});
     }
     std::vector<std::pair<int, QString>> refused;
     for (const queue::BatchRefusal& refusal : queue::FindCollisions(jobs)) {
@@ -164,37 +164,38 @@ void ConversionBatch::OnStarted(int item) {
 }
 
 void ConversionBatch::OnChanged(int item) {
-    const queue::QueueItem& entry = queue_.Item(item);
-    if (entry.state != queue::ItemState::Running) {
+    const engine::Conversion& entry = queue_.Item(item);
+    if (entry.State() != queue::ItemState::Running) {
         return;
     }
     if (stepLines_) {
         const qint64 elapsed = clocks_[std::size_t(item)].elapsed();
-        if (const auto line = steps_[std::size_t(item)].Update(entry.progress, elapsed)) {
+        if (const auto line = steps_[std::size_t(item)].Update(entry.Progress(), elapsed)) {
             WriteAbout(err_, item, *line);
         }
     }
     Redraw(false);
 }
 
-void ConversionBatch::WriteSkipped(const queue::QueueItem& entry) {
-    WriteLine(out_, QStringLiteral("skipped ") + EscapedText(entry.input) + QStringLiteral(": ") +
-                        EscapedText(entry.destination) + QStringLiteral(" exists"));
+void ConversionBatch::WriteSkipped(const engine::Conversion& entry) {
+    WriteLine(out_, QStringLiteral("skipped ") + EscapedText(entry.Request().input) +
+                        QStringLiteral(": ") + EscapedText(entry.Destination()) +
+                        QStringLiteral(" exists"));
 }
 
 void ConversionBatch::OnEnded(int item) {
     std::erase(running_, item);
-    const queue::QueueItem& entry = queue_.Item(item);
-    if (!entry.leftoverNotice.isEmpty()) {
-        WriteLine(err_, kErrorPrefix + EscapedText(entry.leftoverNotice));
+    const engine::Conversion& entry = queue_.Item(item);
+    if (!entry.LeftoverNotice().isEmpty()) {
+        WriteLine(err_, kErrorPrefix + EscapedText(entry.LeftoverNotice()));
     }
-    switch (entry.state) {
+    switch (entry.State()) {
         case queue::ItemState::Done: {
             QString done =
                 QStringLiteral("done in ") + ElapsedText(clocks_[std::size_t(item)].elapsed());
             // --keep-both found the name taken and wrote beside it.
-            if (entry.destination != asked_[std::size_t(item)]) {
-                done += QStringLiteral(" as ") + EscapedText(entry.destination) +
+            if (entry.Destination() != asked_[std::size_t(item)]) {
+                done += QStringLiteral(" as ") + EscapedText(entry.Destination()) +
                         QStringLiteral(" (") + EscapedText(asked_[std::size_t(item)]) +
                         QStringLiteral(" exists)");
             }
@@ -207,12 +208,12 @@ void ConversionBatch::OnEnded(int item) {
             // Named in full: standard error may be read apart from the
             // conversion lines.
             WriteLine(err_, kErrorPrefix + QStringLiteral("cannot convert ") +
-                                EscapedText(entry.input) + QStringLiteral(": ") +
-                                ReasonText(entry.reason));
+                                EscapedText(entry.Request().input) + QStringLiteral(": ") +
+                                ReasonText(entry.Reason()));
             break;
         case queue::ItemState::Cancelled:
             // A waiting item is skipped without a word.
-            if (entry.ran) {
+            if (entry.Ran()) {
                 WriteAbout(err_, item, QStringLiteral("cancelled"));
             }
             break;
@@ -221,7 +222,8 @@ void ConversionBatch::OnEnded(int item) {
             break;
         case queue::ItemState::Refused:
             // The reason names both files.
-            WriteLine(err_, kErrorPrefix + QStringLiteral("refused: ") + ReasonText(entry.reason));
+            WriteLine(err_,
+                      kErrorPrefix + QStringLiteral("refused: ") + ReasonText(entry.Reason()));
             break;
         case queue::ItemState::Waiting:
         case queue::ItemState::Running:
@@ -237,17 +239,17 @@ void ConversionBatch::Announce(int item) {
         return;
     }
     announced_[std::size_t(item)] = true;
-    const queue::QueueItem& entry = queue_.Item(item);
-    asked_[std::size_t(item)] = entry.destination;
-    WriteLine(out_,
-              EscapedText(entry.input) + QStringLiteral(" -> ") + EscapedText(entry.destination));
+    const engine::Conversion& entry = queue_.Item(item);
+    asked_[std::size_t(item)] = entry.Destination();
+    WriteLine(out_, EscapedText(entry.Request().input) + QStringLiteral(" -> ") +
+                        EscapedText(entry.Destination()));
     lastLineItem_ = item;
 }
 
 void ConversionBatch::WriteAbout(std::ostream& stream, int item, const QString& text) {
-    const QString name = item == lastLineItem_
-                             ? QString()
-                             : EscapedText(queue_.Item(item).input) + QStringLiteral(": ");
+    const QString name = item == lastLineItem_ ? QString()
+                                               : EscapedText(queue_.Item(item).Request().input) +
+                                                     QStringLiteral(": ");
     WriteLine(stream, QStringLiteral("  ") + name + text);
     lastLineItem_ = item;
 }
@@ -278,14 +280,15 @@ void ConversionBatch::Redraw(bool force) {
     std::sort(running.begin(), running.end());
     int nameWidth = 0;
     for (const int item : running) {
-        const int width = int(QFileInfo(queue_.Item(item).input).fileName().size());
+        const int width = int(QFileInfo(queue_.Item(item).Request().input).fileName().size());
         nameWidth = std::min(kMaxNameWidth, std::max(nameWidth, width));
     }
     QStringList lines;
     for (const int item : running) {
-        const queue::QueueItem& entry = queue_.Item(item);
-        const QString name = Shortened(EscapedText(QFileInfo(entry.input).fileName()), nameWidth);
-        lines << FileLine(name, nameWidth, entry.progress, clocks_[std::size_t(item)].elapsed());
+        const engine::Conversion& entry = queue_.Item(item);
+        const QString name =
+            Shortened(EscapedText(QFileInfo(entry.Request().input).fileName()), nameWidth);
+        lines << FileLine(name, nameWidth, entry.Progress(), clocks_[std::size_t(item)].elapsed());
     }
     if (queue_.Count() > 1) {
         lines << SummaryLine(queue_.Progress());
@@ -305,7 +308,7 @@ int ConversionBatch::ExitStatus() const {
         return kExitFailed;
     }
     for (int item = 0; item < queue_.Count(); ++item) {
-        const queue::ItemState state = queue_.Item(item).state;
+        const queue::ItemState state = queue_.Item(item).State();
         if (state == queue::ItemState::Failed || state == queue::ItemState::Refused) {
             return kExitFailed;
         }

@@ -75,7 +75,7 @@ class ConversionBatch : public QObject {
     void OnChanged(int item);
     void OnEnded(int item);
     void Announce(int item);
-    void WriteSkipped(const queue::QueueItem& entry);
+    void WriteSkipped(const engine::Conversion& entry);
     // Writes an indented line about the item, naming it unless the line just
     // before was about the same item.
     void WriteAbout(std::ostream& stream, int item, const QString& text);

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/avc.h"
 #include "presets/apply_preset.h"
 #include "queue/batch_collisions.h"
-#include "queue/item_run.h"
 #include "queue/item_window.h"
 #include "queue/parallel_runs.h"
 
@@ -14,8 +14,22 @@ namespace queue {
 
 struct ConversionQueue::Entry {
     quint64 id = 0;
-    QueueItem item;
-    std::unique_ptr<ItemRun> run;
+    // Shared with a lent engine, which keeps it as its last conversion.
+    std::shared_ptr<engine::Conversion> conversion;
+    // The catalogue's row for the request's preset, looked up once when the
+    // request is set; null for a name outside the catalogue.
+    const presets::Preset* preset = nullptr;
+    // The state its counts are held under (see Tally): the conversion moves
+    // on by itself when it ends, and a lent engine's owner may pause it.
+    ItemState tallied = ItemState::Waiting;
+    // While it runs: the engine it runs on, its own or the lent one, and
+    // that engine's events bound to it.
+    engine::AVC* engine = nullptr;
+    std::unique_ptr<engine::AVC> ownEngine;
+    QMetaObject::Connection converting;
+    QMetaObject::Connection complete;
+    // Its converter's temporary file, announced once, was told as a change.
+    bool temporaryTold = false;
     // Started since the queue's clock was last started.
     bool timed = false;
     // Its place in the queue, kept up to date when an earlier item goes.
@@ -29,14 +43,12 @@ struct ConversionQueue::Entry {
 
 namespace {
 
-constexpr const char kNoReason[] = "the converter gave no reason";
-
 // Below this many files the check takes well under a millisecond a hundred
 // on a local disk and is done at once; from here it goes to another thread.
 constexpr std::size_t kBackgroundCheckFrom = 256;
 
-ShareKind ShareOf(const QueueItem& item) {
-    switch (item.state) {
+ShareKind ShareOf(ItemState state, bool ran) {
+    switch (state) {
         case ItemState::Waiting:
         case ItemState::Missing:
             return ShareKind::Waiting;
@@ -48,15 +60,15 @@ ShareKind ShareOf(const QueueItem& item) {
         case ItemState::Failed:
         case ItemState::Cancelled:
         case ItemState::Skipped:
-            return item.ran ? ShareKind::Stopped : ShareKind::Excluded;
+            return ran ? ShareKind::Stopped : ShareKind::Excluded;
         case ItemState::Refused:
             break;
     }
     return ShareKind::Excluded;
 }
 
-ItemShare ShareFor(const QueueItem& item, bool timed) {
-    return {ShareOf(item), item.progress, timed};
+ItemShare ShareFor(ItemState state, const engine::Conversion& conversion, bool timed) {
+    return {ShareOf(state, conversion.Ran()), conversion.Progress(), timed};
 }
 
 // Only a result that was or is being written can be overwritten by a later
@@ -82,22 +94,22 @@ void ConversionQueue::SetParallelRuns(int runs) {
     FillSlots();
 }
 
-namespace {
-
-void SetRequest(QueueItem& item, const engine::ConversionRequest& request) {
-    static_cast<engine::ConversionRequest&>(item) = request;
-    item.presetRow = presets::FindPreset(request.preset);
-    item.destination = item.presetRow != nullptr
-                           ? presets::PresetDestination(*item.presetRow, ItemWindow(item))
-                           : QString();
+// The file the preset writes is known before the start; empty when the
+// preset is unknown.
+void ConversionQueue::SetRequest(Entry& entry, const engine::ConversionRequest& request) {
+    entry.preset = presets::FindPreset(request.preset);
+    entry.conversion = std::make_shared<engine::Conversion>(
+        request, entry.preset != nullptr
+                     ? presets::PresetDestination(*entry.preset, ItemWindow(request))
+                     : QString());
+    entry.tallied = entry.conversion->State();
+    entry.temporaryTold = false;
 }
-
-}  // namespace
 
 int ConversionQueue::Add(const engine::ConversionRequest& request, LentRun lent) {
     auto entry = std::make_unique<Entry>();
     entry->id = nextId_++;
-    SetRequest(entry->item, request);
+    SetRequest(*entry, request);
     entry->index = Count();
     entry->inRun = active_;
     entry->lent = lent;
@@ -113,17 +125,17 @@ int ConversionQueue::Add(const engine::ConversionRequest& request, LentRun lent)
     return index;
 }
 
-int ConversionQueue::AddKept(const QueueItem& kept) {
+int ConversionQueue::AddKept(std::unique_ptr<engine::Conversion> kept) {
     auto entry = std::make_unique<Entry>();
     entry->id = nextId_++;
-    entry->item = kept;
-    entry->item.presetRow = presets::FindPreset(kept.preset);
-    entry->item.temporary.clear();
+    entry->preset = presets::FindPreset(kept->Request().preset);
+    if (kept->State() == ItemState::Running) {
+        kept->Settle(ItemState::Waiting, kept->Reason());
+    }
+    entry->conversion = std::move(kept);
+    entry->tallied = entry->conversion->State();
     // The run it belonged to is the last one, until the next starts.
     entry->inRun = true;
-    if (kept.state == ItemState::Running) {
-        entry->item.state = ItemState::Waiting;
-    }
     entry->index = Count();
     Tally(*entry, 1);
     entries_.push_back(std::move(entry));
@@ -135,14 +147,20 @@ int ConversionQueue::AddKept(const QueueItem& kept) {
 }
 
 bool ConversionQueue::Replace(int index, const engine::ConversionRequest& request) {
-    if (index < 0 || index >= Count() ||
-        (entries_[index]->item.state != ItemState::Waiting &&
-         entries_[index]->item.state != ItemState::Missing)) {
+    if (index < 0 || index >= Count()) {
         return false;
     }
-    Tally(*entries_[index], -1);
-    SetRequest(entries_[index]->item, request);
-    Tally(*entries_[index], 1);
+    Entry& entry = *entries_[index];
+    const ItemState state = entry.conversion->State();
+    if (state != ItemState::Waiting && state != ItemState::Missing) {
+        return false;
+    }
+    const QString reason = entry.conversion->Reason();
+    Tally(entry, -1);
+    SetRequest(entry, request);
+    entry.conversion->Settle(state, reason);
+    entry.tallied = state;
+    Tally(entry, 1);
     emit ItemChanged(index);
     emit ListChanged();
     emit ProgressChanged();
@@ -153,14 +171,12 @@ bool ConversionQueue::Redo(int index, const engine::ConversionRequest& request) 
     if (index < 0 || index >= Count()) {
         return false;
     }
-    QueueItem& item = entries_[index]->item;
-    if (item.state == ItemState::Waiting || item.state == ItemState::Running ||
-        item.state == ItemState::Paused) {
+    const ItemState state = entries_[index]->conversion->State();
+    if (state == ItemState::Waiting || state == ItemState::Running || state == ItemState::Paused) {
         return false;
     }
     Tally(*entries_[index], -1);
-    item = QueueItem{};
-    SetRequest(item, request);
+    SetRequest(*entries_[index], request);
     entries_[index]->inRun = active_;
     Tally(*entries_[index], 1);
     firstWaiting_ = std::min(firstWaiting_, std::size_t(index));
@@ -175,7 +191,7 @@ bool ConversionQueue::Redo(int index, const engine::ConversionRequest& request) 
 }
 
 bool ConversionQueue::Remove(int index) {
-    if (index < 0 || index >= Count() || entries_[index]->run) {
+    if (index < 0 || index >= Count() || entries_[index]->engine != nullptr) {
         return false;
     }
     Tally(*entries_[std::size_t(index)], -1);
@@ -199,7 +215,7 @@ void ConversionQueue::Clear() {
         if (index >= Count()) {
             continue;  // a handler removed more
         }
-        const ItemState state = entries_[index]->item.state;
+        const ItemState state = entries_[index]->conversion->State();
         const bool finished = state != ItemState::Waiting && state != ItemState::Running &&
                               state != ItemState::Paused;
         if (finished || (!active_ && state == ItemState::Waiting)) {
@@ -230,10 +246,10 @@ bool ConversionQueue::Move(int from, int to) {
 
 void ConversionQueue::Start() {
     for (int index = 0; index < Count(); ++index) {
-        if (entries_[std::size_t(index)]->item.state == ItemState::Missing) {
-            Tally(*entries_[std::size_t(index)], -1);
-            entries_[std::size_t(index)]->item.state = ItemState::Waiting;
-            Tally(*entries_[std::size_t(index)], 1);
+        Entry& entry = *entries_[std::size_t(index)];
+        if (entry.conversion->State() == ItemState::Missing) {
+            entry.conversion->Settle(ItemState::Waiting, entry.conversion->Reason());
+            Retally(entry);
             firstWaiting_ = std::min(firstWaiting_, std::size_t(index));
             emit ItemChanged(index);
             emit ListChanged();
@@ -247,13 +263,13 @@ void ConversionQueue::Start() {
         for (const auto& entry : entries_) {
             Tally(*entry, -1);
             entry->timed = false;
-            entry->inRun = entry->item.state == ItemState::Waiting;
+            entry->inRun = entry->tallied == ItemState::Waiting;
             Tally(*entry, 1);
         }
     } else {
         for (const auto& entry : entries_) {
             Tally(*entry, -1);
-            entry->inRun = entry->inRun || entry->item.state == ItemState::Waiting;
+            entry->inRun = entry->inRun || entry->tallied == ItemState::Waiting;
             Tally(*entry, 1);
         }
     }
@@ -266,10 +282,10 @@ void ConversionQueue::Cancel() {
     check_.Stop();
     checking_ = false;
     for (Entry* entry : std::vector<Entry*>(running_)) {
-        entry->run->Engine().CancelConvert();
+        entry->engine->CancelConvert();
         // Cancelled, a paused run goes on to its end.
-        if (entry->item.state == ItemState::Paused) {
-            SetState(*entry, ItemState::Running);
+        if (entry->tallied == ItemState::Paused) {
+            Retally(*entry);
             emit ItemChanged(entry->index);
         }
     }
@@ -282,7 +298,7 @@ void ConversionQueue::Cancel() {
 }
 
 bool ConversionQueue::Pause(int index) {
-    if (index < 0 || index >= Count() || entries_[index]->item.state != ItemState::Running) {
+    if (index < 0 || index >= Count() || entries_[index]->tallied != ItemState::Running) {
         return false;
     }
     SetPaused(*entries_[index], true);
@@ -290,7 +306,7 @@ bool ConversionQueue::Pause(int index) {
 }
 
 bool ConversionQueue::Resume(int index) {
-    if (index < 0 || index >= Count() || entries_[index]->item.state != ItemState::Paused) {
+    if (index < 0 || index >= Count() || entries_[index]->tallied != ItemState::Paused) {
         return false;
     }
     SetPaused(*entries_[index], false);
@@ -310,7 +326,7 @@ void ConversionQueue::ResumeAll() {
 }
 
 void ConversionQueue::SetPaused(Entry& entry, bool paused) {
-    engine::AVC& engine = entry.run->Engine();
+    engine::AVC& engine = *entry.engine;
     if (paused) {
         engine.PauseConvert();
     } else {
@@ -320,7 +336,7 @@ void ConversionQueue::SetPaused(Entry& entry, bool paused) {
     if (engine.IsPaused() != paused) {
         return;
     }
-    SetState(entry, paused ? ItemState::Paused : ItemState::Running);
+    Retally(entry);
     UpdateClock();
     emit ItemChanged(entry.index);
     emit ProgressChanged();
@@ -345,8 +361,8 @@ double ConversionQueue::ElapsedSeconds() const {
     return double(clock_.elapsed() - paused) / 1000.0;
 }
 
-const QueueItem& ConversionQueue::Item(int index) const {
-    return entries_[std::size_t(index)]->item;
+const engine::Conversion& ConversionQueue::Item(int index) const {
+    return *entries_[std::size_t(index)]->conversion;
 }
 
 QueueProgress ConversionQueue::Progress() const {
@@ -366,7 +382,7 @@ QueueProgress ConversionQueue::Progress() const {
     progress.skipped = count(ItemState::Skipped);
     std::vector<ItemShare> running;
     for (const Entry* entry : running_) {
-        running.push_back(ShareFor(entry->item, entry->timed));
+        running.push_back(ShareFor(entry->tallied, *entry->conversion, entry->timed));
     }
     const double elapsed = clock_.isValid() ? double(clock_.elapsed()) / 1000.0 : 0.0;
     const WeightedProgress weighted = WeighProgress(settled_, running, elapsed);
@@ -377,7 +393,7 @@ QueueProgress ConversionQueue::Progress() const {
 
 bool ConversionQueue::CountsInProgress(int index) const {
     const Entry& entry = *entries_[std::size_t(index)];
-    return entry.inRun || entry.item.state == ItemState::Waiting;
+    return entry.inRun || entry.tallied == ItemState::Waiting;
 }
 
 bool ConversionQueue::IsLent(int index) const {
@@ -386,7 +402,7 @@ bool ConversionQueue::IsLent(int index) const {
 
 ConversionQueue::Entry* ConversionQueue::FirstWaiting() {
     while (firstWaiting_ < entries_.size() &&
-           entries_[firstWaiting_]->item.state != ItemState::Waiting) {
+           entries_[firstWaiting_]->conversion->State() != ItemState::Waiting) {
         ++firstWaiting_;
     }
     return firstWaiting_ < entries_.size() ? entries_[firstWaiting_].get() : nullptr;
@@ -403,14 +419,21 @@ bool ConversionQueue::HasRoom() const {
 // Only what counts in the progress of the run (see CountsInProgress) is
 // counted; every change of what the predicate reads is bracketed by a pair.
 void ConversionQueue::Tally(const Entry& entry, int sign) {
-    if (!entry.inRun && entry.item.state != ItemState::Waiting) {
+    if (!entry.inRun && entry.tallied != ItemState::Waiting) {
         return;
     }
-    stateCounts_[std::size_t(entry.item.state)] += sign;
-    // A run under way, paused or not, counts by its own progress.
-    if (entry.item.state != ItemState::Running && entry.item.state != ItemState::Paused) {
-        settled_.Add(ShareFor(entry.item, entry.timed), sign);
+    stateCounts_[std::size_t(entry.tallied)] += sign;
+    // A run under way, paused or not, counts by its own progress; a settled
+    // conversion's progress no longer changes.
+    if (entry.tallied != ItemState::Running && entry.tallied != ItemState::Paused) {
+        settled_.Add(ShareFor(entry.tallied, *entry.conversion, entry.timed), sign);
     }
+}
+
+void ConversionQueue::Retally(Entry& entry) {
+    Tally(entry, -1);
+    entry.tallied = entry.conversion->State();
+    Tally(entry, 1);
 }
 
 // The processors split among the runs that go on together once `starting`
@@ -419,12 +442,13 @@ void ConversionQueue::Tally(const Entry& entry, int sign) {
 int ConversionQueue::ProcessorShare(const Entry& starting) const {
     int together = int(running_.size()) + 1;
     // Left to the work, the runs of this kind that keep the processors busy.
-    const int limit = parallelRuns_ == kFollowTheWork
-                          ? ParallelRunsFor(onlineProcessors_, ProcessorsPerRun(starting.item))
-                          : parallelRuns_;
+    const int limit =
+        parallelRuns_ == kFollowTheWork
+            ? ParallelRunsFor(onlineProcessors_, ProcessorsPerRun(starting.conversion->Request()))
+            : parallelRuns_;
     for (auto after = entries_.begin() + starting.index + 1;
          after != entries_.end() && together < limit; ++after) {
-        together += (*after)->item.state == ItemState::Waiting ? 1 : 0;
+        together += (*after)->conversion->State() == ItemState::Waiting ? 1 : 0;
     }
     return std::max(1, onlineProcessors_ / together);
 }
@@ -437,15 +461,16 @@ void ConversionQueue::RefuseCollisions() {
     std::vector<BatchJob> jobs;
     const auto append = [&](const Entry& entry, bool claims) {
         ids.push_back(entry.id);
-        jobs.push_back({entry.item.input, claims ? entry.item.destination : QString()});
+        jobs.push_back({entry.conversion->Request().input,
+                        claims ? entry.conversion->Destination() : QString()});
     };
     for (const auto& entry : entries_) {
-        if (entry->item.state != ItemState::Waiting) {
-            append(*entry, ClaimsDestination(entry->item.state));
+        if (entry->conversion->State() != ItemState::Waiting) {
+            append(*entry, ClaimsDestination(entry->conversion->State()));
         }
     }
     for (const auto& entry : entries_) {
-        if (entry->item.state == ItemState::Waiting) {
+        if (entry->conversion->State() == ItemState::Waiting) {
             append(*entry, true);
         }
     }
@@ -481,14 +506,14 @@ void ConversionQueue::Refuse(const std::vector<quint64>& ids,
     for (const BatchRefusal& refusal : refusals) {
         const quint64 id = ids[std::size_t(refusal.job)];
         const Entry* entry = byId.value(id);
-        if (entry != nullptr && entry->item.state == ItemState::Waiting) {
+        if (entry != nullptr && entry->conversion->State() == ItemState::Waiting) {
             refused.emplace_back(id, refusal.reason);
         }
     }
     for (const auto& [id, reason] : refused) {
         const auto found = std::find_if(entries_.begin(), entries_.end(),
                                         [id](const auto& entry) { return entry->id == id; });
-        if (found != entries_.end() && (*found)->item.state == ItemState::Waiting) {
+        if (found != entries_.end() && (*found)->conversion->State() == ItemState::Waiting) {
             End(**found, ItemState::Refused, reason);
         }
     }
@@ -528,39 +553,45 @@ void ConversionQueue::FillSlots() {
 }
 
 void ConversionQueue::StartEntry(Entry& entry) {
-    auto run = entry.lent.engine != nullptr
-                   ? std::make_unique<ItemRun>(*entry.lent.engine, this)
-                   : std::make_unique<ItemRun>(applicationDirectory_, stopWithOwner_, this);
-    engine::AVC& engine = run->Engine();
+    std::unique_ptr<engine::AVC> own;
+    if (entry.lent.engine == nullptr) {
+        own = std::make_unique<engine::AVC>(applicationDirectory_);
+        own->setStopWithOwner(stopWithOwner_);
+    }
+    engine::AVC& engine = own ? *own : *entry.lent.engine;
     Entry* const started = &entry;
-    // Bound to the run: a lent engine outlives it and may serve another item.
-    connect(&engine, &engine::AVC::Converting, run.get(),
-            [this, started] { OnConverting(*started); });
-    connect(&engine, &engine::AVC::Complete, run.get(), [this, started] { OnComplete(*started); });
+    // Undone at the run's end: a lent engine outlives it and may serve another item.
+    entry.converting = connect(&engine, &engine::AVC::Converting, this,
+                               [this, started] { OnConverting(*started); });
+    entry.complete =
+        connect(&engine, &engine::AVC::Complete, this, [this, started] { OnComplete(*started); });
 
     engine.setProcessors(ProcessorShare(entry));
-    ItemWindow window(entry.item);
+    engine.setConversion(entry.conversion);
+    ItemWindow window(entry.conversion->Request());
     presets::PresetWindow& read = entry.lent.window != nullptr ? *entry.lent.window : window;
-    if (entry.item.presetRow == nullptr) {
-        presets::ShowPresetNotDefined(entry.item.preset, read);
+    if (entry.preset == nullptr) {
+        presets::ShowPresetNotDefined(entry.conversion->Request().preset, read);
     } else {
-        presets::ApplyPresetAndConvert(*entry.item.presetRow, read, engine, entry.item.existing);
+        presets::ApplyPresetAndConvert(*entry.preset, read, engine,
+                                       entry.conversion->Request().existing);
     }
-    if (window.MessageShown()) {
-        End(entry, ItemState::Failed, window.Message());
+    engine.setConversion(nullptr);
+    if (!entry.conversion->Ran()) {
+        disconnect(entry.converting);
+        disconnect(entry.complete);
+        // A failed check of the engine settled the conversion with its text.
+        End(entry, ItemState::Failed,
+            window.MessageShown() ? window.Message() : entry.conversion->Reason());
         return;
     }
-    if (!engine.IsRunning()) {
-        End(entry, ItemState::Failed, run->Error());
-        return;
-    }
-    entry.run = std::move(run);
-    entry.processors = ProcessorsPerRun(entry.item);
+    entry.engine = &engine;
+    entry.ownEngine = std::move(own);
+    entry.processors = ProcessorsPerRun(entry.conversion->Request());
     running_.push_back(&entry);
     runningProcessors_ += entry.processors;
     Tally(entry, -1);
-    entry.item.state = ItemState::Running;
-    entry.item.ran = true;
+    entry.tallied = entry.conversion->State();
     entry.timed = true;
     Tally(entry, 1);
     const int index = entry.index;
@@ -573,10 +604,8 @@ void ConversionQueue::StartEntry(Entry& entry) {
 }
 
 void ConversionQueue::OnConverting(Entry& entry) {
-    entry.item.progress = ItemProgress(entry.run->Engine());
-    const QByteArray temporary = entry.run->Engine().AnnouncedTemporary();
-    const bool announced = temporary != entry.item.temporary;
-    entry.item.temporary = temporary;
+    const bool announced = !entry.temporaryTold && entry.conversion->Temporary().has_value();
+    entry.temporaryTold = entry.temporaryTold || announced;
     emit ItemChanged(entry.index);
     emit ItemProgressed(entry.index);
     if (announced) {
@@ -586,63 +615,35 @@ void ConversionQueue::OnConverting(Entry& entry) {
 }
 
 void ConversionQueue::OnComplete(Entry& entry) {
-    // The engine is inside its Complete event: it is released once that is over.
-    ItemRun* run = entry.run.release();
-    run->deleteLater();
+    disconnect(entry.converting);
+    disconnect(entry.complete);
+    entry.engine = nullptr;
+    // The engine is inside its Complete event: its own is released once that is over.
+    if (entry.ownEngine) {
+        entry.ownEngine->setParent(this);
+        entry.ownEngine.release()->deleteLater();
+    }
     running_.erase(std::find(running_.begin(), running_.end(), &entry));
     runningProcessors_ -= entry.processors;
-    const engine::AVC& engine = run->Engine();
-    disconnect(&engine, nullptr, run, nullptr);
-    entry.item.progress = ItemProgress(engine);
-    entry.item.converterOutput = ItemOutput(engine);
-    entry.item.leftoverNotice = engine.LastLeftoverNotice();
-    switch (engine.LastOutcome()) {
-        case engine::ConversionState::Done:
-            // A kept-both result went beside the file asked for.
-            entry.item.destination = engine.LastDestination();
-            End(entry, ItemState::Done, QString());
-            break;
-        case engine::ConversionState::Cancelled:
-            End(entry, ItemState::Cancelled, QString());
-            break;
-        case engine::ConversionState::Skipped:
-            End(entry, ItemState::Skipped, engine.LastMessage());
-            break;
-        case engine::ConversionState::Waiting:
-        case engine::ConversionState::Running:
-        case engine::ConversionState::Paused:
-        case engine::ConversionState::Missing:
-        case engine::ConversionState::Failed:
-        case engine::ConversionState::Refused: {
-            const QString message = engine.LastMessage();
-            End(entry, ItemState::Failed,
-                message.isEmpty() ? QString::fromLatin1(kNoReason) : message);
-            break;
-        }
-    }
+    Ended(entry);
     UpdateClock();
     FillSlots();
     emit ProgressChanged();
     FinishIfIdle();
 }
 
-// The entry may be gone once the signals are out.
 void ConversionQueue::End(Entry& entry, ItemState state, const QString& reason) {
-    Tally(entry, -1);
-    entry.item.state = state;
-    entry.item.reason = reason;
-    entry.item.temporary.clear();
-    Tally(entry, 1);
+    entry.conversion->Settle(state, reason);
+    Ended(entry);
+}
+
+// The entry may be gone once the signals are out.
+void ConversionQueue::Ended(Entry& entry) {
+    Retally(entry);
     const int index = entry.index;
     emit ItemChanged(index);
     emit ItemEnded(index);
     emit ListChanged();
-}
-
-void ConversionQueue::SetState(Entry& entry, ItemState state) {
-    Tally(entry, -1);
-    entry.item.state = state;
-    Tally(entry, 1);
 }
 
 void ConversionQueue::FinishIfIdle() {

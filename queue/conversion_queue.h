@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/conversion.h"
+#include "engine/conversion_request.h"
 #include "queue/background_check.h"
 #include "queue/queue_item.h"
 #include "queue/queue_progress.h"
@@ -21,18 +23,18 @@ class PresetWindow;
 
 namespace queue {
 
-class ItemRun;
-
 // What a front end may lend an item: the engine it runs on instead of one of
-// its own (the engine must outlive the run), and the window the preset
+// its own (the engine must outlive the run, and keeps the item's conversion
+// as its last one after), and the window the preset
 // routine reads and shows its message in instead of the request.
 struct LentRun {
     engine::AVC* engine = nullptr;
     presets::PresetWindow* window = nullptr;
 };
 
-// Files converted with their presets, up to ParallelRuns() at a time, each on
-// an engine of its own or the one lent for it. Items start in their order;
+// Files converted with their presets, up to ParallelRuns() at a time: each
+// item is one conversion, which carries its request, state, reason and
+// progress, run on an engine of its own or the one lent for it. Items start in their order;
 // when one ends the next waiting one starts at once. Signals are delivered
 // synchronously, inside the call or the engine event that caused them; a
 // handler may add, remove, start or cancel, but must not destroy the queue.
@@ -61,9 +63,10 @@ class ConversionQueue : public QObject {
     // once control is back in the event loop, or before any other item
     // starts, so that files added together are checked together.
     int Add(const engine::ConversionRequest& request, LentRun lent = {});
-    // Appends an item as it was kept across a restart: waiting, missing or
-    // ended, with its reason. A converting one is taken as waiting.
-    int AddKept(const QueueItem& kept);
+    // Appends an item as it was kept across a restart: a conversion that
+    // never ran here, waiting, missing or ended, with its reason. A
+    // converting one is taken as waiting.
+    int AddKept(std::unique_ptr<engine::Conversion> kept);
     // Gives a waiting (or missing) item another request (a preset or folder
     // chosen since it was added); false for an item in any other state.
     bool Replace(int index, const engine::ConversionRequest& request);
@@ -97,7 +100,7 @@ class ConversionQueue : public QObject {
     void ResumeAll();
 
     int Count() const { return int(entries_.size()); }
-    const QueueItem& Item(int index) const;  // 0 <= index < Count()
+    const engine::Conversion& Item(int index) const;  // 0 <= index < Count()
     // Started and not yet finished.
     bool IsActive() const { return active_; }
     // The items of the current or last run (those waiting when it started
@@ -138,8 +141,10 @@ class ConversionQueue : public QObject {
     // Takes back (-1) or adds (1) what the entry counts for in Progress;
     // around every change of its state, progress or timing.
     void Tally(const Entry& entry, int sign);
-    // Moves the entry to `state`, its counts with it.
-    void SetState(Entry& entry, ItemState state);
+    // Moves the entry's counts to the state its conversion has reached.
+    void Retally(Entry& entry);
+    // Gives the entry a new waiting conversion for request.
+    void SetRequest(Entry& entry, const engine::ConversionRequest& request);
     int ProcessorShare(const Entry& starting) const;
     void RefuseCollisions();
     void Refuse(const std::vector<quint64>& ids, const std::vector<BatchRefusal>& refusals);
@@ -149,7 +154,9 @@ class ConversionQueue : public QObject {
     void StartEntry(Entry& entry);
     void OnConverting(Entry& entry);
     void OnComplete(Entry& entry);
+    // Settles the conversion of an entry that does not run, then Ended.
     void End(Entry& entry, ItemState state, const QString& reason);
+    void Ended(Entry& entry);
     void FinishIfIdle();
     void SetPaused(Entry& entry, bool paused);
     // The queue's clock stands while every item that holds a run is paused.

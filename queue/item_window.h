@@ -2,8 +2,8 @@
 
 #include <QString>
 
+#include "engine/conversion_request.h"
 #include "presets/preset_window.h"
-#include "queue/queue_item.h"
 
 namespace queue {
 

@@ -101,16 +101,24 @@ CustomControlValues CustomControls(const QMap<QString, QString>& kept) {
     return values;
 }
 
-StoredItem StoredItemOf(const QueueItem& item) {
-    const bool custom = item.preset == QLatin1String(presets::kCustomFormat);
-    return {QFile::encodeName(item.input),
-            item.preset,
-            QFile::encodeName(item.outputDirectory),
-            custom ? CustomValues(item.customControls) : QMap<QString, QString>(),
-            StoredStateOf(item.state),
-            item.reason,
-            QFile::encodeName(item.destination),
-            item.temporary};
+// The temporary file counts only while its converter may still be writing it.
+QByteArray RunningTemporary(const engine::Conversion& item) {
+    const bool running = item.State() == ItemState::Running || item.State() == ItemState::Paused;
+    return running && item.Temporary() ? QByteArray::fromStdString(*item.Temporary())
+                                       : QByteArray();
+}
+
+StoredItem StoredItemOf(const engine::Conversion& item) {
+    const engine::ConversionRequest& request = item.Request();
+    const bool custom = request.preset == QLatin1String(presets::kCustomFormat);
+    return {QFile::encodeName(request.input),
+            request.preset,
+            QFile::encodeName(request.outputDirectory),
+            custom ? CustomValues(request.customControls) : QMap<QString, QString>(),
+            StoredStateOf(item.State()),
+            item.Reason(),
+            QFile::encodeName(item.Destination()),
+            RunningTemporary(item)};
 }
 
 }  // namespace
@@ -127,15 +135,14 @@ StoredQueue KeptQueue(const ConversionQueue& queue) {
     return kept;
 }
 
-QueueItem KeptItem(const StoredItem& stored) {
-    QueueItem item;
-    item.input = QFile::decodeName(stored.input);
-    item.preset = stored.preset;
-    item.outputDirectory = QFile::decodeName(stored.outputDirectory);
-    item.customControls = CustomControls(stored.customValues);
-    item.state = ItemStateOf(stored.state);
-    item.reason = stored.reason;
-    item.destination = QFile::decodeName(stored.destination);
+std::unique_ptr<engine::Conversion> KeptItem(const StoredItem& stored) {
+    auto item = std::make_unique<engine::Conversion>(
+        engine::ConversionRequest{.input = QFile::decodeName(stored.input),
+                                  .preset = stored.preset,
+                                  .outputDirectory = QFile::decodeName(stored.outputDirectory),
+                                  .customControls = CustomControls(stored.customValues)},
+        QFile::decodeName(stored.destination));
+    item->Settle(ItemStateOf(stored.state), stored.reason);
     return item;
 }
 

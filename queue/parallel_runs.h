@@ -1,6 +1,6 @@
 #pragma once
 
-#include "queue/queue_item.h"
+#include "engine/conversion_request.h"
 
 // How many conversions run at once when the user leaves it to the work.
 namespace queue {

@@ -3,7 +3,7 @@
 #include <QMultiHash>
 #include <QString>
 
-#include "queue/queue_item.h"
+#include "engine/conversion_request.h"
 
 namespace queue {
 

@@ -73,19 +73,21 @@ void Form1::StartQueueRun() {
     QStringList inputs;
     QStringList destinations;
     for (int index = 0; index < queue_.Count(); ++index) {
-        const queue::QueueItem& item = queue_.Item(index);
+        const engine::Conversion& item = queue_.Item(index);
         // A missing file is tried again.
-        if (item.state == queue::ItemState::Waiting || item.state == queue::ItemState::Missing) {
+        if (item.State() == queue::ItemState::Waiting ||
+            item.State() == queue::ItemState::Missing) {
             indexes.push_back(index);
-            inputs << item.input;
-            destinations << item.destination;
+            inputs << item.Request().input;
+            destinations << item.Destination();
         }
     }
     AskAboutExisting(destinations, [this, indexes, inputs](const auto& choices) {
         for (std::size_t i = 0; i < indexes.size(); ++i) {
             const int index = indexes[i];
-            if (index < queue_.Count() && queue_.Item(index).input == inputs[qsizetype(i)]) {
-                engine::ConversionRequest request = queue_.Item(index);
+            if (index < queue_.Count() &&
+                queue_.Item(index).Request().input == inputs[qsizetype(i)]) {
+                engine::ConversionRequest request = queue_.Item(index).Request();
                 request.existing = choices[i];
                 queue_.Replace(index, request);
             }
@@ -127,7 +129,7 @@ void Form1::ShowDescription(const QString& file) {
         controls_.Text1->setToolTip(PlainToolTip(file + u'\n' + text));
     }
     for (int index = 0; index < queue_.Count(); ++index) {
-        if (queue_.Item(index).input == file) {
+        if (queue_.Item(index).Request().input == file) {
             queuePanel_->SetRowDescription(index, text);
         }
     }

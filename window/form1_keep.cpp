@@ -53,14 +53,14 @@ void Form1::ShowRestoredQueue(const Restored& restored) {
         queuePanel_->SetParallelRuns(restored.parallelRuns);
     }
     for (int index = queue_.Count() - 1; index >= 0; --index) {
-        const queue::QueueItem& item = queue_.Item(index);
-        if (Unfinished(item.state) || index == 0) {
-            controls_.Combo1->setCurrentText(item.preset);
-            controls_.Text2->setText(item.outputDirectory);
+        const engine::Conversion& item = queue_.Item(index);
+        if (Unfinished(item.State()) || index == 0) {
+            controls_.Combo1->setCurrentText(item.Request().preset);
+            controls_.Text2->setText(item.Request().outputDirectory);
             break;
         }
     }
-    inputFileName_ = queue_.Item(queue_.Count() - 1).input;
+    inputFileName_ = queue_.Item(queue_.Count() - 1).Request().input;
     inputFileTitle_ = QFileInfo(inputFileName_).fileName();
     controls_.Text1->setText(QStringLiteral("%1 files").arg(queue_.Count()));
     ShowQueuePanel(true);
@@ -121,9 +121,9 @@ QString Form1::RunFolder() const {
         return QFileInfo(runDestination_).path();
     }
     for (int index = 0; index < queue_.Count(); ++index) {
-        const queue::QueueItem& item = queue_.Item(index);
-        if (Unfinished(item.state) && !item.destination.isEmpty()) {
-            return QFileInfo(item.destination).path();
+        const engine::Conversion& item = queue_.Item(index);
+        if (Unfinished(item.State()) && !item.Destination().isEmpty()) {
+            return QFileInfo(item.Destination()).path();
         }
     }
     return controls_.Text2->text();

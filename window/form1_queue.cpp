@@ -23,14 +23,14 @@ QString FileName(const QString& path) {
 }
 
 bool FailedInRun(const queue::ConversionQueue& queue, int index) {
-    return queue.CountsInProgress(index) && Unsuccessful(queue.Item(index).state);
+    return queue.CountsInProgress(index) && Unsuccessful(queue.Item(index).State());
 }
 
 QStringList FailedNames(const queue::ConversionQueue& queue) {
     QStringList names;
     for (int index = 0; index < queue.Count(); ++index) {
         if (FailedInRun(queue, index)) {
-            names << FileName(queue.Item(index).input);
+            names << FileName(queue.Item(index).Request().input);
         }
     }
     return names;
@@ -40,13 +40,14 @@ QStringList FailedNames(const queue::ConversionQueue& queue) {
 QStringList FailureLines(const queue::ConversionQueue& queue) {
     QStringList lines;
     for (int index = 0; index < queue.Count(); ++index) {
-        const queue::QueueItem& item = queue.Item(index);
+        const engine::Conversion& item = queue.Item(index);
         if (!FailedInRun(queue, index)) {
             continue;
         }
-        lines << QFileInfo(item.input).fileName() + QStringLiteral(": ") + item.reason;
-        if (!item.converterOutput.isEmpty() && item.converterOutput != item.reason) {
-            lines << item.converterOutput.split(u'\n', Qt::SkipEmptyParts);
+        lines << QFileInfo(item.Request().input).fileName() + QStringLiteral(": ") + item.Reason();
+        const QString output = item.LastLines().join(u'\n');
+        if (!output.isEmpty() && output != item.Reason()) {
+            lines << output.split(u'\n', Qt::SkipEmptyParts);
         }
     }
     return lines;
@@ -56,8 +57,8 @@ QStringList FailureLines(const queue::ConversionQueue& queue) {
 QString ResultPath(const queue::ConversionQueue& queue) {
     QStringList results;
     for (int index = 0; index < queue.Count(); ++index) {
-        if (queue.CountsInProgress(index) && queue.Item(index).state == queue::ItemState::Done) {
-            results << queue.Item(index).destination;
+        if (queue.CountsInProgress(index) && queue.Item(index).State() == queue::ItemState::Done) {
+            results << queue.Item(index).Destination();
         }
     }
     if (results.size() == 1) {
@@ -72,9 +73,9 @@ void Form1::ConnectQueue() {
     connect(&queue_, &queue::ConversionQueue::ItemAdded, this, [this](int index) {
         queuePanel_->InsertRow(index, queue_.Item(index));
         ShowListLength();
-        descriptions_.Ask(queue_.Item(index).input);
+        descriptions_.Ask(queue_.Item(index).Request().input);
         queuePanel_->SetRowDescription(
-            index, descriptions_.Text(queue_.Item(index).input).value_or(QString()));
+            index, descriptions_.Text(queue_.Item(index).Request().input).value_or(QString()));
     });
     connect(&queue_, &queue::ConversionQueue::ItemProgressed, this, [this] {
         if (singleRun_) {
@@ -82,8 +83,8 @@ void Form1::ConnectQueue() {
         }
     });
     connect(&queue_, &queue::ConversionQueue::ItemEnded, this, [this](int index) {
-        if (queue_.Item(index).state == queue::ItemState::Done) {
-            madeThisRun_.insert(queue_.Item(index).destination);
+        if (queue_.Item(index).State() == queue::ItemState::Done) {
+            madeThisRun_.insert(queue_.Item(index).Destination());
         }
     });
     connect(&queue_, &queue::ConversionQueue::ItemChanged, this,
@@ -103,7 +104,7 @@ void Form1::ConnectQueue() {
     connect(&queue_, &queue::ConversionQueue::Finished, this, &Form1::Queue_Finished);
     connect(queuePanel_, &QueuePanel::OpenResult, this, [this](int index) {
         OpenAddress(
-            QUrl::fromLocalFile(queue_.Item(index).destination).toString(QUrl::FullyEncoded));
+            QUrl::fromLocalFile(queue_.Item(index).Destination()).toString(QUrl::FullyEncoded));
     });
     connect(queuePanel_, &QueuePanel::OpenFolder, this, &Form1::OpenItemFolder);
     connect(queuePanel_, &QueuePanel::RemoveItem, this,
@@ -178,15 +179,15 @@ void Form1::AddFiles(const QStringList& files) {
 queue::ConversionIndex Form1::ListedConversions(const engine::ConversionRequest& chosen) const {
     queue::ConversionIndex listed;
     for (int index = 0; index < queue_.Count(); ++index) {
-        const queue::QueueItem& item = queue_.Item(index);
+        const engine::Conversion& item = queue_.Item(index);
         const bool waits =
-            item.state == queue::ItemState::Waiting || item.state == queue::ItemState::Missing;
+            item.State() == queue::ItemState::Waiting || item.State() == queue::ItemState::Missing;
         if (waits && !queue_.IsActive()) {
             engine::ConversionRequest waiting = chosen;
-            waiting.input = item.input;
+            waiting.input = item.Request().input;
             listed.Insert(waiting);
         } else {
-            listed.Insert(item);
+            listed.Insert(item.Request());
         }
     }
     return listed;
@@ -218,7 +219,7 @@ void Form1::StartQueue() {
     }
     engine::ConversionRequest request = RequestFor(QString());
     for (int index = 0; index < queue_.Count() && !keepRestoredRequests_; ++index) {
-        request.input = queue_.Item(index).input;
+        request.input = queue_.Item(index).Request().input;
         queue_.Replace(index, request);
     }
     NewRun();
@@ -232,9 +233,10 @@ bool Form1::RedoFinished() {
     bool redone = false;
     engine::ConversionRequest wanted = RequestFor(QString());
     for (int index = 0; index < queue_.Count(); ++index) {
-        const queue::QueueItem& item = queue_.Item(index);
-        wanted.input = item.input;
-        if (item.state != queue::ItemState::Done || !queue::SameConversion(item, wanted)) {
+        const engine::Conversion& item = queue_.Item(index);
+        wanted.input = item.Request().input;
+        if (item.State() != queue::ItemState::Done ||
+            !queue::SameConversion(item.Request(), wanted)) {
             redone = queue_.Redo(index, wanted) || redone;
         }
     }
@@ -305,13 +307,13 @@ void Form1::Queue_Finished() {
 
 // A written result is shown in its folder; otherwise the folder it goes to.
 void Form1::OpenItemFolder(int index) {
-    const queue::QueueItem& item = queue_.Item(index);
-    if (item.state == queue::ItemState::Done && QFileInfo::exists(item.destination)) {
-        services_.Files.ShowItem(item.destination);
+    const engine::Conversion& item = queue_.Item(index);
+    if (item.State() == queue::ItemState::Done && QFileInfo::exists(item.Destination())) {
+        services_.Files.ShowItem(item.Destination());
         return;
     }
-    const QString folder =
-        item.destination.isEmpty() ? item.outputDirectory : QFileInfo(item.destination).path();
+    const QString folder = item.Destination().isEmpty() ? item.Request().outputDirectory
+                                                        : QFileInfo(item.Destination()).path();
     services_.Files.ShowItem(folder);
 }
 

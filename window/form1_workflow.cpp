@@ -206,16 +206,18 @@ void Form1::AVC1_Complete() {
 // The queue of one has ended: the engine's Complete, or its ErrorEvent when
 // nothing was started.
 void Form1::SingleRun_Finished() {
-    const queue::QueueItem item = queue_.Item(0);
+    // The window's engine keeps the conversion of a run that started.
+    const bool ran = queue_.Item(0).Ran();
+    const QString reason = queue_.Item(0).Reason();
     queue_.Remove(0);
     singleRun_ = false;
-    if (item.ran) {
+    if (ran) {
         AVC1_Complete();
-    } else if (item.reason.isEmpty()) {
+    } else if (reason.isEmpty()) {
         Timer1_.stop();
         ReturnToReady();
     } else {
-        AVC1_ErrorEvent(item.reason);
+        AVC1_ErrorEvent(reason);
     }
 }
 

@@ -96,20 +96,20 @@ void ShowToolTip(QTreeWidgetItem& row, const QString& rowTip) {
     }
 }
 
-void FillRow(QTreeWidgetItem& row, const queue::QueueItem& item) {
-    row.setText(QueuePanel::NameColumn, QFileInfo(item.input).fileName());
+void FillRow(QTreeWidgetItem& row, const engine::Conversion& item) {
+    row.setText(QueuePanel::NameColumn, QFileInfo(item.Request().input).fileName());
     row.setText(QueuePanel::StateColumn, RowStateText(item));
     row.setText(QueuePanel::PercentColumn, PercentText(item));
     row.setTextAlignment(QueuePanel::PercentColumn, Qt::AlignRight | Qt::AlignVCenter);
     row.setData(QueuePanel::NameColumn, kRowTipRole, RowToolTip(item));
     ShowToolTip(row, RowToolTip(item));
     const bool failed =
-        item.state == queue::ItemState::Failed || item.state == queue::ItemState::Refused;
+        item.State() == queue::ItemState::Failed || item.State() == queue::ItemState::Refused;
     row.setForeground(QueuePanel::StateColumn,
                       failed ? QColor(Qt::red) : platform::ToQColor(kHeadingColor));
     // What a double-click or the menu may ask for.
-    row.setData(QueuePanel::NameColumn, Qt::UserRole, item.state == queue::ItemState::Done);
-    row.setData(QueuePanel::StateColumn, Qt::UserRole, int(item.state));
+    row.setData(QueuePanel::NameColumn, Qt::UserRole, item.State() == queue::ItemState::Done);
+    row.setData(QueuePanel::StateColumn, Qt::UserRole, int(item.State()));
 }
 
 }  // namespace
@@ -145,13 +145,13 @@ QueuePanel::QueuePanel(QWidget* parent)
     UpdateRemoveButton();
 }
 
-void QueuePanel::InsertRow(int index, const queue::QueueItem& item) {
+void QueuePanel::InsertRow(int index, const engine::Conversion& item) {
     auto* row = new QTreeWidgetItem;
     FillRow(*row, item);
     rows_->insertTopLevelItem(index, row);
 }
 
-void QueuePanel::UpdateRow(int index, const queue::QueueItem& item) {
+void QueuePanel::UpdateRow(int index, const engine::Conversion& item) {
     if (QTreeWidgetItem* row = rows_->topLevelItem(index)) {
         FillRow(*row, item);
         if (row == rows_->currentItem()) {
@@ -255,34 +255,34 @@ QString StateText(queue::ItemState state) {
     return QStringLiteral("Refused");
 }
 
-QString RowStateText(const queue::QueueItem& item) {
-    if (item.state == queue::ItemState::Waiting &&
-        item.reason == QLatin1String(queue::kInterruptedReason)) {
+QString RowStateText(const engine::Conversion& item) {
+    if (item.State() == queue::ItemState::Waiting &&
+        item.Reason() == QLatin1String(queue::kInterruptedReason)) {
         return QStringLiteral("Interrupted");
     }
-    return StateText(item.state);
+    return StateText(item.State());
 }
 
-QString PercentText(const queue::QueueItem& item) {
-    if (item.state == queue::ItemState::Done) {
+QString PercentText(const engine::Conversion& item) {
+    if (item.State() == queue::ItemState::Done) {
         return QStringLiteral("100%");
     }
     const bool started =
-        item.state == queue::ItemState::Running || item.state == queue::ItemState::Paused;
-    if (!started || !item.progress.totalKnown) {
+        item.State() == queue::ItemState::Running || item.State() == queue::ItemState::Paused;
+    if (!started || !item.Progress().totalKnown) {
         return QString();
     }
-    const double fraction = std::clamp(item.progress.fraction, 0.0, 1.0);
+    const double fraction = std::clamp(item.Progress().fraction, 0.0, 1.0);
     return QString::number(int(std::floor(fraction * 100))) + u'%';
 }
 
-QString RowToolTip(const queue::QueueItem& item) {
-    QStringList lines{item.input};
-    if (!item.destination.isEmpty()) {
-        lines << QStringLiteral("\u2192 ") + item.destination;
+QString RowToolTip(const engine::Conversion& item) {
+    QStringList lines{item.Request().input};
+    if (!item.Destination().isEmpty()) {
+        lines << QStringLiteral("\u2192 ") + item.Destination();
     }
-    if (!item.reason.isEmpty()) {
-        lines << item.reason;
+    if (!item.Reason().isEmpty()) {
+        lines << item.Reason();
     }
     return lines.join(u'\n');
 }

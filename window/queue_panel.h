@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "engine/conversion.h"
 #include "queue/queue_item.h"
 #include "window/form_widgets.h"
 #include "window/queue_rows.h"
@@ -27,8 +28,8 @@ class QueuePanel : public Panel {
 
     explicit QueuePanel(QWidget* parent);
 
-    void InsertRow(int index, const queue::QueueItem& item);
-    void UpdateRow(int index, const queue::QueueItem& item);
+    void InsertRow(int index, const engine::Conversion& item);
+    void UpdateRow(int index, const engine::Conversion& item);
     void RemoveRow(int index);
     // The row follows its item; it stays the current one.
     void MoveRow(int from, int to);
@@ -76,10 +77,10 @@ class QueuePanel : public Panel {
 QString StateText(queue::ItemState state);
 // The state column: StateText, or "Interrupted" for a file that waits again
 // because its run was cut off.
-QString RowStateText(const queue::QueueItem& item);
+QString RowStateText(const engine::Conversion& item);
 // "42%" while the part is known, "100%" when done, else nothing.
-QString PercentText(const queue::QueueItem& item);
+QString PercentText(const engine::Conversion& item);
 // The input, the result and the reason, one a line.
-QString RowToolTip(const queue::QueueItem& item);
+QString RowToolTip(const engine::Conversion& item);
 
 }  // namespace window

@@ -101,7 +101,7 @@ TEST_P(FailureInTheMiddleTest, TheOthersGoOn) {
     Add(Input("e.wav"));
     ASSERT_TRUE(StartAndWait());
     EXPECT_EQ(States(), (QStringList{"Done", "Done", "Failed", "Done", "Done"}));
-    EXPECT_EQ(queue_.Item(2).reason, c.reason);
+    EXPECT_EQ(queue_.Item(2).Reason(), c.reason);
     for (const char* done : {"a.mp3", "b.mp3", "d.mp3", "e.mp3"}) {
         EXPECT_TRUE(QFileInfo::exists(OutputDirectory() + "/" + done)) << done;
     }
@@ -131,8 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(QueueTest, TheConverterLinesOfAFailureAreKept) {
     Add(Input("bad.wav", {"err Invalid data found when processing input\\n", "exit 1"}));
     ASSERT_TRUE(StartAndWait());
-    EXPECT_EQ(queue_.Item(0).converterOutput, "Invalid data found when processing input");
-    EXPECT_TRUE(queue_.Item(0).ran);
+    EXPECT_EQ(queue_.Item(0).LastLines().join(u'\n'), "Invalid data found when processing input");
+    EXPECT_TRUE(queue_.Item(0).Ran());
 }
 
 TEST_F(QueueTest, CancelStopsTheRunningAndTheWaiting) {
@@ -165,7 +165,7 @@ TEST_F(QueueTest, AnInputAndTheResultOfAnotherInOneFolderAreBothRefused) {
     queue_.Add({mp3, "MP3 Sound (MP3)", Path("in"), {}});
     ASSERT_TRUE(StartAndWait());
     EXPECT_EQ(States(), (QStringList{"Refused", "Refused"}));
-    EXPECT_EQ(queue_.Item(0).reason,
+    EXPECT_EQ(queue_.Item(0).Reason(),
               wav + " would be converted to " + mp3 + ", which is an input of this batch");
     EXPECT_EQ(ReadFile(mp3), original);
     EXPECT_TRUE(StandInLog().isEmpty());
@@ -180,8 +180,8 @@ TEST_F(QueueTest, TwoInputsOfOneNameIntoOneFolderConvertOnce) {
     ASSERT_TRUE(StartAndWait());
     EXPECT_EQ(States(), (QStringList{"Done", "Refused"}));
     const QString destination = OutputDirectory() + "/clip.mp3";
-    EXPECT_EQ(queue_.Item(1).reason, second + " would be converted to " + destination + ", which " +
-                                         first + " is converted to already");
+    EXPECT_EQ(queue_.Item(1).Reason(), second + " would be converted to " + destination +
+                                           ", which " + first + " is converted to already");
     EXPECT_EQ(ReadFile(destination), "converted clip.avi\n");
     EXPECT_EQ(StandInLog(), (QStringList{"start clip.avi", "end clip.avi"}));
 }
@@ -209,9 +209,9 @@ TEST_F(LargeBatchTest, IsCheckedOffTheEventLoopAndStartsWithItsAnswer) {
     // Nothing is decided inside the call: the answer comes through the event loop.
     EXPECT_TRUE(queue_.IsActive());
     EXPECT_EQ(queue_.Progress().waiting, kLargeBatch);
-    ASSERT_TRUE(WaitUntil([this] { return queue_.Item(0).state == ItemState::Running; }));
-    EXPECT_EQ(StateName(queue_.Item(1).state), QStringLiteral("Refused"));
-    EXPECT_EQ(StateName(queue_.Item(2).state), QStringLiteral("Refused"));
+    ASSERT_TRUE(WaitUntil([this] { return queue_.Item(0).State() == ItemState::Running; }));
+    EXPECT_EQ(StateName(queue_.Item(1).State()), QStringLiteral("Refused"));
+    EXPECT_EQ(StateName(queue_.Item(2).State()), QStringLiteral("Refused"));
     EXPECT_EQ(queue_.Progress().waiting, kLargeBatch - 3);
     queue_.Cancel();
     ASSERT_TRUE(WaitForFinished());
@@ -235,9 +235,9 @@ TEST_F(LargeBatchTest, AFileAddedDuringTheCheckIsCheckedWithTheOthers) {
     queue_.Start();
     // Its result would replace the one 299.wav makes.
     queue_.Add({Input("299.mp3"), "MP3 Sound (MP3)", OutputDirectory(), {}});
-    ASSERT_TRUE(WaitUntil([this] { return queue_.Item(0).state == ItemState::Running; }));
-    EXPECT_EQ(StateName(queue_.Item(kLargeBatch).state), QStringLiteral("Refused"));
-    EXPECT_EQ(StateName(queue_.Item(kLargeBatch - 1).state), QStringLiteral("Waiting"));
+    ASSERT_TRUE(WaitUntil([this] { return queue_.Item(0).State() == ItemState::Running; }));
+    EXPECT_EQ(StateName(queue_.Item(kLargeBatch).State()), QStringLiteral("Refused"));
+    EXPECT_EQ(StateName(queue_.Item(kLargeBatch - 1).State()), QStringLiteral("Waiting"));
     queue_.Cancel();
     ASSERT_TRUE(WaitForFinished());
 }
@@ -332,8 +332,8 @@ TEST_F(QueueTest, AKeptBothResultIsTheItemsDestination) {
     queue_.Add(request);
     ASSERT_TRUE(StartAndWait());
     EXPECT_EQ(States(), QStringList{"Done"});
-    EXPECT_EQ(queue_.Item(0).destination, OutputDirectory() + QStringLiteral("/clip (1).mp3"));
-    EXPECT_TRUE(QFile::exists(queue_.Item(0).destination));
+    EXPECT_EQ(queue_.Item(0).Destination(), OutputDirectory() + QStringLiteral("/clip (1).mp3"));
+    EXPECT_TRUE(QFile::exists(queue_.Item(0).Destination()));
 }
 
 TEST_F(QueueTest, OnlyItemsThatDoNotRunCanBeRemoved) {
@@ -354,7 +354,7 @@ TEST_F(QueueTest, OnlyItemsThatDoNotRunCanBeRemoved) {
     EXPECT_TRUE(queue_.Remove(0));
     EXPECT_EQ(removed, (QList<int>{1, 0}));
     EXPECT_EQ(queue_.Count(), 1);
-    EXPECT_EQ(QFileInfo(queue_.Item(0).input).fileName(), "c.wav");
+    EXPECT_EQ(QFileInfo(queue_.Item(0).Request().input).fileName(), "c.wav");
     EXPECT_FALSE(QFileInfo::exists(OutputDirectory() + "/b.mp3"));
 }
 
@@ -363,8 +363,8 @@ TEST_F(QueueTest, EachItemKeepsItsPresetAndCustomControls) {
     controls.Combo9 = ".ogg";
     queue_.Add({Input("a.avi"), "MP3 Sound (MP3)", OutputDirectory(), {}});
     queue_.Add({Input("b.avi"), "Custom Format", OutputDirectory(), controls});
-    EXPECT_EQ(queue_.Item(0).destination, OutputDirectory() + "/a.mp3");
-    EXPECT_EQ(queue_.Item(1).destination, OutputDirectory() + "/b.ogg");
+    EXPECT_EQ(queue_.Item(0).Destination(), OutputDirectory() + "/a.mp3");
+    EXPECT_EQ(queue_.Item(1).Destination(), OutputDirectory() + "/b.ogg");
     ASSERT_TRUE(StartAndWait());
     EXPECT_EQ(ReadFile(OutputDirectory() + "/b.ogg"), "converted b.avi\n");
 }
@@ -381,8 +381,8 @@ TEST_F(QueueTest, AMissingConverterFailsEveryItemWithTheEnginesMessage) {
     Add(Input("b.wav"));
     queue_.Start();
     EXPECT_EQ(States(), (QStringList{"Failed", "Failed"}));
-    EXPECT_EQ(queue_.Item(0).reason, "Unable to locate avformat.dll");
-    EXPECT_FALSE(queue_.Item(0).ran);
+    EXPECT_EQ(queue_.Item(0).Reason(), "Unable to locate avformat.dll");
+    EXPECT_FALSE(queue_.Item(0).Ran());
     EXPECT_EQ(finished_, 1);
 }
 
@@ -411,11 +411,11 @@ TEST_F(QueueTest, AFinishedItemIsRedoneWithItsNewRequest) {
     ASSERT_EQ(States(), (QStringList{"Done", "Failed"}));
     ASSERT_TRUE(QDir().mkpath(Path("other")));
     EXPECT_TRUE(queue_.Redo(0, {a, "MP3 Sound (MP3)", Path("other"), {}}));
-    EXPECT_EQ(queue_.Item(0).destination, Path("other") + "/a.mp3");
-    EXPECT_EQ(queue_.Item(0).state, ItemState::Waiting);
+    EXPECT_EQ(queue_.Item(0).Destination(), Path("other") + "/a.mp3");
+    EXPECT_EQ(queue_.Item(0).State(), ItemState::Waiting);
     EXPECT_TRUE(queue_.Redo(1, {b, "MP3 Sound (MP3)", OutputDirectory(), {}}));
-    EXPECT_TRUE(queue_.Item(1).reason.isEmpty());
-    EXPECT_FALSE(queue_.Item(1).ran);
+    EXPECT_TRUE(queue_.Item(1).Reason().isEmpty());
+    EXPECT_FALSE(queue_.Item(1).Ran());
     ASSERT_TRUE(StartAndWait());
     EXPECT_EQ(States(), (QStringList{"Done", "Failed"}));
     EXPECT_EQ(ReadFile(Path("other") + "/a.mp3"), "converted a.wav\n");
@@ -498,7 +498,7 @@ TEST_F(QueueTest, AMoveOutOfRangeChangesNothing) {
     Add(Input("b.wav"));
     EXPECT_FALSE(queue_.Move(0, 2));
     EXPECT_FALSE(queue_.Move(-1, 0));
-    EXPECT_EQ(QFileInfo(queue_.Item(0).input).fileName(), "a.wav");
+    EXPECT_EQ(QFileInfo(queue_.Item(0).Request().input).fileName(), "a.wav");
 }
 
 // A queue of one on the window's own engine: each run binds to it for its
@@ -553,8 +553,8 @@ TEST_F(QueueTest, AnItemOnALentWindowIsReadAndAnsweredThere) {
     ASSERT_EQ(window.messages.size(), 1);
     EXPECT_EQ(window.messages[0].text, "Error: MP3 Sound (MP4) is not defined.");
     EXPECT_EQ(window.messages[0].title, "Not Supported");
-    EXPECT_EQ(queue_.Item(1).state, ItemState::Failed);
-    EXPECT_FALSE(queue_.Item(1).ran);
+    EXPECT_EQ(queue_.Item(1).State(), ItemState::Failed);
+    EXPECT_FALSE(queue_.Item(1).Ran());
 }
 
 struct ProcessorCase {

@@ -41,15 +41,17 @@ QueueTest::QueueTest() : queue_(root_.filePath(QStringLiteral("app"))) {
     root.mkpath(QStringLiteral("out"));
     EXPECT_TRUE(test_support::InstallStandIn(Path(QStringLiteral("app"))));
 
-    const auto name = [this](int index) { return QFileInfo(queue_.Item(index).input).fileName(); };
+    const auto name = [this](int index) {
+        return QFileInfo(queue_.Item(index).Request().input).fileName();
+    };
     QObject::connect(&queue_, &queue::ConversionQueue::ItemStarted, [this, name](int index) {
         events_ << QStringLiteral("start ") + name(index);
         mostRunning_ = std::max(mostRunning_, ++running_);
     });
     QObject::connect(&queue_, &queue::ConversionQueue::ItemEnded, [this, name](int index) {
-        const queue::QueueItem& item = queue_.Item(index);
-        events_ << QStringLiteral("end %1 %2").arg(name(index), StateName(item.state));
-        if (item.ran) {
+        const engine::Conversion& item = queue_.Item(index);
+        events_ << QStringLiteral("end %1 %2").arg(name(index), StateName(item.State()));
+        if (item.Ran()) {
             --running_;
         }
     });
@@ -95,7 +97,7 @@ bool QueueTest::WaitForFinished() {
 QStringList QueueTest::States() const {
     QStringList states;
     for (int i = 0; i < queue_.Count(); ++i) {
-        states << StateName(queue_.Item(i).state);
+        states << StateName(queue_.Item(i).State());
     }
     return states;
 }

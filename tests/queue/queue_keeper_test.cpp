@@ -133,9 +133,9 @@ TEST_F(KeeperTest, TheKeptListComesBackWithTheRestoreRules) {
     EXPECT_EQ(restored.outcome, Outcome::Restored);
     EXPECT_EQ(restored.parallelRuns, 2);
     EXPECT_EQ(States(), QStringList({"Done", "Failed", "Waiting", "Waiting", "Missing"}));
-    EXPECT_EQ(queue_.Item(1).reason, "the encoder gave up");
-    EXPECT_EQ(queue_.Item(2).reason, "interrupted");
-    EXPECT_EQ(queue_.Item(2).destination, OutputDirectory() + "/running.mp3");
+    EXPECT_EQ(queue_.Item(1).Reason(), "the encoder gave up");
+    EXPECT_EQ(queue_.Item(2).Reason(), "interrupted");
+    EXPECT_EQ(queue_.Item(2).Destination(), OutputDirectory() + "/running.mp3");
     EXPECT_TRUE(WaitForSaved({"done", "failed", "waiting", "waiting", "missing"}));
 
     // Nothing started by itself; Convert goes on with the unfinished ones

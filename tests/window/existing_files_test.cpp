@@ -61,7 +61,7 @@ class ExistingFilesTest : public WindowTest {
     std::vector<ExistingDestination> Choices() {
         std::vector<ExistingDestination> choices;
         for (int index = 0; index < Form().Queue().Count(); ++index) {
-            choices.push_back(Form().Queue().Item(index).existing);
+            choices.push_back(Form().Queue().Item(index).Request().existing);
         }
         return choices;
     }
@@ -204,7 +204,7 @@ TEST_F(ExistingFilesTest, ConversionsGoOnWhileAFileAddedToTheRunIsAskedAbout) {
     EXPECT_EQ(Form().ExistingFiles().Dialog(), dialog);
     Answer(ExistingChoice::KeepBoth);
     ASSERT_EQ(Form().Queue().Count(), 3);
-    EXPECT_EQ(Form().Queue().Item(2).existing, ExistingDestination::KeepBoth);
+    EXPECT_EQ(Form().Queue().Item(2).Request().existing, ExistingDestination::KeepBoth);
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ TEST_F(FailureReasonTest, QueueRowsNameTheirOwnDestination) {
     for (const auto& [row, name] : {std::pair{0, "a"}, std::pair{1, "b"}}) {
         const QString reason = InMedia(QStringLiteral("cannot write {media}/%1.mp3 to the disk"))
                                    .arg(QLatin1String(name));
-        EXPECT_EQ(Form().Queue().Item(row).reason, reason);
+        EXPECT_EQ(Form().Queue().Item(row).Reason(), reason);
         EXPECT_TRUE(rows.topLevelItem(row)->toolTip(QueuePanel::StateColumn).endsWith(reason))
             << rows.topLevelItem(row)->toolTip(QueuePanel::StateColumn).toStdString();
     }

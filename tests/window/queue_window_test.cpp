@@ -105,8 +105,8 @@ TEST_F(QueueWindowTest, DroppedFilesJoinTheFileLoadedAlone) {
           QUrl(QStringLiteral("https://example.test/remote.avi")),
           QUrl::fromLocalFile(MakeInputFile("third.avi"))});
     ASSERT_EQ(Form().Queue().Count(), 3);
-    EXPECT_EQ(Form().Queue().Item(0).input, InApp("first.avi"));
-    EXPECT_EQ(Form().Queue().Item(2).input, InApp("third.avi"));
+    EXPECT_EQ(Form().Queue().Item(0).Request().input, InApp("first.avi"));
+    EXPECT_EQ(Form().Queue().Item(2).Request().input, InApp("third.avi"));
     EXPECT_TRUE(Panel().isVisible());
 }
 
@@ -150,7 +150,7 @@ TEST_F(QueueWindowTest, FailuresAreCountedAndTheirReasonsShown) {
     ASSERT_TRUE(WaitForState(WindowState::Ready));
     EXPECT_EQ(Status(), "Conversion Failed: 2 of 2 \u00b7 a.wav, b.wav");
     EXPECT_EQ(States(), QStringList({"Failed", "Failed"}));
-    const QString reason = Form().Queue().Item(0).reason;
+    const QString reason = Form().Queue().Item(0).Reason();
     ASSERT_FALSE(reason.isEmpty());
     EXPECT_TRUE(Rows().topLevelItem(0)->toolTip(QueuePanel::StateColumn).endsWith(reason));
 
@@ -195,7 +195,7 @@ TEST_F(QueueWindowTest, TheRowMenuOpensTheFolderAndRemovesTheRow) {
     ChooseInputs(MakeInputs({"a.wav", "b.wav"}));
     ConvertAs("MP3 Sound (MP3)");
     ASSERT_TRUE(WaitForState(WindowState::Ready));
-    const QString result = Form().Queue().Item(0).destination;
+    const QString result = Form().Queue().Item(0).Destination();
     ASSERT_TRUE(QFile(result).open(QIODevice::WriteOnly));  // the stand-in writes nothing
 
     std::unique_ptr<QMenu> menu = Panel().RowMenu(0);
@@ -283,7 +283,7 @@ TEST_F(QueueWindowTest, AFileWaitingInARunIsAddedAgainForAnotherPreset) {
     Controls().Combo1->setCurrentText("FLAC Sound (FLAC)");
     Drop({QUrl::fromLocalFile(inputs[1])});
     ASSERT_EQ(Form().Queue().Count(), 3);
-    EXPECT_TRUE(Form().Queue().Item(2).destination.endsWith("/b.flac"));
+    EXPECT_TRUE(Form().Queue().Item(2).Destination().endsWith("/b.flac"));
     Release();
     ASSERT_TRUE(WaitForState(WindowState::Ready));
     EXPECT_EQ(Status(), "Conversion Complete: 3 files");
@@ -325,7 +325,7 @@ TEST_F(QueueWindowTest, ConvertOnAFinishedListRedoesItWithAnotherChoiceOnly) {
     ASSERT_TRUE(WaitForState(WindowState::Ready));
     EXPECT_EQ(Status(), "Conversion Complete: 2 files");
     EXPECT_EQ(States(), QStringList({"Done", "Done"}));
-    EXPECT_TRUE(Form().Queue().Item(1).destination.endsWith("/b.flac"));
+    EXPECT_TRUE(Form().Queue().Item(1).Destination().endsWith("/b.flac"));
 }
 
 // Clear takes what has finished; with nothing converting, the whole list.
@@ -391,8 +391,8 @@ TEST_F(QueueWindowTest, ARowDraggedOntoAnotherMovesItsFile) {
         Rows().model()->mimeData({Rows().model()->index(0, QueuePanel::NameColumn)}));
     const QRect last = Rows().visualItemRect(Rows().topLevelItem(2));
     ASSERT_TRUE(rows.DropRow(*data, {last.center().x(), last.bottom() - 1}));
-    EXPECT_EQ(QFileInfo(Form().Queue().Item(2).input).fileName(), "a.wav");
-    EXPECT_EQ(QFileInfo(Form().Queue().Item(0).input).fileName(), "b.wav");
+    EXPECT_EQ(QFileInfo(Form().Queue().Item(2).Request().input).fileName(), "a.wav");
+    EXPECT_EQ(QFileInfo(Form().Queue().Item(0).Request().input).fileName(), "b.wav");
     ASSERT_EQ(Rows().topLevelItemCount(), 3);
     EXPECT_EQ(Rows().topLevelItem(2), first);
     EXPECT_EQ(Rows().currentItem(), first);
@@ -401,7 +401,7 @@ TEST_F(QueueWindowTest, ARowDraggedOntoAnotherMovesItsFile) {
     data.reset(Rows().model()->mimeData({Rows().model()->index(2, QueuePanel::NameColumn)}));
     const QRect top = Rows().visualItemRect(Rows().topLevelItem(0));
     ASSERT_TRUE(rows.DropRow(*data, {top.center().x(), top.top() + 1}));
-    EXPECT_EQ(QFileInfo(Form().Queue().Item(0).input).fileName(), "a.wav");
+    EXPECT_EQ(QFileInfo(Form().Queue().Item(0).Request().input).fileName(), "a.wav");
     EXPECT_EQ(Rows().topLevelItem(0), first);
 
     QMimeData files;
@@ -470,7 +470,7 @@ TEST_F(QueueWindowTest, AFileAloneIsAQueueOfOneThatShowsAsOneRun) {
     ConvertAs("MP3 Sound (MP3)");
     ASSERT_TRUE(WaitForState(WindowState::Converting));
     ASSERT_EQ(Form().Queue().Count(), 1);
-    EXPECT_EQ(Form().Queue().Item(0).state, queue::ItemState::Running);
+    EXPECT_EQ(Form().Queue().Item(0).State(), queue::ItemState::Running);
     EXPECT_EQ(Status(), "Converting");
     EXPECT_FALSE(Panel().isVisible());
     EXPECT_EQ(Form().size(), before);
