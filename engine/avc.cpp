@@ -224,10 +224,7 @@ ConversionProgress AVC::Progress() const {
     return last_ ? last_->Progress() : ConversionProgress{};
 }
 QByteArray AVC::AnnouncedTemporary() const {
-    if (!conversion_ || !conversion_->Temporary()) {
-        return {};
-    }
-    return QByteArray::fromStdString(*conversion_->Temporary());
+    return conversion_ ? conversion_->Temporary() : QByteArray();
 }
 void AVC::setStopWithOwner(bool StopWithOwner) {
     stopWithOwner_ = StopWithOwner;

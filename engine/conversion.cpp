@@ -133,6 +133,11 @@ void Conversion::Take(protocol::ToolRecords records) {
     // What is no record on this channel is not ours: neither obeyed nor shown.
 }
 
+QByteArray Conversion::Temporary() const {
+    const bool running = state_ == ConversionState::Running || state_ == ConversionState::Paused;
+    return running && temporary_ ? QByteArray::fromStdString(*temporary_) : QByteArray();
+}
+
 void Conversion::Settle(ConversionState state, QString reason) {
     if (ran_) {
         return;

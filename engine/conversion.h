@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSocketNotifier>
 #include <QString>
 #include <QStringList>
@@ -76,8 +77,10 @@ class Conversion {
 
     // How far it has come; after a success whose total was known, all the way.
     const ConversionProgress& Progress() const { return progress_; }
-    // The hidden temporary file the tool announced for the destination, if any.
-    const std::optional<std::string>& Temporary() const { return temporary_; }
+    // The hidden temporary file the tool announced for the destination, in
+    // the file system's bytes, while its converter may still be writing it:
+    // empty before the announcement and once the run has ended.
+    QByteArray Temporary() const;
     // Why it ended as it did: empty when done or cancelled; for a run that
     // failed or was skipped, its log's reason (a failure always has one).
     QString Reason() const { return reason_; }

@@ -604,7 +604,7 @@ void ConversionQueue::StartEntry(Entry& entry) {
 }
 
 void ConversionQueue::OnConverting(Entry& entry) {
-    const bool announced = !entry.temporaryTold && entry.conversion->Temporary().has_value();
+    const bool announced = !entry.temporaryTold && !entry.conversion->Temporary().isEmpty();
     entry.temporaryTold = entry.temporaryTold || announced;
     emit ItemChanged(entry.index);
     emit ItemProgressed(entry.index);

@@ -101,13 +101,6 @@ CustomControlValues CustomControls(const QMap<QString, QString>& kept) {
     return values;
 }
 
-// The temporary file counts only while its converter may still be writing it.
-QByteArray RunningTemporary(const engine::Conversion& item) {
-    const bool running = item.State() == ItemState::Running || item.State() == ItemState::Paused;
-    return running && item.Temporary() ? QByteArray::fromStdString(*item.Temporary())
-                                       : QByteArray();
-}
-
 StoredItem StoredItemOf(const engine::Conversion& item) {
     const engine::ConversionRequest& request = item.Request();
     const bool custom = request.preset == QLatin1String(presets::kCustomFormat);
@@ -118,7 +111,7 @@ StoredItem StoredItemOf(const engine::Conversion& item) {
             StoredStateOf(item.State()),
             item.Reason(),
             QFile::encodeName(item.Destination()),
-            RunningTemporary(item)};
+            item.Temporary()};
 }
 
 }  // namespace
