@@ -24,19 +24,17 @@ constexpr int kCancelGracePeriod = 3000;
 AVC::AVC(QTimer& timer, QObject* parent)
     : AVC(timer, QCoreApplication::applicationDirPath(), parent) {}
 
-AVC::AVC(const QString& applicationDirectory, QObject* parent)
-    : QObject(parent),
-      ownTimer_(std::make_unique<QTimer>()),
-      timer_(*ownTimer_),
-      applicationDirectory_(applicationDirectory) {
-    connect(&timer_, &QTimer::timeout, this, &AVC::Tick);
-    graceTimer_.setSingleShot(true);
-    graceTimer_.setInterval(kCancelGracePeriod);
-    connect(&graceTimer_, &QTimer::timeout, this, &AVC::ForceKill);
-}
-
 AVC::AVC(QTimer& timer, const QString& applicationDirectory, QObject* parent)
-    : QObject(parent), timer_(timer), applicationDirectory_(applicationDirectory) {
+    : AVC(&timer, applicationDirectory, parent) {}
+
+AVC::AVC(const QString& applicationDirectory, QObject* parent)
+    : AVC(nullptr, applicationDirectory, parent) {}
+
+AVC::AVC(QTimer* timer, const QString& applicationDirectory, QObject* parent)
+    : QObject(parent),
+      ownTimer_(timer != nullptr ? nullptr : std::make_unique<QTimer>()),
+      timer_(timer != nullptr ? *timer : *ownTimer_),
+      applicationDirectory_(applicationDirectory) {
     connect(&timer_, &QTimer::timeout, this, &AVC::Tick);
     graceTimer_.setSingleShot(true);
     graceTimer_.setInterval(kCancelGracePeriod);

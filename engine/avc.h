@@ -141,6 +141,8 @@ class AVC : public QObject, public ConversionJob {
     void ErrorEvent(const QString& ErrorMessage);
 
   private:
+    // Polls with timer, or with a timer of its own when it is null.
+    AVC(QTimer* timer, const QString& applicationDirectory, QObject* parent);
     void RaiseError(const QString& ErrorMessage);
     void StartConverter(const QStringList& arguments);
     void Tick();

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <functional>
 
+#include "engine/conversion.h"
 #include "engine/converter_tool.h"
 #include "engine_fixture.h"
 #include "tests/support/process_support.h"
@@ -177,6 +178,27 @@ TEST_F(CheckTest, ASourceThatIsNoRegularFileIsRefused) {
     }
     EXPECT_FALSE(QFile::exists(Path("started")));
     EXPECT_EQ(writer.WriterStatus(), 0);
+}
+
+// A conversion given for the start ends there when the start is refused, and
+// the engine lets go of it: the next start runs one of its own.
+TEST_F(CheckTest, ARefusedStartSettlesTheConversionGivenForIt) {
+    ConversionRequest request;
+    request.input = Path("input.avi");
+    const auto given = std::make_shared<Conversion>(request);
+    avc_->setConversion(given);
+    SetFiles();
+    Convert();
+    EXPECT_EQ(errors_, QStringList{"Unable to locate avformat.dll"});
+    EXPECT_EQ(given->State(), ConversionState::Failed);
+    EXPECT_EQ(given->Reason(), "Unable to locate avformat.dll");
+    EXPECT_FALSE(given->Ran());
+
+    InstallConverter({"exit 0"});
+    Convert();
+    ASSERT_TRUE(WaitForComplete());
+    EXPECT_EQ(avc_->LastOutcome(), ConversionState::Done);
+    EXPECT_EQ(given->State(), ConversionState::Failed);
 }
 
 struct StartFailureCase {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <ostream>
 
+#include "engine/conversion.h"
 #include "engine_fixture.h"
 #include "protocol/tool_records.h"
 
@@ -112,6 +113,29 @@ TEST_F(RunReportTest, TheNextRunStartsFromNothing) {
     TouchFile(Path("release"));
     ASSERT_TRUE(WaitForComplete());
     EXPECT_FALSE(avc_->Progress().reported);
+}
+
+// The run goes on in the conversion it was given, which tells its end to
+// whoever else holds it and stays the engine's last one once they let go.
+TEST_F(RunReportTest, AGivenConversionCarriesTheRunToItsEnd) {
+    InstallConverter({"err [error] the encoder gave up\\n", "exit 1"});
+    ConversionRequest request;
+    request.input = Path("input.avi");
+    auto given = std::make_shared<Conversion>(request);
+    avc_->setConversion(given);
+    SetFiles();
+    Convert();
+    EXPECT_EQ(given->State(), ConversionState::Running);
+    EXPECT_TRUE(given->Ran());
+    ASSERT_TRUE(WaitForComplete());
+    EXPECT_EQ(given->State(), ConversionState::Failed);
+    EXPECT_EQ(given->Request().input, Path("input.avi"));
+    EXPECT_FALSE(given->Reason().isEmpty());
+    EXPECT_EQ(given->Reason(), avc_->LastMessage());
+    EXPECT_EQ(given->LastLines(), avc_->LastLines());
+    given.reset();
+    EXPECT_EQ(avc_->LastOutcome(), ConversionState::Failed);
+    EXPECT_FALSE(avc_->LastLines().isEmpty());
 }
 
 TEST_F(RunReportTest, TheMessageIsTheErrorNotTheSummaryNorAStatsLine) {
