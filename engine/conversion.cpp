@@ -134,8 +134,7 @@ void Conversion::Take(protocol::ToolRecords records) {
 }
 
 QByteArray Conversion::Temporary() const {
-    const bool running = state_ == ConversionState::Running || state_ == ConversionState::Paused;
-    return running && temporary_ ? QByteArray::fromStdString(*temporary_) : QByteArray();
+    return IsUnderWay(state_) && temporary_ ? QByteArray::fromStdString(*temporary_) : QByteArray();
 }
 
 void Conversion::Settle(ConversionState state, QString reason) {
@@ -217,7 +216,7 @@ ConversionState Conversion::Finish() {
 
 // Only the processes of this conversion are touched: its group, by image name.
 void Conversion::Cancel(const QString& toolName) {
-    if (state_ != ConversionState::Running && state_ != ConversionState::Paused) {
+    if (!IsUnderWay(state_)) {
         return;
     }
     if (!process_.HasExited()) {

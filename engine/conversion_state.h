@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace engine {
 
 // Where one conversion stands, from the moment it is asked for to its end;
@@ -19,5 +21,13 @@ enum class ConversionState {
     Refused,
     Missing
 };
+
+// The number of states, for a table by state: Missing stays the last.
+inline constexpr std::size_t kConversionStateCount = std::size_t(ConversionState::Missing) + 1;
+
+// Its converter is at work, going on or stopped where it stands.
+constexpr bool IsUnderWay(ConversionState state) {
+    return state == ConversionState::Running || state == ConversionState::Paused;
+}
 
 }  // namespace engine

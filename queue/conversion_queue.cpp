@@ -48,23 +48,17 @@ namespace {
 constexpr std::size_t kBackgroundCheckFrom = 256;
 
 ShareKind ShareOf(ItemState state, bool ran) {
-    switch (state) {
-        case ItemState::Waiting:
-        case ItemState::Missing:
-            return ShareKind::Waiting;
-        case ItemState::Running:
-        case ItemState::Paused:
-            return ShareKind::Running;
-        case ItemState::Done:
-            return ShareKind::Done;
-        case ItemState::Failed:
-        case ItemState::Cancelled:
-        case ItemState::Skipped:
-            return ran ? ShareKind::Stopped : ShareKind::Excluded;
-        case ItemState::Refused:
-            break;
+    if (engine::IsUnderWay(state)) {
+        return ShareKind::Running;
     }
-    return ShareKind::Excluded;
+    if (state == ItemState::Waiting || state == ItemState::Missing) {
+        return ShareKind::Waiting;
+    }
+    if (state == ItemState::Done) {
+        return ShareKind::Done;
+    }
+    // Failed, cancelled or skipped; a refused item never ran.
+    return ran ? ShareKind::Stopped : ShareKind::Excluded;
 }
 
 ItemShare ShareFor(ItemState state, const engine::Conversion& conversion, bool timed) {
@@ -74,7 +68,7 @@ ItemShare ShareFor(ItemState state, const engine::Conversion& conversion, bool t
 // Only a result that was or is being written can be overwritten by a later
 // item; a failed run keeps the old destination.
 bool ClaimsDestination(ItemState state) {
-    return state == ItemState::Running || state == ItemState::Paused || state == ItemState::Done;
+    return engine::IsUnderWay(state) || state == ItemState::Done;
 }
 
 }  // namespace
@@ -172,7 +166,7 @@ bool ConversionQueue::Redo(int index, const engine::ConversionRequest& request) 
         return false;
     }
     const ItemState state = entries_[index]->conversion->State();
-    if (state == ItemState::Waiting || state == ItemState::Running || state == ItemState::Paused) {
+    if (state == ItemState::Waiting || engine::IsUnderWay(state)) {
         return false;
     }
     Tally(*entries_[index], -1);
@@ -216,8 +210,7 @@ void ConversionQueue::Clear() {
             continue;  // a handler removed more
         }
         const ItemState state = entries_[index]->conversion->State();
-        const bool finished = state != ItemState::Waiting && state != ItemState::Running &&
-                              state != ItemState::Paused;
+        const bool finished = state != ItemState::Waiting && !engine::IsUnderWay(state);
         if (finished || (!active_ && state == ItemState::Waiting)) {
             Remove(index);
         }
@@ -425,7 +418,7 @@ void ConversionQueue::Tally(const Entry& entry, int sign) {
     stateCounts_[std::size_t(entry.tallied)] += sign;
     // A run under way, paused or not, counts by its own progress; a settled
     // conversion's progress no longer changes.
-    if (entry.tallied != ItemState::Running && entry.tallied != ItemState::Paused) {
+    if (!engine::IsUnderWay(entry.tallied)) {
         settled_.Add(ShareFor(entry.tallied, *entry.conversion, entry.timed), sign);
     }
 }

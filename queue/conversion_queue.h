@@ -178,7 +178,7 @@ class ConversionQueue : public QObject {
     // moves this back to it.
     std::size_t firstWaiting_ = 0;
     std::vector<Entry*> running_;
-    std::array<int, std::size_t(ItemState::Missing) + 1> stateCounts_{};
+    std::array<int, engine::kConversionStateCount> stateCounts_{};
     // The shares of the items that do not run.
     SettledShares settled_;
     // What the running items keep busy, of onlineProcessors_.

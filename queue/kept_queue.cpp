@@ -12,12 +12,9 @@ namespace {
 using engine::CheckValue;
 using engine::CustomControlValues;
 
-// A paused run is kept as running: after a restart it was interrupted all the
-// same. The first row of a stored state is the one restored.
-constexpr std::array<std::pair<StoredState, ItemState>, 9> kStates = {{
+constexpr std::array<std::pair<StoredState, ItemState>, 8> kStates = {{
     {StoredState::Waiting, ItemState::Waiting},
     {StoredState::Running, ItemState::Running},
-    {StoredState::Running, ItemState::Paused},
     {StoredState::Done, ItemState::Done},
     {StoredState::Failed, ItemState::Failed},
     {StoredState::Cancelled, ItemState::Cancelled},
@@ -26,7 +23,12 @@ constexpr std::array<std::pair<StoredState, ItemState>, 9> kStates = {{
     {StoredState::Missing, ItemState::Missing},
 }};
 
+// A run under way, paused or not, is kept as running: after a restart it was
+// interrupted all the same.
 StoredState StoredStateOf(ItemState state) {
+    if (engine::IsUnderWay(state)) {
+        return StoredState::Running;
+    }
     for (const auto& [stored, item] : kStates) {
         if (item == state) {
             return stored;

@@ -267,9 +267,7 @@ QString PercentText(const engine::Conversion& item) {
     if (item.State() == queue::ItemState::Done) {
         return QStringLiteral("100%");
     }
-    const bool started =
-        item.State() == queue::ItemState::Running || item.State() == queue::ItemState::Paused;
-    if (!started || !item.Progress().totalKnown) {
+    if (!engine::IsUnderWay(item.State()) || !item.Progress().totalKnown) {
         return QString();
     }
     const double fraction = std::clamp(item.Progress().fraction, 0.0, 1.0);
