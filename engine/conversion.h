@@ -24,10 +24,11 @@ namespace engine {
 // One conversion from the moment it is asked for to its end: the request,
 // the settings it starts with, the converter process and its process group,
 // the two pipes we drain, the progress it reports, the log it writes, and
-// where it stands with the reason of its end. Its standard output carries the tool's records and is
-// the only place they are taken from; its standard error (FFmpeg's log, the tool's messages for
-// people) is only ever shown. Output is drained as soon as it arrives, so the converter never waits
-// for the polling timer, and the end is seen the moment it comes.
+// where it stands with the reason of its end. Its standard output carries
+// the tool's records and is the only place they are taken from; its
+// standard error (FFmpeg's log, the tool's messages for people) is only ever
+// shown. Output is drained as soon as it arrives, so the converter never
+// waits for the polling timer, and the end is seen the moment it comes.
 class Conversion {
   public:
     struct StartOptions {
@@ -81,8 +82,9 @@ class Conversion {
     // the file system's bytes, while its converter may still be writing it:
     // empty before the announcement and once the run has ended.
     QByteArray Temporary() const;
-    // Why it ended as it did: empty when done or cancelled; for a run that
-    // failed or was skipped, its log's reason (a failure always has one).
+    // Why it stands where it does: empty when done or cancelled; for a run
+    // that failed or was skipped, its log's reason (a failure always has
+    // one); for a settled one, the reason it was settled with.
     QString Reason() const { return reason_; }
     // The most telling line of the log, in the user's words (see FailureReason).
     QString LogReason() const {
