@@ -418,6 +418,16 @@ TEST_F(Probe, ReadsLengthAndStreamsFromTheHeader) {
     EXPECT_FALSE(facts.video.present);
 }
 
+TEST_F(Probe, ReadsTheSubtitleTracksOfASubRipFile) {
+    WriteFile(File("words.srt"), "1\n00:00:00,500 --> 00:00:01,500\nHello\n");
+    const MediaFacts facts = ProbeMedia(File("words.srt"));
+    ASSERT_TRUE(facts.opened) << facts.error;
+    EXPECT_EQ(facts.subtitles,
+              (std::vector<converter::SubtitleTrack>{{converter::SubtitleCodec::Subrip, {}}}));
+    EXPECT_FALSE(facts.video.present);
+    EXPECT_FALSE(facts.audio.present);
+}
+
 TEST_F(Probe, ACutWavIsAsLongAsItsHeaderSays) {
     std::string cut = Wave(3);
     cut.resize(cut.size() - 2 * 8000 * 2);
