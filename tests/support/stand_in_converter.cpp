@@ -38,7 +38,8 @@
 // In any step "{temporary}" stands for the file the tool would make for its
 // destination (the last argument), "{input}" for the input and "{tool}" for
 // the stand-in's own folder. After the last
-// step it exits with status 0; without steps at once. Asked which codecs
+// step it exits with status 0; without steps at once. Empty lines are left
+// out; any other line that is no step ends it with status 97. Asked which codecs
 // encode ("--encodable ...", as the window does at start-up) it answers
 // nothing and exits 0, leaving the steps to the conversions. Asked what a file
 // is ("--describe FILE", as the window does once a file is picked) it writes
@@ -65,6 +66,8 @@
 #include "protocol/tool_records.h"
 
 namespace {
+
+constexpr int kUnknownStep = 97;
 
 std::string termText;
 int runLog = -1;
@@ -362,6 +365,11 @@ int main(int argc, char** argv) {
             ::raise(std::atoi(rest.c_str()));
         } else if (verb == "exit") {
             return Ended(std::atoi(rest.c_str()));
+        } else if (!line.empty()) {
+            // A misspelt step must fail its test, never pass it without acting.
+            const std::string text = "stand-in: unknown step: " + line + "\n";
+            WriteAll(2, text.data(), text.size());
+            return Ended(kUnknownStep);
         }
     }
     return Ended(0);
