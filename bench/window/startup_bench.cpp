@@ -37,6 +37,8 @@ long long NowMicroseconds() {
 
 // Reports once the first paint has reached the screen: the paint event comes
 // before the backing store is flushed, the next turn of the loop after it.
+// Watches every widget: a window whose children cover it whole gets no paint
+// event of its own.
 class FirstPaint : public QObject {
   public:
     explicit FirstPaint(long long launchedAt) : launchedAt_(launchedAt) {}
@@ -74,7 +76,7 @@ int RunChild(int argc, char** argv) {
     const QString side = QString::fromLatin1(argv[2]);
     if (side == kLabelSide) {
         QLabel label(QStringLiteral("Quorvane"));
-        label.installEventFilter(&firstPaint);
+        app.installEventFilter(&firstPaint);
         label.show();
         return app.exec();
     }
@@ -82,7 +84,7 @@ int RunChild(int argc, char** argv) {
     // child ends without tidying up.
     window::DescribeApplication();
     window::Program program(QString::fromLocal8Bit(argv[4]), {});
-    program.Window().installEventFilter(&firstPaint);
+    app.installEventFilter(&firstPaint);
     program.Window().show();
     return app.exec();
 }
