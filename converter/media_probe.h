@@ -9,10 +9,11 @@
 #include "converter/subtitle_tracks.h"
 #include "platform/posix/result.h"
 
-// What the tool needs to know of a media file to judge a conversion. FFmpeg's
-// log tells most of it (see ffmpeg_log_facts.h); what it leaves open is read
-// here with FFmpeg's own demuxers inside the tool: a second process per file
-// would cost more than a short conversion.
+// What the tool needs to know of a media file to judge a conversion, and of
+// an input to choose its subtitle tracks. FFmpeg's log tells most of it (see
+// ffmpeg_log_facts.h); what it leaves open is read here with FFmpeg's own
+// demuxers inside the tool: a second process per file would cost more than a
+// short conversion.
 namespace converter {
 
 struct StreamFacts {
