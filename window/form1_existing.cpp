@@ -84,7 +84,10 @@ void Form1::StartQueueRun() {
     AskAboutExisting(destinations, [this, indexes, inputs](const auto& choices) {
         for (std::size_t i = 0; i < indexes.size(); ++i) {
             const int index = indexes[i];
-            if (index < queue_.Count() && queue_.Item(index).input == inputs[qsizetype(i)]) {
+            // Only a changed answer is given: rows redrawn for nothing stall
+            // the window on thousands of files.
+            if (index < queue_.Count() && queue_.Item(index).input == inputs[qsizetype(i)] &&
+                queue_.Item(index).existing != choices[i]) {
                 queue::ItemRequest request = queue_.Item(index);
                 request.existing = choices[i];
                 queue_.Replace(index, request);

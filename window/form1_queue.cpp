@@ -218,8 +218,13 @@ void Form1::StartQueue() {
     }
     queue::ItemRequest request = RequestFor(QString());
     for (int index = 0; index < queue_.Count() && !keepRestoredRequests_; ++index) {
-        request.input = queue_.Item(index).input;
-        queue_.Replace(index, request);
+        const queue::QueueItem& item = queue_.Item(index);
+        request.input = item.input;
+        // An item that asks for this already is left as it is: thousands of
+        // rows drawn again for nothing would stall the window.
+        if (!queue::SameConversion(item, request) || item.existing != request.existing) {
+            queue_.Replace(index, request);
+        }
     }
     NewRun();
     StartQueueRun();
