@@ -295,7 +295,8 @@ TEST_F(Segmented, ATerminationRequestStopsEverySegment) {
 }
 
 // Killed outright, the tool leaves its pieces; they are in the registry, so
-// the next run into the folder sweeps them.
+// the next run into the folder sweeps them. Only the killed job's manifest
+// stays, for that job's next run.
 TEST_F(Segmented, PiecesOfAKilledRunGoWithTheNextRunIntoTheFolder) {
     Words environment =
         WrappedFfmpeg("*trim=start_frame*|*\" -vn \"*) exec " +
@@ -314,7 +315,9 @@ TEST_F(Segmented, PiecesOfAKilledRunGoWithTheNextRunIntoTheFolder) {
     const ProcessResult next = Tool("WMV(WindowsMedia-Best Quality)", Out("next.wmv"), {kOnePiece});
     ASSERT_EQ(next.status, 0) << next.output;
     EXPECT_EQ(test_support::DirectoryEntries(dir_.Path() / "out"), Words{"next.wmv"});
-    EXPECT_EQ(test_support::DirectoryEntries(Registry()), Words{});
+    for (const std::string& entry : test_support::DirectoryEntries(Registry())) {
+        EXPECT_TRUE(entry.starts_with("segments-")) << entry;
+    }
 }
 
 // The join is checked, not trusted: one short of frames is done again in
