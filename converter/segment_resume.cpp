@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "converter/output_file.h"
 #include "platform/posix/atomic_file.h"
 #include "platform/posix/path_parts.h"
@@ -60,6 +62,22 @@ void ResumeRecord::Keep() {
     lock_.Reset();
 }
 
+void RemovePiece(int folderFd, const KeptPiece& piece, const TemporaryRegistry& registry) {
+    RemoveLeftover(folderFd, piece.name.c_str(), nullptr, registry);
+    struct stat status {};
+    if (!piece.done || fstatat(folderFd, piece.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 ||
+        errno != ENOENT) {
+        return;
+    }
+    // Removed by someone else: its entry is all that is left of it.
+    struct stat gone {};
+    gone.st_dev = dev_t(piece.done->device);
+    gone.st_ino = ino_t(piece.done->inode);
+    if (registry.Holds(gone, piece.name)) {
+        registry.Leave(gone);
+    }
+}
+
 void RemovePieces(const SegmentManifest& manifest, const std::string& folderPath,
                   const TemporaryRegistry& registry) {
     const posix::Descriptor folder(open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -67,10 +85,10 @@ void RemovePieces(const SegmentManifest& manifest, const std::string& folderPath
         return;
     }
     for (const KeptPiece& piece : manifest.segments) {
-        RemoveLeftover(folder.Get(), piece.name.c_str(), nullptr, registry);
+        RemovePiece(folder.Get(), piece, registry);
     }
     if (manifest.sound) {
-        RemoveLeftover(folder.Get(), manifest.sound->name.c_str(), nullptr, registry);
+        RemovePiece(folder.Get(), *manifest.sound, registry);
     }
 }
 

@@ -40,6 +40,11 @@ class ResumeRecord {
     posix::Descriptor lock_;
 };
 
+// Removes the piece from the folder open as `folderFd` when it is a leftover
+// (see RemoveLeftover), and the registry's entry of a finished one that is
+// gone.
+void RemovePiece(int folderFd, const KeptPiece& piece, const TemporaryRegistry& registry);
+
 // Removes the pieces `manifest` lists that are leftovers (see RemoveLeftover)
 // from `folder`, which the caller vouches is the manifest's.
 void RemovePieces(const SegmentManifest& manifest, const std::string& folder,

@@ -112,7 +112,7 @@ posix::Result<TemporaryOutput> TakeOrMake(const SegmentedJob& job, std::string_v
         } else if (const posix::Descriptor folderFd(
                        open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
                    folderFd.IsOpen()) {
-            RemoveLeftover(folderFd.Get(), piece.name.c_str(), nullptr, registry);
+            RemovePiece(folderFd.Get(), piece, registry);
         }
     }
     posix::Result<TemporaryOutput> made = Piece(job, stem, registry);
