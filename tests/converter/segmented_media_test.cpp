@@ -17,6 +17,7 @@
 #include "converter/segment_manifest.h"
 #include "converter/segment_plan.h"
 #include "converter/temporary_registry.h"
+#include "protocol/progress_records.h"
 #include "tests/support/preset_table.h"
 #include "tests/support/process_support.h"
 
@@ -444,6 +445,22 @@ TEST_F(Resumed, AKilledRunsNextRunEncodesOnlyTheMissingSegment) {
     EXPECT_NE(resumed.output.find(told), std::string::npos) << resumed.output;
     // The last segment and the join; neither the sound nor another segment.
     EXPECT_EQ(Count(resumed.output, "Output #0, "), 2u) << resumed.output;
+    // The bar starts where the kept segments end: it never goes back.
+    std::size_t keptFrames = 0;
+    for (std::size_t k = 0; k < before.segments.size(); ++k) {
+        keptFrames += before.segments[k].done ? before.plan[k].end - before.plan[k].first : 0;
+    }
+    std::istringstream lines(resumed.output);
+    std::size_t records = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (const std::optional<protocol::ProgressRecord> record =
+                protocol::ParseProgressRecord(line)) {
+            ++records;
+            EXPECT_GE(double(record->processedUs), (double(keptFrames) - 1) * kFrameSeconds * 1e6)
+                << line;
+        }
+    }
+    EXPECT_GT(records, 0u);
 
     const ProcessResult whole = Tool(kPreset, Out("whole.wmv"), {kOnePiece});
     ASSERT_EQ(whole.status, 0) << whole.output;
