@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -567,6 +568,27 @@ TEST_F(Resumed, ACancelledRunLeavesNothing) {
     StopHalfWay(SIGTERM, Job());
     EXPECT_EQ(test_support::DirectoryEntries(dir_.Path() / "out"), Words{});
     EXPECT_EQ(test_support::DirectoryEntries(Registry()), Words{});
+}
+
+// A job interrupted and never run again: any later conversion, into any
+// folder, removes its pieces once its manifest is a week old.
+TEST_F(Resumed, AnOldManifestGoesWithItsPiecesAtAnyLaterRun) {
+    StopHalfWay(SIGKILL, Job());
+    for (const std::string& entry : test_support::DirectoryEntries(Registry())) {
+        const std::time_t old = std::time(nullptr) - 8 * 24 * 3600;
+        const struct timespec times[2] = {{old, 0}, {old, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, (Registry() / entry).c_str(), times, 0), 0) << entry;
+    }
+    fs::create_directory(dir_.Path() / "elsewhere");
+    const ProcessResult other = Tool(kPreset, dir_.Path() / "elsewhere" / "other.wmv", {kOnePiece});
+    ASSERT_EQ(other.status, 0) << other.output;
+    // Its pieces, finished or not; the killed run's other hidden files are not
+    // the manifest's, and the next run into that folder takes them, as ever.
+    for (const std::string& entry : test_support::DirectoryEntries(dir_.Path() / "out")) {
+        EXPECT_FALSE(entry.starts_with(".segment.") || entry.starts_with(".sound."))
+            << entry << " is a piece the manifest vouched for";
+    }
+    EXPECT_FALSE(Manifest());
 }
 
 // The terminal front end killed outright: its converter gets SIGTERM from the
