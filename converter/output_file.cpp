@@ -133,13 +133,16 @@ posix::Result<TemporaryOutput> TemporaryOutput::Reopen(const std::string& folder
                                                        TemporaryRegistry registry) {
     const posix::Failure refused{"the piece " + name + " is not the one recorded"};
     posix::Descriptor folderFd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folderFd.IsOpen() || !protocol::HasTemporaryNaming(name)) {
+    struct stat named {};
+    // Nothing but a plain file is ever opened: a device could act on an open.
+    if (!folderFd.IsOpen() || !protocol::HasTemporaryNaming(name) ||
+        fstatat(folderFd.Get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(named.st_mode)) {
         return refused;
     }
-    posix::Descriptor file(
-        openat(folderFd.Get(), name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    posix::Descriptor file(openat(folderFd.Get(), name.c_str(),
+                                  O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat status {};
-    struct stat named {};
     if (!file.IsOpen() || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
         status.st_uid != geteuid() || !registry.Holds(status, name) ||
         flock(file.Get(), LOCK_EX | LOCK_NB) != 0 ||

@@ -177,7 +177,7 @@ posix::Result<SegmentManifest> ParseManifest(std::string_view text) {
             input = true;
         } else if (kind == "destination" && !destination && words.size() == 2) {
             std::optional<std::string> path = protocol::UnescapedWord(words[1]);
-            if (!path || path->front() != '/') {
+            if (!path || path->front() != '/' || path->find('\0') != std::string::npos) {
                 return refused;
             }
             manifest.destination = std::move(*path);

@@ -81,32 +81,33 @@ TEST_P(HostileManifest, IsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, HostileManifest,
-    ::testing::Values(HostileCase{"OtherVersion", "quorvane-segments 1", "quorvane-segments 2"},
-                      HostileCase{"LineAfterTheEnd", "end\n", "end\noption -y\n"},
-                      HostileCase{"UnknownLine", "sound ", "picture "},
-                      HostileCase{"RepeatedInput", "destination ", "input 1 2 3 4 5\ndestination "},
-                      HostileCase{"NegativeSize", " 99999 ", " -1 "},
-                      HostileCase{"LeadingZero", " 99999 ", " 099999 "},
-                      HostileCase{"NanosecondsBeyondASecond", "123456789", "1234567890"},
-                      HostileCase{"CarriageReturns", "\n", "\r\n"},
-                      HostileCase{"RelativeDestination", "destination /media", "destination media"},
-                      HostileCase{"GapInThePlan", "segment 60 120", "segment 61 120"},
-                      HostileCase{"OverlapInThePlan", "segment 60 120", "segment 59 120"},
-                      HostileCase{"PlanNotFromTheStart", "segment 0 60", "segment 1 60"},
-                      HostileCase{"EmptySegment", "segment 60 120", "segment 60 60"},
-                      HostileCase{"OnlyOneSegment",
-                                  "segment 60 120 .segment.quorvane-ZZZZZZZZZZZZZZZZ.wmv "
-                                  "pending\n",
-                                  ""},
-                      HostileCase{"NameUpTheTree", kSegmentName, "../" + kSegmentName},
-                      HostileCase{"NameIntoAFolder", kSegmentName, "x/" + kSegmentName},
-                      HostileCase{"NameEscapedSlash", kSegmentName,
-                                  "..%2F" + kSegmentName.substr(1)},
-                      HostileCase{"ParentName", kSegmentName, ".."},
-                      HostileCase{"NameOfTheUsers", kSegmentName, "clip.wmv"},
-                      HostileCase{"DoneWithoutItsStamp", " done 1 2 3000 1700000001 5", " done"},
-                      HostileCase{"UnknownPieceState", " pending\nsound", " started\nsound"},
-                      HostileCase{"OptionAmongThePieces", "sound ", "option -y\nsound "}),
+    ::testing::Values(
+        HostileCase{"OtherVersion", "quorvane-segments 1", "quorvane-segments 2"},
+        HostileCase{"LineAfterTheEnd", "end\n", "end\noption -y\n"},
+        HostileCase{"UnknownLine", "sound ", "picture "},
+        HostileCase{"RepeatedInput", "destination ", "input 1 2 3 4 5\ndestination "},
+        HostileCase{"NegativeSize", " 99999 ", " -1 "},
+        HostileCase{"LeadingZero", " 99999 ", " 099999 "},
+        HostileCase{"NanosecondsBeyondASecond", "123456789", "1234567890"},
+        HostileCase{"CarriageReturns", "\n", "\r\n"},
+        HostileCase{"RelativeDestination", "destination /media", "destination media"},
+        HostileCase{"DestinationWithANul", "destination /media", "destination /media%00"},
+        HostileCase{"GapInThePlan", "segment 60 120", "segment 61 120"},
+        HostileCase{"OverlapInThePlan", "segment 60 120", "segment 59 120"},
+        HostileCase{"PlanNotFromTheStart", "segment 0 60", "segment 1 60"},
+        HostileCase{"EmptySegment", "segment 60 120", "segment 60 60"},
+        HostileCase{"OnlyOneSegment",
+                    "segment 60 120 .segment.quorvane-ZZZZZZZZZZZZZZZZ.wmv "
+                    "pending\n",
+                    ""},
+        HostileCase{"NameUpTheTree", kSegmentName, "../" + kSegmentName},
+        HostileCase{"NameIntoAFolder", kSegmentName, "x/" + kSegmentName},
+        HostileCase{"NameEscapedSlash", kSegmentName, "..%2F" + kSegmentName.substr(1)},
+        HostileCase{"ParentName", kSegmentName, ".."},
+        HostileCase{"NameOfTheUsers", kSegmentName, "clip.wmv"},
+        HostileCase{"DoneWithoutItsStamp", " done 1 2 3000 1700000001 5", " done"},
+        HostileCase{"UnknownPieceState", " pending\nsound", " started\nsound"},
+        HostileCase{"OptionAmongThePieces", "sound ", "option -y\nsound "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct stat StatusOf(const fs::path& path) {
@@ -172,6 +173,31 @@ class ManifestFiles : public ::testing::Test {
     TemporaryDirectory dir_;
     TemporaryRegistry registry_{(dir_.Path() / "registry").string()};
 };
+
+// A piece is taken again only as the very file a run of ours left.
+TEST_F(ManifestFiles, APieceIsReopenedOnlyWhenRegisteredUnlockedAndPlain) {
+    const Words left = LeftPieces(1);
+    const std::string folder = Out().string();
+    {
+        posix::Result<converter::TemporaryOutput> taken =
+            converter::TemporaryOutput::Reopen(folder, left[0], registry_);
+        ASSERT_TRUE(taken) << taken.Error();
+        // Held: no other run takes it meanwhile.
+        EXPECT_FALSE(converter::TemporaryOutput::Reopen(folder, left[0], registry_));
+        taken->Keep();
+    }
+    const std::string unregistered = ".segment.quorvane-AAAAAAAAAAAAAAAA.wmv";
+    test_support::WriteFile(Out() / unregistered, "the user's");
+    EXPECT_FALSE(converter::TemporaryOutput::Reopen(folder, unregistered, registry_));
+    const std::string link = ".segment.quorvane-BBBBBBBBBBBBBBBB.wmv";
+    fs::create_symlink(Out() / left[0], Out() / link);
+    EXPECT_FALSE(converter::TemporaryOutput::Reopen(folder, link, registry_));
+    const std::string pipe = ".segment.quorvane-CCCCCCCCCCCCCCCC.wmv";
+    ASSERT_EQ(mkfifo((Out() / pipe).c_str(), 0600), 0);
+    EXPECT_FALSE(converter::TemporaryOutput::Reopen(folder, pipe, registry_));
+    EXPECT_FALSE(converter::TemporaryOutput::Reopen(folder, "clip.wmv", registry_));
+    EXPECT_TRUE(fs::exists(Out() / unregistered));
+}
 
 TEST_F(ManifestFiles, OneRunAtATimeHoldsADestinationsManifest) {
     std::optional<converter::ResumeRecord> first = converter::ResumeRecord::Claim(ManifestPath());
