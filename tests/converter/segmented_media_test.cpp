@@ -357,6 +357,9 @@ TEST_F(Segmented, AJoinWithoutTheInputsFramesIsRedoneInOnePiece) {
 class Resumed : public Segmented {
   protected:
     void SetUp() override {
+        if (sysconf(_SC_NPROCESSORS_ONLN) < 2) {
+            GTEST_SKIP() << "one processor: nothing is cut";
+        }
         Segmented::SetUp();
         fs::copy_file(Clip(), Input());
     }
