@@ -256,11 +256,9 @@ int ConvertInto(TemporaryOutput& output, const Invocation& invocation, const std
                 const std::string& ffmpeg, const ToolSettings& settings, TerminationWatch& watch,
                 std::ostream& messages) {
     const auto stopRequested = [&watch] { return watch.Requested(); };
-    const ModernOptions options =
-        TranslateOptions(invocation.outputOptions, invocation.destination);
     ResultFacts facts;
-    facts.expected = ExpectedStreams(options, invocation.destination, invocation.inputOptions);
-    // Loaded only where FFmpeg's log leaves a question open: a load costs
+    // Loaded only where FFmpeg's log leaves a question open, or where the
+    // container takes the input's subtitle tracks (a video job): a load costs
     // more processor time than converting a short sound file.
     std::optional<posix::Result<DemuxerLibrary>> demuxers;
     const auto probe = [&](const std::string& path) {
@@ -276,11 +274,17 @@ int ConvertInto(TemporaryOutput& output, const Invocation& invocation, const std
         return facts;
     };
     bool inputProbed = false;
-    const auto learnInputLength = [&]() {
-        facts.input = probe(source);
-        inputProbed = true;
-        return facts.input.seconds;
+    const auto probeInput = [&]() -> const MediaFacts& {
+        if (!inputProbed) {
+            facts.input = probe(source);
+            inputProbed = true;
+        }
+        return facts.input;
     };
+    const auto learnInputLength = [&]() { return probeInput().seconds; };
+    const ModernOptions options = TranslateOptions(invocation.outputOptions, invocation.destination,
+                                                   [&]() { return probeInput().subtitles; });
+    facts.expected = ExpectedStreams(options, invocation.destination, invocation.inputOptions);
     const std::optional<SegmentedJob> cut = PlanCut(settings, invocation, source, ffmpeg, options,
                                                     facts.expected, output.Path(), watch);
     if (stopRequested()) {
