@@ -19,10 +19,13 @@
 #include "converter/segment_plan.h"
 #include "converter/temporary_registry.h"
 #include "protocol/progress_records.h"
-#include "tests/support/preset_table.h"
+#include "tests/converter/media_support.h"
 #include "tests/support/process_support.h"
 
 namespace {
+
+using media_support::Ffmpeg;
+using media_support::PresetOptions;
 
 using test_support::ProcessResult;
 using test_support::TemporaryDirectory;
@@ -38,22 +41,6 @@ constexpr double kFrameSeconds = 1001 / 30000.0;
 constexpr double kSoundTolerance = 0.050;
 constexpr double kPsnrTolerance = 0.5;
 constexpr char kPrecious[] = "an earlier conversion";
-
-ProcessResult Ffmpeg(const Words& arguments, const fs::path& log) {
-    Words all = {"-nostdin", "-hide_banner", "-y"};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    return test_support::RunProgram(test_support::ProgramOnPath("ffmpeg"), all, {}, log);
-}
-
-Words PresetOptions(std::string_view name) {
-    for (const test_support::PresetRow& row : test_support::kPresetRows) {
-        if (row.name == name) {
-            return test_support::SplitWords(std::string(row.options));
-        }
-    }
-    ADD_FAILURE() << "no preset " << name;
-    return {};
-}
 
 struct Packet {
     double pts = 0;

@@ -7,10 +7,13 @@
 #include <memory>
 #include <sstream>
 
-#include "tests/support/preset_table.h"
+#include "tests/converter/media_support.h"
 #include "tests/support/process_support.h"
 
 namespace {
+
+using media_support::Ffmpeg;
+using media_support::PresetOptions;
 
 using test_support::ProcessResult;
 using test_support::TemporaryDirectory;
@@ -63,22 +66,6 @@ std::string PgsSubtitles() {
         segment(hidden, 0x80, "");
     }
     return sup;
-}
-
-ProcessResult Ffmpeg(const Words& arguments, const fs::path& log) {
-    Words all = {"-nostdin", "-hide_banner", "-y"};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    return test_support::RunProgram(test_support::ProgramOnPath("ffmpeg"), all, {}, log);
-}
-
-Words PresetOptions(std::string_view name) {
-    for (const test_support::PresetRow& row : test_support::kPresetRows) {
-        if (row.name == name) {
-            return test_support::SplitWords(std::string(row.options));
-        }
-    }
-    ADD_FAILURE() << "no preset " << name;
-    return {};
 }
 
 // A subtitle track of a file as ffprobe reads it; `name` is its title, or in
