@@ -1,23 +1,20 @@
 #include "converter/output_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
-#include <memory>
 #include <utility>
 #include <vector>
 
 #include "converter/durable_file.h"
 #include "converter/invocation.h"
+#include "platform/posix/folder_entries.h"
 #include "protocol/numbered_name.h"
 #include "protocol/temporary_name.h"
 
@@ -27,23 +24,6 @@ namespace {
 constexpr int kCreateAttempts = 100;
 // The umask applies, as it would to a file FFmpeg made itself.
 constexpr mode_t kNewFileMode = 0666;
-
-std::string UniquePart() {
-    unsigned char noise[protocol::kTemporaryUniqueLength] = {};
-    if (getrandom(noise, sizeof noise, 0) != sizeof noise) {
-        const auto seed =
-            static_cast<unsigned long>(getpid()) ^ static_cast<unsigned long>(clock());
-        for (std::size_t i = 0; i < sizeof noise; ++i) {
-            noise[i] = static_cast<unsigned char>(seed >> (i * 5));
-        }
-    }
-    std::string unique;
-    for (const unsigned char byte : noise) {
-        unique +=
-            protocol::kTemporaryUniqueAlphabet[byte % protocol::kTemporaryUniqueAlphabet.size()];
-    }
-    return unique;
-}
 
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -55,21 +35,12 @@ void RemoveStaleTemporaries(int folderFd, const struct stat* source,
     struct stat folder {};
     const std::vector<std::string> kept =
         fstat(folderFd, &folder) == 0 ? registry.KeptPieces(folder) : std::vector<std::string>();
-    const int listFd = fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
-    DIR* const list = listFd < 0 ? nullptr : fdopendir(listFd);
-    if (list == nullptr) {
-        if (listFd >= 0) {
-            close(listFd);
+    posix::ForEachEntryName(folderFd, [&](const char* name) {
+        if (protocol::HasTemporaryNaming(name) &&
+            std::find(kept.begin(), kept.end(), name) == kept.end()) {
+            RemoveLeftover(folderFd, name, source, registry);
         }
-        return;
-    }
-    const std::unique_ptr<DIR, int (*)(DIR*)> closer(list, closedir);
-    while (const dirent* entry = readdir(list)) {
-        if (protocol::HasTemporaryNaming(entry->d_name) &&
-            std::find(kept.begin(), kept.end(), entry->d_name) == kept.end()) {
-            RemoveLeftover(folderFd, entry->d_name, source, registry);
-        }
-    }
+    });
 }
 
 // renameat2 with RENAME_NOREPLACE, or a hard link where the file system lacks
@@ -170,7 +141,10 @@ posix::Result<TemporaryOutput> TemporaryOutput::Create(const std::string& destin
 
     const protocol::TemporaryNameParts parts = protocol::TemporaryNamePartsFor(destinationName);
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-        const std::string name = parts.prefix + UniquePart() + parts.extension;
+        const std::string name = parts.prefix +
+                                 posix::RandomName(protocol::kTemporaryUniqueLength,
+                                                   protocol::kTemporaryUniqueAlphabet) +
+                                 parts.extension;
         posix::Descriptor file(openat(folderFd.Get(), name.c_str(),
                                       O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                                       kNewFileMode));
