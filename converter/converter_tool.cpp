@@ -18,6 +18,7 @@
 #include "converter/media_probe.h"
 #include "converter/output_file.h"
 #include "converter/result_check.h"
+#include "converter/segment_resume.h"
 #include "converter/segmented_run.h"
 #include "converter/termination.h"
 #include "platform/posix/child_process.h"
@@ -244,7 +245,9 @@ std::optional<SegmentedJob> PlanCut(const ToolSettings& settings, const Invocati
                         std::move(*frames),
                         std::move(segments),
                         output,
-                        FfmpegArguments(ffmpeg, invocation, source, options, output)};
+                        FfmpegArguments(ffmpeg, invocation, source, options, output),
+                        AbsolutePath(invocation.destination),
+                        settings.processors};
 }
 
 // FFmpeg into the temporary file, the result's check and the move onto the
@@ -253,11 +256,9 @@ int ConvertInto(TemporaryOutput& output, const Invocation& invocation, const std
                 const std::string& ffmpeg, const ToolSettings& settings, TerminationWatch& watch,
                 std::ostream& messages) {
     const auto stopRequested = [&watch] { return watch.Requested(); };
-    const ModernOptions options =
-        TranslateOptions(invocation.outputOptions, invocation.destination);
     ResultFacts facts;
-    facts.expected = ExpectedStreams(options, invocation.destination, invocation.inputOptions);
-    // Loaded only where FFmpeg's log leaves a question open: a load costs
+    // Loaded only where FFmpeg's log leaves a question open, or where the
+    // container takes the input's subtitle tracks (a video job): a load costs
     // more processor time than converting a short sound file.
     std::optional<posix::Result<DemuxerLibrary>> demuxers;
     const auto probe = [&](const std::string& path) {
@@ -273,20 +274,30 @@ int ConvertInto(TemporaryOutput& output, const Invocation& invocation, const std
         return facts;
     };
     bool inputProbed = false;
-    const auto learnInputLength = [&]() {
-        facts.input = probe(source);
-        inputProbed = true;
-        return facts.input.seconds;
+    const auto probeInput = [&]() -> const MediaFacts& {
+        if (!inputProbed) {
+            facts.input = probe(source);
+            inputProbed = true;
+        }
+        return facts.input;
     };
+    const auto learnInputLength = [&]() { return probeInput().seconds; };
+    const ModernOptions options = TranslateOptions(invocation.outputOptions, invocation.destination,
+                                                   [&]() { return probeInput().subtitles; });
+    facts.expected = ExpectedStreams(options, invocation.destination, invocation.inputOptions);
     const std::optional<SegmentedJob> cut = PlanCut(settings, invocation, source, ffmpeg, options,
                                                     facts.expected, output.Path(), watch);
     if (stopRequested()) {
         return AfterRequest(watch, messages);
     }
 
+    const TemporaryRegistry registry(settings.temporaryRegistry);
+    // Pieces an earlier run of this destination left are of no use in one piece.
+    if (!cut) {
+        DiscardManifestOf(registry, AbsolutePath(invocation.destination));
+    }
     const posix::Result<FfmpegEnd> end =
-        cut ? RunSegmented(*cut, TemporaryRegistry(settings.temporaryRegistry), learnInputLength,
-                           watch)
+        cut ? RunSegmented(*cut, registry, learnInputLength, watch)
             : RunFfmpeg(FfmpegArguments(ffmpeg, invocation, source, options, output.Path()),
                         learnInputLength, watch);
     if (!end) {
@@ -369,6 +380,7 @@ int RunConverter(const std::vector<std::string>& arguments, const ToolSettings& 
         return Stop(messages, ffmpeg.Error(), MissingFfmpegStatus(settings));
     }
     const posix::Descriptor input = LockInput(*source);
+    SweepOldManifests(TemporaryRegistry(settings.temporaryRegistry));
     posix::Result<TemporaryOutput> output = TemporaryOutput::Create(
         invocation->destination, *source, TemporaryRegistry(settings.temporaryRegistry));
     if (!output) {

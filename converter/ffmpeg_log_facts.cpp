@@ -11,6 +11,7 @@ constexpr std::string_view kOutputHeader = "Output #0, ";
 constexpr std::string_view kDuration = "  Duration: ";
 constexpr std::string_view kStream = "  Stream #0:";
 constexpr std::string_view kAttachedPicture = "(attached pic)";
+constexpr std::string_view kSubtitle = "Subtitle: ";
 // Written by the demuxer, under its own context, while it opens the input.
 constexpr std::string_view kEstimated = "] [warning] Estimating duration from bitrate";
 
@@ -44,6 +45,7 @@ std::optional<double> Clock(std::string_view text) {
 }
 
 // "Stream #0:1(eng): Audio: aac ..." counts its kind; a cover is no video.
+// A subtitle track is told with its codec ("Subtitle: mov_text (tx3g / ...").
 void CountStream(std::string_view rest, MediaFacts& facts) {
     const std::size_t colon = rest.find(": ");
     if (colon == std::string_view::npos) {
@@ -54,6 +56,10 @@ void CountStream(std::string_view rest, MediaFacts& facts) {
         facts.video.present = true;
     } else if (kind.starts_with("Audio: ")) {
         facts.audio.present = true;
+    } else if (kind.starts_with(kSubtitle)) {
+        const std::string_view codec = kind.substr(kSubtitle.size());
+        facts.subtitles.push_back(
+            {SubtitleCodecNamed(codec.substr(0, codec.find_first_of(" ,"))), {}});
     }
 }
 

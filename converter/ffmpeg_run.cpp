@@ -135,6 +135,10 @@ void WriteText(int fd, std::string_view text) {
 ProgressRelay::ProgressRelay(std::function<std::optional<double>()> inputSeconds)
     : inputSeconds_(std::move(inputSeconds)) {}
 
+void ProgressRelay::CountDone(double seconds) {
+    earlierUs_ += std::int64_t(std::max(seconds, 0.0) * 1e6);
+}
+
 void ProgressRelay::BeginStep(std::size_t calls) {
     for (const FfmpegProgressBlock& block : latest_) {
         earlierUs_ += std::max<std::int64_t>(block.outTimeUs.value_or(0), 0);
@@ -307,6 +311,10 @@ posix::Result<FfmpegEnd> RunFfmpegs(const std::vector<FfmpegCall>& calls, Progre
                 // What FFmpeg wrote just before its end is still in the pipes.
                 DrainCall(call, i, calls[i], progress);
                 call.logRelay.Finish();
+                if (status->ShellCode() == 0 && call.logRelay.WriteError().empty() &&
+                    calls[i].finished) {
+                    calls[i].finished();
+                }
                 // The first failure is the step's; the others are only stopped.
                 if (status->ShellCode() != 0 && end.request == 0 && !failure) {
                     failure = status;

@@ -36,6 +36,9 @@ struct FfmpegCall {
     bool showsProgress = true;
     // It is the whole run: its log describes the run's input and result.
     bool describesRun = false;
+    // Told once the call has exited 0 without a write error in its log,
+    // while the others of its step may still run.
+    std::function<void()> finished = {};
 };
 
 // The run's progress records, one stream across every FFmpeg of the run:
@@ -47,6 +50,8 @@ class ProgressRelay {
     // told the input's length by then (TellInputSeconds).
     explicit ProgressRelay(std::function<std::optional<double>()> inputSeconds);
 
+    // Media time already made by an earlier run, counted as done.
+    void CountDone(double seconds);
     // The calls of a step are started; `calls` of them.
     void BeginStep(std::size_t calls);
     void Feed(std::size_t call, std::string_view chunk);

@@ -156,8 +156,10 @@ constexpr std::string_view kAmrNbChannels = "1";
 constexpr int kAmrNbBitRates[] = {4750, 5150, 5900, 6700, 7400, 7950, 10200, 12200};
 
 // Today's FFmpeg picks the largest picture, which may be a cover image of a
-// sound file, and adds subtitle tracks; the old one took the first picture
-// and the first sound stream and nothing else. "V" leaves cover images out.
+// sound file, and only the first subtitle track; the old one took the first
+// picture and the first sound stream. "V" leaves cover images out. Subtitle
+// tracks are chosen one by one, where the container takes them (see
+// subtitle_tracks.h).
 constexpr std::array<std::string_view, 4> kStreamSelection = {"-map", "0:V:0?", "-map", "0:a:0?"};
 constexpr std::array<std::string_view, 2> kAudioOnlySelection = {"-map", "0:a:0?"};
 
@@ -316,6 +318,7 @@ struct Job {
     bool rateBufferGiven = false;
     bool streamsChosen = false;
     bool coverArt = false;
+    SubtitleContainer subtitles = SubtitleContainer::None;
     const QualityEncoder* quality = nullptr;
     // The one picture filter chain the job gets, empty for none.
     std::string pictureChain;
@@ -456,6 +459,9 @@ Job Examine(const std::vector<LegacyOption>& options, std::string_view destinati
     job.channelsGiven = ValueOf(options, "-ac") != nullptr;
     job.rateBufferGiven = ValueOf(options, "-bufsize") || ValueOf(options, "-maxrate");
     job.streamsChosen = HasFlag(options, "-map");
+    if (!job.audioOnly && !job.streamsChosen && !HasFlag(options, "-sn")) {
+        job.subtitles = SubtitleContainerFor(job.formatForced ? job.muxer : "", extension);
+    }
     if (!job.audioOnly) {
         job.pictureChain = PictureChain(options, job.videoEncoder);
     }
@@ -478,7 +484,8 @@ void AppendSameQuality(const Job& job, std::vector<std::string>& arguments) {
     }
 }
 
-void AppendStreamSelection(const Job& job, std::vector<std::string>& arguments) {
+void AppendStreamSelection(const Job& job, const std::vector<SubtitleChoice>& subtitles,
+                           std::vector<std::string>& arguments) {
     if (job.streamsChosen) {
         return;
     }
@@ -489,6 +496,8 @@ void AppendStreamSelection(const Job& job, std::vector<std::string>& arguments) 
         }
     } else {
         arguments.insert(arguments.end(), kStreamSelection.begin(), kStreamSelection.end());
+        const std::vector<std::string> tracks = SubtitleArguments(subtitles, 0);
+        arguments.insert(arguments.end(), tracks.begin(), tracks.end());
     }
 }
 
@@ -658,13 +667,16 @@ std::string LowerCaseExtension(std::string_view path) {
     return extension;
 }
 
-ModernOptions TranslateOptions(const std::vector<std::string>& legacy,
-                               std::string_view destination) {
+ModernOptions TranslateOptions(const std::vector<std::string>& legacy, std::string_view destination,
+                               const std::function<std::vector<SubtitleTrack>()>& inputSubtitles) {
     const std::vector<LegacyOption> options = SplitOptions(legacy);
     const Job job = Examine(options, destination);
 
     ModernOptions modern;
-    AppendStreamSelection(job, modern.arguments);
+    if (job.subtitles != SubtitleContainer::None && inputSubtitles) {
+        modern.subtitles = ChooseSubtitles(job.subtitles, inputSubtitles());
+    }
+    AppendStreamSelection(job, modern.subtitles, modern.arguments);
     for (const LegacyOption& option : options) {
         AppendOption(job, option, modern.arguments);
     }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "converter/subtitle_tracks.h"
 
 // The program writes its converter options in the FFmpeg dialect of its day:
 // bit rates in kbit/s, "-sameq", "-deinterlace", encoder names such as "xvid".
@@ -15,12 +18,17 @@ struct ModernOptions {
     std::vector<std::string> arguments;
     // The encoders these options ask for, for the check when FFmpeg fails.
     std::vector<std::string> encoders;
+    // The input's subtitle tracks that the arguments take, in their order.
+    std::vector<SubtitleChoice> subtitles;
 };
 
 // `legacy` are the options between the input and the destination, "-y" left
 // out; `destination` is the output path as given, which decides the container.
-ModernOptions TranslateOptions(const std::vector<std::string>& legacy,
-                               std::string_view destination);
+// `inputSubtitles` tells the input's subtitle tracks; it is asked only where
+// the container takes them and the job leaves the choice of streams to us.
+ModernOptions TranslateOptions(
+    const std::vector<std::string>& legacy, std::string_view destination,
+    const std::function<std::vector<SubtitleTrack>()>& inputSubtitles = {});
 
 // The encoder that today's FFmpeg has under an old codec name ("xvid" gives
 // "libxvid"); a name without a rule is returned unchanged.

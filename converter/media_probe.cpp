@@ -13,6 +13,8 @@
 #include "converter/declared_length.h"
 
 extern "C" {
+#include <libavcodec/codec_id.h>
+#include <libavcodec/version_major.h>
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
 #include <libavutil/error.h>
@@ -28,7 +30,9 @@ struct DemuxerFunctions {
     decltype(&avformat_open_input) openInput;
     decltype(&avformat_find_stream_info) findStreamInfo;
     decltype(&avformat_close_input) closeInput;
+    decltype(&avcodec_get_name) codecName;
     decltype(&av_dict_set) dictSet;
+    decltype(&av_dict_get) dictGet;
     decltype(&av_dict_free) dictFree;
     decltype(&av_strerror) strError;
     decltype(&av_log_set_level) logSetLevel;
@@ -38,6 +42,7 @@ namespace {
 
 // The same major versions as the headers this is built against.
 const std::string kFormatLibrary = "libavformat.so." + std::to_string(LIBAVFORMAT_VERSION_MAJOR);
+const std::string kCodecLibrary = "libavcodec.so." + std::to_string(LIBAVCODEC_VERSION_MAJOR);
 const std::string kUtilLibrary = "libavutil.so." + std::to_string(LIBAVUTIL_VERSION_MAJOR);
 
 template <typename Function>
@@ -128,7 +133,16 @@ void TakeShape(const AVStream& stream, const StreamFacts& kind, MediaShape& shap
     }
 }
 
-void ReadFacts(const AVFormatContext& context, MediaFacts& facts) {
+SubtitleTrack ReadSubtitleTrack(const DemuxerFunctions& av, const AVStream& stream) {
+    SubtitleTrack track;
+    track.codec = SubtitleCodecNamed(av.codecName(stream.codecpar->codec_id));
+    if (const AVDictionaryEntry* title = av.dictGet(stream.metadata, "title", nullptr, 0)) {
+        track.title = title->value;
+    }
+    return track;
+}
+
+void ReadFacts(const DemuxerFunctions& av, const AVFormatContext& context, MediaFacts& facts) {
     facts.seconds = Seconds(context.duration, AV_TIME_BASE_Q);
     facts.secondsTrusted = context.duration_estimation_method == AVFMT_DURATION_FROM_PTS ||
                            context.duration_estimation_method == AVFMT_DURATION_FROM_STREAM;
@@ -145,6 +159,9 @@ void ReadFacts(const AVFormatContext& context, MediaFacts& facts) {
             case AVMEDIA_TYPE_AUDIO:
                 TakeShape(stream, facts.audio, facts.shape);
                 AddStream(facts.audio, seconds);
+                break;
+            case AVMEDIA_TYPE_SUBTITLE:
+                facts.subtitles.push_back(ReadSubtitleTrack(av, stream));
                 break;
             default:
                 break;
@@ -183,21 +200,25 @@ void AddDeclaredLength(const std::string& path, MediaFacts& facts) {
 posix::Result<DemuxerLibrary> DemuxerLibrary::Load() {
     // Never unmapped: what their dependencies set up at load time stays theirs.
     void* const util = dlopen(kUtilLibrary.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    void* const codec =
+        util ? dlopen(kCodecLibrary.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE) : nullptr;
     void* const format =
-        util ? dlopen(kFormatLibrary.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE) : nullptr;
+        codec ? dlopen(kFormatLibrary.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE) : nullptr;
     auto functions = std::make_unique<DemuxerFunctions>();
     if (format && Bind(format, "avformat_alloc_context", functions->allocContext) &&
         Bind(format, "avformat_open_input", functions->openInput) &&
         Bind(format, "avformat_find_stream_info", functions->findStreamInfo) &&
         Bind(format, "avformat_close_input", functions->closeInput) &&
+        Bind(codec, "avcodec_get_name", functions->codecName) &&
         Bind(util, "av_dict_set", functions->dictSet) &&
+        Bind(util, "av_dict_get", functions->dictGet) &&
         Bind(util, "av_dict_free", functions->dictFree) &&
         Bind(util, "av_strerror", functions->strError) &&
         Bind(util, "av_log_set_level", functions->logSetLevel)) {
-        return DemuxerLibrary(format, util, std::move(functions));
+        return DemuxerLibrary(format, codec, util, std::move(functions));
     }
     posix::Failure failure{std::string("cannot load FFmpeg's demuxers: ") + dlerror()};
-    for (void* library : {format, util}) {
+    for (void* library : {format, codec, util}) {
         if (library) {
             dlclose(library);
         }
@@ -205,17 +226,18 @@ posix::Result<DemuxerLibrary> DemuxerLibrary::Load() {
     return failure;
 }
 
-DemuxerLibrary::DemuxerLibrary(void* format, void* util,
+DemuxerLibrary::DemuxerLibrary(void* format, void* codec, void* util,
                                std::unique_ptr<DemuxerFunctions> functions)
-    : format_(format), util_(util), functions_(std::move(functions)) {}
+    : format_(format), codec_(codec), util_(util), functions_(std::move(functions)) {}
 
 DemuxerLibrary::DemuxerLibrary(DemuxerLibrary&& other) noexcept
     : format_(std::exchange(other.format_, nullptr)),
+      codec_(std::exchange(other.codec_, nullptr)),
       util_(std::exchange(other.util_, nullptr)),
       functions_(std::move(other.functions_)) {}
 
 DemuxerLibrary::~DemuxerLibrary() {
-    for (void* library : {format_, util_}) {
+    for (void* library : {format_, codec_, util_}) {
         if (library) {
             dlclose(library);
         }
@@ -263,7 +285,7 @@ MediaFacts ProbeMedia(const DemuxerLibrary& library, const std::string& path,
         return facts;
     }
     facts.opened = true;
-    ReadFacts(*context, facts);
+    ReadFacts(av, *context, facts);
     AddDeclaredLength(fullPath.string(), facts);
     return facts;
 }

@@ -4,13 +4,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "converter/subtitle_tracks.h"
 #include "platform/posix/result.h"
 
-// What the tool needs to know of a media file to judge a conversion. FFmpeg's
-// log tells most of it (see ffmpeg_log_facts.h); what it leaves open is read
-// here with FFmpeg's own demuxers inside the tool: a second process per file
-// would cost more than a short conversion.
+// What the tool needs to know of a media file to judge a conversion, and of
+// an input to choose its subtitle tracks. FFmpeg's log tells most of it (see
+// ffmpeg_log_facts.h); what it leaves open is read here with FFmpeg's own
+// demuxers inside the tool: a second process per file would cost more than a
+// short conversion.
 namespace converter {
 
 struct StreamFacts {
@@ -42,13 +45,16 @@ struct MediaFacts {
     StreamFacts video;
     StreamFacts audio;
     MediaShape shape;
+    // In the file's order; FFmpeg's log tells no titles.
+    std::vector<SubtitleTrack> subtitles;
 };
 
 struct DemuxerFunctions;
 
-// FFmpeg's demuxer libraries, loaded at run time and only when needed: a load
-// costs some 40 ms of processor time, linked in they would cost every start
-// of the tool some 60 ms before FFmpeg itself could start.
+// FFmpeg's demuxer libraries (and the codec library they load anyway, for its
+// names of codecs), loaded at run time and only when needed: a load costs
+// some 40 ms of processor time, linked in they would cost every start of the
+// tool some 60 ms before FFmpeg itself could start.
 class DemuxerLibrary {
   public:
     static posix::Result<DemuxerLibrary> Load();
@@ -61,9 +67,11 @@ class DemuxerLibrary {
     const DemuxerFunctions& Functions() const { return *functions_; }
 
   private:
-    DemuxerLibrary(void* format, void* util, std::unique_ptr<DemuxerFunctions> functions);
+    DemuxerLibrary(void* format, void* codec, void* util,
+                   std::unique_ptr<DemuxerFunctions> functions);
 
     void* format_ = nullptr;
+    void* codec_ = nullptr;
     void* util_ = nullptr;
     std::unique_ptr<DemuxerFunctions> functions_;
 };

@@ -1,21 +1,20 @@
 #include "converter/output_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
-#include <memory>
 #include <utility>
+#include <vector>
 
 #include "converter/durable_file.h"
 #include "converter/invocation.h"
+#include "platform/posix/folder_entries.h"
 #include "protocol/numbered_name.h"
 #include "protocol/temporary_name.h"
 
@@ -26,67 +25,22 @@ constexpr int kCreateAttempts = 100;
 // The umask applies, as it would to a file FFmpeg made itself.
 constexpr mode_t kNewFileMode = 0666;
 
-std::string UniquePart() {
-    unsigned char noise[protocol::kTemporaryUniqueLength] = {};
-    if (getrandom(noise, sizeof noise, 0) != sizeof noise) {
-        const auto seed =
-            static_cast<unsigned long>(getpid()) ^ static_cast<unsigned long>(clock());
-        for (std::size_t i = 0; i < sizeof noise; ++i) {
-            noise[i] = static_cast<unsigned char>(seed >> (i * 5));
-        }
-    }
-    std::string unique;
-    for (const unsigned char byte : noise) {
-        unique +=
-            protocol::kTemporaryUniqueAlphabet[byte % protocol::kTemporaryUniqueAlphabet.size()];
-    }
-    return unique;
-}
-
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// A leftover of a run whose owner is gone: ours by name, by registry entry
-// and by owner, a plain file, not the input, not locked by anyone.
-void RemoveIfStale(int folderFd, const char* name, const struct stat* source,
-                   const TemporaryRegistry& registry) {
-    struct stat status {};
-    if (fstatat(folderFd, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_uid != geteuid() || (source != nullptr && SameFile(status, *source)) ||
-        !registry.Holds(status, name)) {
-        return;
-    }
-    const posix::Descriptor file(
-        openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!file.IsOpen() || flock(file.Get(), LOCK_EX | LOCK_NB) != 0) {
-        return;
-    }
-    struct stat locked {};
-    // The name must still be the file that was locked.
-    if (fstat(file.Get(), &locked) == 0 &&
-        fstatat(folderFd, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(locked, status) &&
-        unlinkat(folderFd, name, 0) == 0) {
-        registry.Leave(locked);
-    }
-}
-
+// The pieces a killed job in segments finished stay for its next run.
 void RemoveStaleTemporaries(int folderFd, const struct stat* source,
                             const TemporaryRegistry& registry) {
-    const int listFd = fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
-    DIR* const list = listFd < 0 ? nullptr : fdopendir(listFd);
-    if (list == nullptr) {
-        if (listFd >= 0) {
-            close(listFd);
+    struct stat folder {};
+    const std::vector<std::string> kept =
+        fstat(folderFd, &folder) == 0 ? registry.KeptPieces(folder) : std::vector<std::string>();
+    posix::ForEachEntryName(folderFd, [&](const char* name) {
+        if (protocol::HasTemporaryNaming(name) &&
+            std::find(kept.begin(), kept.end(), name) == kept.end()) {
+            RemoveLeftover(folderFd, name, source, registry);
         }
-        return;
-    }
-    const std::unique_ptr<DIR, int (*)(DIR*)> closer(list, closedir);
-    while (const dirent* entry = readdir(list)) {
-        if (protocol::HasTemporaryNaming(entry->d_name)) {
-            RemoveIfStale(folderFd, entry->d_name, source, registry);
-        }
-    }
+    });
 }
 
 // renameat2 with RENAME_NOREPLACE, or a hard link where the file system lacks
@@ -120,6 +74,57 @@ posix::Failure FolderFailure(const std::string& folder) {
 
 }  // namespace
 
+// A leftover of a run whose owner is gone: ours by name, by registry entry
+// and by owner, a plain file, not the input, not locked by anyone.
+void RemoveLeftover(int folderFd, const char* name, const struct stat* source,
+                    const TemporaryRegistry& registry) {
+    struct stat status {};
+    if (!protocol::HasTemporaryNaming(name) ||
+        fstatat(folderFd, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_uid != geteuid() || (source != nullptr && SameFile(status, *source)) ||
+        !registry.Holds(status, name)) {
+        return;
+    }
+    const posix::Descriptor file(
+        openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!file.IsOpen() || flock(file.Get(), LOCK_EX | LOCK_NB) != 0) {
+        return;
+    }
+    struct stat locked {};
+    // The name must still be the file that was locked.
+    if (fstat(file.Get(), &locked) == 0 &&
+        fstatat(folderFd, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(locked, status) &&
+        unlinkat(folderFd, name, 0) == 0) {
+        registry.Leave(locked);
+    }
+}
+
+posix::Result<TemporaryOutput> TemporaryOutput::Reopen(const std::string& folder,
+                                                       const std::string& name,
+                                                       TemporaryRegistry registry) {
+    const posix::Failure refused{"the piece " + name + " is not the one recorded"};
+    posix::Descriptor folderFd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat named {};
+    // Nothing but a plain file is ever opened: a device could act on an open.
+    if (!folderFd.IsOpen() || !protocol::HasTemporaryNaming(name) ||
+        fstatat(folderFd.Get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(named.st_mode)) {
+        return refused;
+    }
+    posix::Descriptor file(openat(folderFd.Get(), name.c_str(),
+                                  O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat status {};
+    if (!file.IsOpen() || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_uid != geteuid() || !registry.Holds(status, name) ||
+        flock(file.Get(), LOCK_EX | LOCK_NB) != 0 ||
+        fstatat(folderFd.Get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !SameFile(status, named)) {
+        return refused;
+    }
+    return TemporaryOutput(folder, std::move(folderFd), name, std::move(file), std::string(),
+                           std::move(registry));
+}
+
 posix::Result<TemporaryOutput> TemporaryOutput::Create(const std::string& destination,
                                                        const std::string& source,
                                                        TemporaryRegistry registry) {
@@ -136,7 +141,10 @@ posix::Result<TemporaryOutput> TemporaryOutput::Create(const std::string& destin
 
     const protocol::TemporaryNameParts parts = protocol::TemporaryNamePartsFor(destinationName);
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-        const std::string name = parts.prefix + UniquePart() + parts.extension;
+        const std::string name = parts.prefix +
+                                 posix::RandomName(protocol::kTemporaryUniqueLength,
+                                                   protocol::kTemporaryUniqueAlphabet) +
+                                 parts.extension;
         posix::Descriptor file(openat(folderFd.Get(), name.c_str(),
                                       O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                                       kNewFileMode));
@@ -254,6 +262,19 @@ posix::Status TemporaryOutput::MoveBesideExisting(const std::string& destination
     return posix::Failure{"no free name is left beside " + destination + " (up to " +
                           protocol::NumberedName(destinationName_, protocol::kMaxNameNumber) +
                           "); nothing was replaced"};
+}
+
+std::optional<struct stat> TemporaryOutput::Status() const {
+    struct stat status {};
+    if (name_.empty() || fstat(file_.Get(), &status) != 0) {
+        return std::nullopt;
+    }
+    return status;
+}
+
+void TemporaryOutput::Keep() {
+    name_.clear();
+    file_.Reset();
 }
 
 posix::Status TemporaryOutput::Discard() {

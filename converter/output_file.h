@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/stat.h>
+
+#include <optional>
 #include <string>
 
 #include "converter/temporary_registry.h"
@@ -32,6 +35,12 @@ class TemporaryOutput {
                                                  const std::string& source,
                                                  TemporaryRegistry registry);
 
+    // Takes over a piece an earlier run left (see segmented_run.h): a file of
+    // ours in `folder` of the naming, entered in the registry under `name`,
+    // that no one holds locked. It then is ours as if made by Create.
+    static posix::Result<TemporaryOutput> Reopen(const std::string& folder, const std::string& name,
+                                                 TemporaryRegistry registry);
+
     TemporaryOutput(TemporaryOutput&& other) noexcept = default;
     TemporaryOutput& operator=(TemporaryOutput&&) = delete;
     TemporaryOutput(const TemporaryOutput&) = delete;
@@ -62,6 +71,11 @@ class TemporaryOutput {
 
     // Removes the file; fails, naming it, when it cannot be removed.
     posix::Status Discard();
+    // Lets the file go without removing it, still entered in the registry,
+    // for a later run to Reopen.
+    void Keep();
+    // The file as it is now; empty once removed or let go.
+    std::optional<struct stat> Status() const;
 
   private:
     TemporaryOutput(std::string folder, posix::Descriptor folderFd, std::string name,
@@ -79,5 +93,10 @@ class TemporaryOutput {
     TemporaryRegistry registry_;
     bool destinationKept_ = false;
 };
+
+// Removes `name` from the folder open as `folderFd` when it is what a killed
+// run left there (see TemporaryOutput); `source`, the run's input, never.
+void RemoveLeftover(int folderFd, const char* name, const struct stat* source,
+                    const TemporaryRegistry& registry);
 
 }  // namespace converter

@@ -36,7 +36,7 @@ constexpr Container kContainersByMuxer[] = {
 constexpr Container kTargetContainer = {"target", true, true};
 
 // The stream choice the option translation adds by itself (the cover of a
-// sound file among them).
+// sound file among them), besides the subtitle tracks it chose.
 constexpr std::string_view kOwnStreamMaps[] = {"0:V:0?", "0:a:0?", "0:v?", "-0:V?"};
 
 // Options that make the result shorter or longer than the input on purpose.
@@ -125,9 +125,15 @@ const Container* OutputContainer(const std::vector<std::string>& arguments,
     return chosen;
 }
 
-bool ChoosesOwnStreams(const std::vector<std::string>& arguments) {
+bool ChoosesOwnStreams(const ModernOptions& options) {
+    std::vector<std::string> subtitleMaps;
+    for (const SubtitleChoice& choice : options.subtitles) {
+        subtitleMaps.push_back(SubtitleMap(choice, 0));
+    }
+    const std::vector<std::string>& arguments = options.arguments;
     for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
-        if (arguments[i] == "-map" && !Contains(kOwnStreamMaps, arguments[i + 1])) {
+        if (arguments[i] == "-map" && !Contains(kOwnStreamMaps, arguments[i + 1]) &&
+            !Contains(subtitleMaps, arguments[i + 1])) {
             return true;
         }
     }
@@ -237,11 +243,12 @@ StreamsMade ExpectedStreams(const ModernOptions& options, std::string_view desti
     StreamsMade made;
     made.fullLength = KeepsFullLength(arguments) && KeepsFullLength(inputOptions);
     const Container* container = OutputContainer(arguments, destination);
-    if (container == nullptr || ChoosesOwnStreams(arguments)) {
+    if (container == nullptr || ChoosesOwnStreams(options)) {
         return made;
     }
     made.video = container->holdsVideo && !Contains(arguments, "-vn");
     made.audio = container->holdsAudio && !Contains(arguments, "-an");
+    made.subtitles = options.subtitles.size();
     return made;
 }
 
@@ -281,6 +288,14 @@ posix::Status CheckResult(const ResultFacts& facts) {
     if (facts.expected.audio && inputKnown && facts.input.audio.present &&
         !facts.result.audio.present) {
         return posix::Failure{"the result holds no audio stream"};
+    }
+    // The input FFmpeg read may hold fewer tracks than the one looked at.
+    const std::size_t subtitles =
+        inputKnown ? std::min(facts.expected.subtitles, facts.input.subtitles.size()) : 0;
+    if (facts.result.subtitles.size() < subtitles) {
+        return posix::Failure{"the result holds " + std::to_string(facts.result.subtitles.size()) +
+                              " of the " + std::to_string(subtitles) +
+                              " subtitle tracks taken from the input"};
     }
     return CheckLength(facts);
 }

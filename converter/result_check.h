@@ -22,6 +22,8 @@ struct StreamsMade {
     bool audio = false;  // when the input has sound
     // False when the options cut or stretch time ("-t", "-ss", filters).
     bool fullLength = false;
+    // The subtitle tracks the options take from the input.
+    std::size_t subtitles = 0;
 
     bool operator==(const StreamsMade&) const = default;
 };

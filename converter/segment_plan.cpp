@@ -90,14 +90,14 @@ std::string Seconds(double seconds) {
     return text;
 }
 
-// The options with the stream choice and the given options (and their
-// values) left out.
+// The options with the stream choice, the subtitle tracks' options and the
+// given options (and their values) left out.
 std::vector<std::string> Without(const std::vector<std::string>& arguments,
                                  std::initializer_list<std::string_view> names) {
     std::vector<std::string> kept;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (i + 1 < arguments.size() &&
-            (arguments[i] == "-map" || Contains(names, std::string_view(arguments[i])))) {
+        if (i + 1 < arguments.size() && (arguments[i] == "-map" || IsSubtitleOption(arguments[i]) ||
+                                         Contains(names, std::string_view(arguments[i])))) {
             ++i;
         } else {
             kept.push_back(arguments[i]);
@@ -345,14 +345,19 @@ std::vector<std::string> JoinArguments(const std::string& ffmpeg, const std::str
     if (!sound.empty()) {
         arguments.insert(arguments.end(), {"-protocol_whitelist", "file", "-i", "file:" + sound});
     }
-    const std::string metadata = sound.empty() ? "1" : "2";
+    const int sourceInput = sound.empty() ? 1 : 2;
+    const std::string metadata = std::to_string(sourceInput);
     arguments.insert(arguments.end(),
                      {"-protocol_whitelist", "file", "-i", "file:" + source, "-map", "0:v:0"});
     if (!sound.empty()) {
         arguments.insert(arguments.end(), {"-map", "1:a:0"});
     }
-    arguments.insert(arguments.end(),
-                     {"-map_metadata", metadata, "-map_chapters", metadata, "-c", "copy"});
+    // The subtitle tracks come from the input as a one-piece conversion takes
+    // them; their own codec options follow the picture's and the sound's.
+    const std::vector<std::string> subtitles = SubtitleArguments(options.subtitles, sourceInput);
+    arguments.insert(arguments.end(), {"-map_metadata", metadata, "-map_chapters", metadata, "-c:v",
+                                       "copy", "-c:a", "copy"});
+    arguments.insert(arguments.end(), subtitles.begin(), subtitles.end());
     if (const std::string format = LastValue(options.arguments, "-f"); !format.empty()) {
         arguments.insert(arguments.end(), {"-f", format});
     }

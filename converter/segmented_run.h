@@ -28,6 +28,10 @@ struct SegmentedJob {
     std::string output;
     // The call that converts the job in one piece into `output`.
     std::vector<std::string> onePiece;
+    // Absolute: the file the job is for, which names its manifest.
+    std::string destination;
+    // How many FFmpegs may encode at once.
+    int processors = 0;
 };
 
 // The picture's segments and the sound at once, then their join into
@@ -36,6 +40,13 @@ struct SegmentedJob {
 // the input's frames is done again in one piece. The pieces are hidden
 // temporary files beside the output, entered in `registry` like it, and
 // removed before this returns.
+//
+// Each piece is marked in the destination's manifest once it is whole on the
+// disk. When the tool's owner has died (the program crashed or was killed),
+// the finished pieces and the manifest stay, and the next run of the same job
+// (same input file unchanged, destination and options) encodes only the
+// pieces missing; anything else finds the manifest not its own and starts
+// afresh, removing what it lists.
 posix::Result<FfmpegEnd> RunSegmented(const SegmentedJob& job, const TemporaryRegistry& registry,
                                       const std::function<std::optional<double>()>& inputSeconds,
                                       TerminationWatch& watch);

@@ -2,8 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "converter/segment_manifest.h"
 
 #include "platform/posix/result.h"
 
@@ -28,6 +33,23 @@ class TemporaryRegistry {
     // Whether that very file was entered under that name.
     bool Holds(const struct stat& file, std::string_view name) const;
     void Leave(const struct stat& file) const;
+
+    // The manifest of a job in segments into `destinationName` in `folder`
+    // (see segment_manifest.h); empty without a registry folder.
+    std::string ManifestPath(const struct stat& folder, std::string_view destinationName) const;
+    // The manifest at `path`, when it reads whole and was written by this user.
+    static std::optional<SegmentManifest> ReadManifest(const std::string& path);
+    // The pieces that the manifests for destinations in `folder` vouch for:
+    // a killed job's finished work, which the sweep of the folder leaves to
+    // the job's next run. A manifest older than kManifestLifetime vouches for
+    // nothing.
+    std::vector<std::string> KeptPieces(const struct stat& folder) const;
+    // The names of the manifests (no path) older than kManifestLifetime.
+    std::vector<std::string> OldManifests() const;
+    const std::string& Folder() const { return folder_; }
+
+    // A job interrupted and never run again leaves its pieces no longer than this.
+    static constexpr std::chrono::hours kManifestLifetime{24 * 7};
 
   private:
     std::string EntryPath(const struct stat& file) const;

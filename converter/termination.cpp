@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/signalfd.h>
+#include <unistd.h>
 
 namespace converter {
 namespace {
@@ -12,7 +13,7 @@ void IgnoreChildSignal(int) {}
 
 }  // namespace
 
-TerminationWatch::TerminationWatch() {
+TerminationWatch::TerminationWatch() : owner_(getppid()) {
     sigset_t held;
     sigemptyset(&held);
     for (const int request : kRequests) {
@@ -30,6 +31,11 @@ TerminationWatch::TerminationWatch() {
     // temporary file is gone.
     signal(SIGPIPE, SIG_IGN);
     signals_.Reset(signalfd(-1, &held, SFD_NONBLOCK | SFD_CLOEXEC));
+}
+
+// The kernel gives the tool its new parent before it sends the death's signal.
+bool TerminationWatch::OwnerGone() const {
+    return getppid() != owner_;
 }
 
 bool TerminationWatch::Requested() {

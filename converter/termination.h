@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include "platform/posix/descriptor.h"
 
 namespace converter {
@@ -22,9 +24,14 @@ class TerminationWatch {
     bool Requested();
     // The first request that came, or 0.
     int Request() const { return request_; }
+    // The process that started the tool has ended: a request now (the
+    // SIGTERM its death sends) is no one's stop, and the saved queue will run
+    // the job again.
+    bool OwnerGone() const;
 
   private:
     posix::Descriptor signals_;
+    pid_t owner_ = 0;
     int request_ = 0;
 };
 

@@ -85,8 +85,11 @@ void Form1::StartQueueRun() {
     AskAboutExisting(destinations, [this, indexes, inputs](const auto& choices) {
         for (std::size_t i = 0; i < indexes.size(); ++i) {
             const int index = indexes[i];
+            // Only a changed answer is given: rows redrawn for nothing stall
+            // the window on thousands of files.
             if (index < queue_.Count() &&
-                queue_.Item(index).Request().input == inputs[qsizetype(i)]) {
+                queue_.Item(index).Request().input == inputs[qsizetype(i)] &&
+                queue_.Item(index).Request().existing != choices[i]) {
                 engine::ConversionRequest request = queue_.Item(index).Request();
                 request.existing = choices[i];
                 queue_.Replace(index, request);

@@ -219,8 +219,14 @@ void Form1::StartQueue() {
     }
     engine::ConversionRequest request = RequestFor(QString());
     for (int index = 0; index < queue_.Count() && !keepRestoredRequests_; ++index) {
-        request.input = queue_.Item(index).Request().input;
-        queue_.Replace(index, request);
+        const engine::Conversion& item = queue_.Item(index);
+        request.input = item.Request().input;
+        // An item that asks for this already is left as it is: thousands of
+        // rows drawn again for nothing would stall the window.
+        if (!queue::SameConversion(item.Request(), request) ||
+            item.Request().existing != request.existing) {
+            queue_.Replace(index, request);
+        }
     }
     NewRun();
     StartQueueRun();

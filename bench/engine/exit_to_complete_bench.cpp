@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/support/median.h"
 #include "engine/avc.h"
 
 namespace {
@@ -71,11 +72,11 @@ int main(int argc, char** argv) {
         }
         latencies.push_back(latency);
     }
-    std::sort(latencies.begin(), latencies.end());
-    const double median = latencies[latencies.size() / 2];
+    const double median = bench_support::Median(latencies);
     std::printf(
         "exit to Complete: median %.3f ms, max %.3f ms over %d runs; bar %.1f ms, "
         "ratio %.3f\n",
-        median, latencies.back(), runs, kBarMs, median / kBarMs);
+        median, *std::max_element(latencies.begin(), latencies.end()), runs, kBarMs,
+        median / kBarMs);
     return median <= kBarMs ? 0 : 1;
 }

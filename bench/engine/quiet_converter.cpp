@@ -1,6 +1,6 @@
 // A stand-in converter that has nothing to do: it writes a line and, as its
 // last line, the moment it exits (CLOCK_MONOTONIC, in nanoseconds), on
-// standard error, where the engine keeps the converter's log.
+// standard error, where the log the engine keeps comes from.
 #include <time.h>
 #include <unistd.h>
 
@@ -12,6 +12,5 @@ int main() {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     std::fprintf(stderr, "exit-at %lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
-    std::fflush(stderr);
     ::_exit(0);
 }

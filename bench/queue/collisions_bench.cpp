@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/support/median.h"
 #include "queue/batch_collisions.h"
 
 namespace {
@@ -52,11 +53,6 @@ double SecondsOf(const std::vector<std::vector<queue::BatchJob>>& batches) {
     return took.count();
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,11 +87,12 @@ int main(int argc, char** argv) {
         ratios.push_back(one / four);
         windowSeconds.push_back(SecondsOf(window));
     }
-    const double ratio = Median(ratios);
+    const double ratio = bench_support::Median(ratios);
     std::printf(
         "collision check: %d files %.1f ms, %d x %d files %.1f ms (median of %d), ratio %.3f, "
         "bar %.1f; %d files %.1f ms\n",
-        kLarge, Median(largeSeconds) * 1e3, kLarge / kSmall, kSmall, Median(fourSeconds) * 1e3,
-        runs, ratio, kBar, kLarge / 2, Median(windowSeconds) * 1e3);
+        kLarge, bench_support::Median(largeSeconds) * 1e3, kLarge / kSmall, kSmall,
+        bench_support::Median(fourSeconds) * 1e3, runs, ratio, kBar, kLarge / 2,
+        bench_support::Median(windowSeconds) * 1e3);
     return ratio <= kBar ? 0 : 1;
 }

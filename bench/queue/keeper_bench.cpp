@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/median.h"
 #include "queue/conversion_queue.h"
 #include "queue/kept_queue.h"
 #include "queue/queue_keeper.h"
@@ -50,11 +51,6 @@ double AddSeconds(const QTemporaryDir& dir, bool kept, int run) {
     QCoreApplication::processEvents();
     // The keeper's last save, at its end, is the window's close, not the loop's.
     return SecondsSince(start);
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 }  // namespace
@@ -97,11 +93,12 @@ int main(int argc, char** argv) {
     start = Clock::now();
     keeper.Restore();
     const double restoreSeconds = SecondsSince(start);
-    const double ratio = Median(ratios);
+    const double ratio = bench_support::Median(ratios);
     std::printf(
         "adding %d files: %.1f ms kept, %.1f ms not kept (median of %d), ratio %.3f, bar %.1f; "
         "one snapshot %.1f ms, one save %.1f ms; restoring %d files %.1f ms\n",
-        kFiles, Median(kept) * 1e3, Median(plain) * 1e3, runs, ratio, kBar, snapshotSeconds * 1e3,
-        saveSeconds * 1e3, restoredQueue.Count(), restoreSeconds * 1e3);
+        kFiles, bench_support::Median(kept) * 1e3, bench_support::Median(plain) * 1e3, runs, ratio,
+        kBar, snapshotSeconds * 1e3, saveSeconds * 1e3, restoredQueue.Count(),
+        restoreSeconds * 1e3);
     return ratio <= kBar ? 0 : 1;
 }

@@ -1,10 +1,12 @@
 // "Convert" on a queue of thousands of files whose old results exist keeps
 // the window responsive while they are checked for collisions: a 10 ms timer
 // records how late it fires from the click until the first file converts
-// (one at a time), and the worst lateness is set against the bar of 50 ms.
+// (one at a time; the question about the old results answered at once), and
+// the worst lateness is set against the bar of 50 ms.
 // How late it fires while "Cancel" ends the rest is printed beside. Usage:
 //   convert_stall_bench [FILES]   (default: 4000)
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,6 +19,8 @@
 #include <cstdlib>
 
 #include "tests/window/quiet_desktop.h"
+#include "window/existing_file_dialog.h"
+#include "window/existing_files_question.h"
 #include "window/form1.h"
 #include "window/queue_panel.h"
 
@@ -26,8 +30,10 @@ constexpr int kTickMs = 10;
 constexpr double kBarMs = 50;
 constexpr int kPatienceMs = 600000;
 
-// A converter that starts and waits to be stopped.
-constexpr char kHoldingConverter[] = "#!/bin/sh\nexec sleep 600\n";
+// A converter that starts and waits to be stopped. The shell itself stays the
+// converter: Cancel asks only processes of the tool's own name to end.
+constexpr char kHoldingConverter[] =
+    "#!/bin/sh\ntrap 'kill $!; exit 0' TERM\nsleep 600 >/dev/null 2>&1 &\nwait\n";
 
 bool Write(const QString& path, const QByteArray& content) {
     QFile file(path);
@@ -87,6 +93,17 @@ int main(int argc, char** argv) {
     });
     clock.start();
     probe.start();
+    // The question about the old results is answered "Replace" for all of
+    // them as soon as it is shown, as a user in a hurry would.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        window::ExistingFileDialog* question = form.ExistingFiles().Dialog();
+        if (question != nullptr && question->isVisible()) {
+            question->ForTheRest()->setChecked(true);
+            emit question->ChoiceButton(window::ExistingChoice::Replace)->Click();
+        }
+    });
+    answer.start(1);
     // Pressed from the event loop, so that the click's own time counts.
     QTimer::singleShot(kTickMs, &form, [&] { emit c.Command1->Click(); });
     const bool started =

@@ -18,6 +18,7 @@
 #include <ctime>
 #include <vector>
 
+#include "bench/support/median.h"
 #include "window/program.h"
 
 namespace {
@@ -36,6 +37,8 @@ long long NowMicroseconds() {
 
 // Reports once the first paint has reached the screen: the paint event comes
 // before the backing store is flushed, the next turn of the loop after it.
+// Watches every widget: a window whose children cover it whole gets no paint
+// event of its own.
 class FirstPaint : public QObject {
   public:
     explicit FirstPaint(long long launchedAt) : launchedAt_(launchedAt) {}
@@ -73,7 +76,7 @@ int RunChild(int argc, char** argv) {
     const QString side = QString::fromLatin1(argv[2]);
     if (side == kLabelSide) {
         QLabel label(QStringLiteral("Quorvane"));
-        label.installEventFilter(&firstPaint);
+        app.installEventFilter(&firstPaint);
         label.show();
         return app.exec();
     }
@@ -81,7 +84,7 @@ int RunChild(int argc, char** argv) {
     // child ends without tidying up.
     window::DescribeApplication();
     window::Program program(QString::fromLocal8Bit(argv[4]), {});
-    program.Window().installEventFilter(&firstPaint);
+    app.installEventFilter(&firstPaint);
     program.Window().show();
     return app.exec();
 }
@@ -127,12 +130,6 @@ bool RunSide(const QString& self, const QString& side, const Homes& homes, Sampl
     return true;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,12 +167,13 @@ int main(int argc, char** argv) {
             labelCpu.push_back(label.cpuMilliseconds);
         }
     }
-    const double ratio = Median(windowMs) / Median(labelMs);
+    const double ratio = bench_support::Median(windowMs) / bench_support::Median(labelMs);
     std::printf(
         "%d runs, launch to first paint: window %.1f ms, one QLabel %.1f ms, ratio %.2f (bar "
         "%.1f); processor time: window %.1f ms, one QLabel %.1f ms; peak memory: window %.1f MB, "
         "one QLabel %.1f MB\n",
-        runs, Median(windowMs), Median(labelMs), ratio, kBar, Median(windowCpu), Median(labelCpu),
-        Median(windowMb), Median(labelMb));
+        runs, bench_support::Median(windowMs), bench_support::Median(labelMs), ratio, kBar,
+        bench_support::Median(windowCpu), bench_support::Median(labelCpu),
+        bench_support::Median(windowMb), bench_support::Median(labelMb));
     return ratio <= kBar ? 0 : 1;
 }

@@ -1,19 +1,16 @@
 #include "platform/posix/atomic_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
-#include <memory>
 #include <utility>
 
 #include "platform/posix/descriptor.h"
+#include "platform/posix/folder_entries.h"
 #include "platform/posix/path_parts.h"
 
 namespace posix {
@@ -61,22 +58,6 @@ Status MakeFolders(const std::string& folder) {
     }
 }
 
-std::string UniquePart() {
-    unsigned char noise[kUniqueLength] = {};
-    if (getrandom(noise, sizeof noise, 0) != sizeof noise) {
-        const auto seed =
-            static_cast<unsigned long>(getpid()) ^ static_cast<unsigned long>(clock());
-        for (std::size_t i = 0; i < kUniqueLength; ++i) {
-            noise[i] = static_cast<unsigned char>(seed >> (i * 5));
-        }
-    }
-    std::string unique;
-    for (const unsigned char byte : noise) {
-        unique += kUniqueAlphabet[byte % kUniqueAlphabet.size()];
-    }
-    return unique;
-}
-
 bool IsTemporaryNameFor(std::string_view entry, const std::string& prefix) {
     if (entry.size() != prefix.size() + kUniqueLength || entry.substr(0, prefix.size()) != prefix) {
         return false;
@@ -85,20 +66,11 @@ bool IsTemporaryNameFor(std::string_view entry, const std::string& prefix) {
 }
 
 void RemoveAbandonedTemporaries(int folderFd, const std::string& prefix) {
-    const int listFd = fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
-    DIR* const list = listFd < 0 ? nullptr : fdopendir(listFd);
-    if (list == nullptr) {
-        if (listFd >= 0) {
-            close(listFd);
+    ForEachEntryName(folderFd, [&](const char* name) {
+        if (IsTemporaryNameFor(name, prefix)) {
+            RemoveAbandonedFile(folderFd, name);
         }
-        return;
-    }
-    const std::unique_ptr<DIR, int (*)(DIR*)> closer(list, closedir);
-    while (const dirent* entry = readdir(list)) {
-        if (IsTemporaryNameFor(entry->d_name, prefix)) {
-            RemoveAbandonedFile(folderFd, entry->d_name);
-        }
-    }
+    });
 }
 
 // The temporary file, locked for as long as it is open, and removed unless
@@ -131,7 +103,7 @@ class Temporary {
 Result<Temporary> CreateTemporary(int folderFd, const std::string& prefix,
                                   const std::string& folder) {
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-        std::string name = prefix + UniquePart();
+        std::string name = prefix + RandomName(kUniqueLength, kUniqueAlphabet);
         Descriptor file(openat(folderFd, name.c_str(),
                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kFileMode));
         if (!file.IsOpen()) {

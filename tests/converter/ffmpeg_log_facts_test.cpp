@@ -16,6 +16,7 @@ struct Told {
     bool trusted = false;
     bool video = false;
     bool audio = false;
+    std::vector<SubtitleCodec> subtitles = {};
 };
 
 struct LogCase {
@@ -113,6 +114,27 @@ const LogCase kLogCases[] = {
          "[mp3 @ 0x55d0] [warning] Estimating duration from bitrate, this may be inaccurate\n",
      {true, 62.5, true, false, true},
      {}},
+    {"SubtitleTracksWithTheirCodecs",
+     kHeader + "[info] Input #0, matroska,webm, from 'file:/tmp/film.mkv':\n"
+               "[info]   Duration: 00:00:04.00, start: 0.000000, bitrate: 300 kb/s\n"
+               "[info]   Stream #0:0: Video: mpeg4 (Simple Profile), yuv420p, 160x120\n"
+               "[info]   Stream #0:1(eng): Subtitle: subrip\n"
+               "[info]     Metadata:\n"
+               "[info]       title           : English\n"
+               "[info]   Stream #0:2(ger): Subtitle: hdmv_pgs_subtitle, 160x120\n"
+               "[info]   Stream #0:3: Subtitle: ass (default)\n"
+               "[info] Stream mapping:\n"
+               "[info] Output #0, mp4, to 'file:/tmp/.film.mp4':\n"
+               "[info]   Stream #0:0: Video: mpeg4 (mp4v / 0x7634706D), yuv420p, 160x120\n"
+               "[info]   Stream #0:1(eng): Subtitle: mov_text (tx3g / 0x67337874)\n"
+               "[info]   Stream #0:2: Subtitle: mov_text (tx3g / 0x67337874) (default)\n",
+     {true,
+      4.0,
+      true,
+      true,
+      false,
+      {SubtitleCodec::Subrip, SubtitleCodec::PgsSubtitle, SubtitleCodec::Ass}},
+     {true, 2.5, true, true, false, {SubtitleCodec::MovText, SubtitleCodec::MovText}}},
 };
 
 void ExpectTold(const std::optional<MediaFacts>& facts, const Told& told) {
@@ -128,6 +150,12 @@ void ExpectTold(const std::optional<MediaFacts>& facts, const Told& told) {
     EXPECT_EQ(facts->secondsTrusted, told.trusted);
     EXPECT_EQ(facts->video.present, told.video);
     EXPECT_EQ(facts->audio.present, told.audio);
+    std::vector<SubtitleCodec> subtitles;
+    for (const SubtitleTrack& track : facts->subtitles) {
+        subtitles.push_back(track.codec);
+        EXPECT_EQ(track.title, "");
+    }
+    EXPECT_EQ(subtitles, told.subtitles);
 }
 
 TEST(LogCanDescribeTest, RefusesANameWithALineBreak) {

@@ -16,9 +16,12 @@
 #include "converter/media_probe.h"
 #include "converter/result_check.h"
 #include "protocol/progress_records.h"
+#include "tests/converter/media_support.h"
 #include "tests/support/process_support.h"
 
 namespace {
+
+using media_support::Ffmpeg;
 
 using converter::CheckResult;
 using converter::MediaFacts;
@@ -36,12 +39,6 @@ const Words kClipSources = {"-f", "lavfi", "-i", "testsrc=duration=20:size=160x1
 const Words kMp3Preset = {"-ab", "128", "-ar", "44100", "-ac", "2", "-acodec", "mp3"};
 const Words kAviPreset = {"-b", "360", "-vcodec", "mpeg4", "-ab", "128", "-acodec", "mp3"};
 const Words kWavPreset = {"-ar", "44100", "-ac", "2", "-acodec", "pcm_s16le"};
-
-ProcessResult Ffmpeg(const Words& options, const fs::path& log) {
-    Words arguments = {"-nostdin", "-hide_banner", "-y"};
-    arguments.insert(arguments.end(), options.begin(), options.end());
-    return test_support::RunProgram(test_support::ProgramOnPath("ffmpeg"), arguments, {}, log);
-}
 
 void Make(const Words& options, const fs::path& output) {
     Words all = options;

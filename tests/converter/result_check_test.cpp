@@ -18,7 +18,7 @@ namespace converter {
 
 void PrintTo(const StreamsMade& made, std::ostream* out) {
     *out << "{video " << made.video << ", audio " << made.audio << ", full length "
-         << made.fullLength << "}";
+         << made.fullLength << ", subtitles " << made.subtitles << "}";
 }
 
 }  // namespace converter
@@ -106,6 +106,14 @@ MediaFacts WithoutLength(MediaFacts facts) {
     return facts;
 }
 
+// `count` subtitle tracks of text.
+MediaFacts WithSubtitles(MediaFacts facts, std::size_t count) {
+    facts.subtitles.assign(count, {converter::SubtitleCodec::Subrip, {}});
+    return facts;
+}
+
+constexpr StreamsMade kTwoSubtitles = {true, true, true, 2};
+
 MediaFacts ContainerLengthOnly(const MediaFacts& facts) {
     MediaFacts container = WithoutLength(facts);
     container.seconds = facts.seconds;
@@ -165,6 +173,14 @@ std::vector<DecisionCase> DecisionCases() {
         {"ResultWithoutLength", Facts(clip, WithoutLength(clip)), std::nullopt},
         {"InputLengthOnlyFromTheContainer", Facts(ContainerLengthOnly(clip), Media(8, true, true)),
          "the result is 0:08 long, the input 0:20: the input may be damaged"},
+        {"SubtitleTracksTaken",
+         Facts(WithSubtitles(clip, 3), WithSubtitles(clip, 2), kTwoSubtitles), std::nullopt},
+        {"SubtitleTrackLost", Facts(WithSubtitles(clip, 3), WithSubtitles(clip, 1), kTwoSubtitles),
+         "the result holds 1 of the 2 subtitle tracks taken from the input"},
+        {"InputReadByFfmpegWithFewerSubtitleTracks",
+         Facts(WithSubtitles(clip, 1), WithSubtitles(clip, 1), kTwoSubtitles), std::nullopt},
+        {"SubtitleTracksOfAnUnreadInput", Facts(Unreadable("x"), clip, kTwoSubtitles),
+         std::nullopt},
     };
 }
 
@@ -276,6 +292,14 @@ struct OptionCase {
     const char* destination;
     Words inputOptions;
     StreamsMade made;
+    // The input's subtitle tracks, as the probe tells them.
+    std::vector<converter::SubtitleTrack> subtitles = {};
+};
+
+const std::vector<converter::SubtitleTrack> kTextAndBitmap = {
+    {converter::SubtitleCodec::Subrip, "English"},
+    {converter::SubtitleCodec::PgsSubtitle, {}},
+    {converter::SubtitleCodec::Ass, {}},
 };
 
 const OptionCase kOptionCases[] = {
@@ -320,14 +344,24 @@ const OptionCase kOptionCases[] = {
     {"TimeStretched", {"-vf", "setpts=2*PTS"}, "/o/clip.avi", {}, {true, true, false}},
     {"FilterGraph", {"-vf", "[in]scale=320:240[out]"}, "/o/clip.avi", {}, {true, true, false}},
     {"SoundFiltered", {"-af", "volume=2"}, "/o/song.mp3", {}, {false, true, false}},
+    // The subtitle tracks mapped are ours, not a choice of the user's.
+    {"SubtitlesIntoMp4", {}, "/o/clip.mp4", {}, {true, true, true, 2}, kTextAndBitmap},
+    {"SubtitlesIntoMatroska", {}, "/o/clip.mkv", {}, {true, true, true, 3}, kTextAndBitmap},
+    {"NoSubtitlesIntoAvi", {}, "/o/clip.avi", {}, {true, true, true, 0}, kTextAndBitmap},
+    {"NoSubtitlesWithOwnStreamChoice",
+     {"-map", "0:a"},
+     "/o/clip.mkv",
+     {},
+     {false, false, true, 0},
+     kTextAndBitmap},
 };
 
 class Streams : public ::testing::TestWithParam<OptionCase> {};
 
 TEST_P(Streams, AreRequiredOnlyWhereTheOptionsCertainlyMakeThem) {
     const OptionCase& option = GetParam();
-    const converter::ModernOptions modern =
-        converter::TranslateOptions(option.legacy, option.destination);
+    const converter::ModernOptions modern = converter::TranslateOptions(
+        option.legacy, option.destination, [&] { return option.subtitles; });
     EXPECT_EQ(ExpectedStreams(modern, option.destination, option.inputOptions), option.made);
 }
 
@@ -382,6 +416,16 @@ TEST_F(Probe, ReadsLengthAndStreamsFromTheHeader) {
     EXPECT_TRUE(facts.secondsTrusted);
     EXPECT_TRUE(facts.audio.present);
     EXPECT_FALSE(facts.video.present);
+}
+
+TEST_F(Probe, ReadsTheSubtitleTracksOfASubRipFile) {
+    WriteFile(File("words.srt"), "1\n00:00:00,500 --> 00:00:01,500\nHello\n");
+    const MediaFacts facts = ProbeMedia(File("words.srt"));
+    ASSERT_TRUE(facts.opened) << facts.error;
+    EXPECT_EQ(facts.subtitles,
+              (std::vector<converter::SubtitleTrack>{{converter::SubtitleCodec::Subrip, {}}}));
+    EXPECT_FALSE(facts.video.present);
+    EXPECT_FALSE(facts.audio.present);
 }
 
 TEST_F(Probe, ACutWavIsAsLongAsItsHeaderSays) {

@@ -207,7 +207,8 @@ TEST(JoinCall, CopiesThePiecesWithTheInputsMetadata) {
               (Words{"file:/out/.l.wmv", "file:/out/.a.wmv", "file:/in/clip.mp4"}));
     EXPECT_EQ(OptionValues(join, "-map"), (Words{"0:v:0", "1:a:0"}));
     EXPECT_EQ(OptionValues(join, "-map_metadata"), Words{"2"});
-    EXPECT_EQ(OptionValues(join, "-c"), Words{"copy"});
+    EXPECT_EQ(OptionValues(join, "-c:v"), Words{"copy"});
+    EXPECT_EQ(OptionValues(join, "-c:a"), Words{"copy"});
     EXPECT_EQ(OptionValues(join, "-f"), (Words{"concat", "asf"}));
     EXPECT_EQ(join.back(), "file:/out/.clip.wmv");
     // A picture that starts after the sound starts there again.
@@ -222,6 +223,44 @@ TEST(JoinCall, CopiesThePiecesWithTheInputsMetadata) {
               std::find(silent.begin(), silent.end(), "concat"));
     EXPECT_EQ(OptionValues(silent, "-map"), Words{"0:v:0"});
     EXPECT_EQ(OptionValues(silent, "-map_metadata"), Words{"1"});
+}
+
+// A job to MP4 that takes the input's second and third subtitle tracks.
+ModernOptions WithSubtitles() {
+    ModernOptions options;
+    options.subtitles = {{1, "mov_text", "Deutsch"}, {2, "mov_text", ""}};
+    options.arguments = {"-map", "0:V:0?", "-map", "0:a:0?"};
+    const Words tracks = converter::SubtitleArguments(options.subtitles, 0);
+    options.arguments.insert(options.arguments.end(), tracks.begin(), tracks.end());
+    options.arguments.insert(options.arguments.end(), {"-c:v", "mpeg4", "-c:a", "aac"});
+    return options;
+}
+
+TEST(SubtitleTracks, StayOutOfThePiecesAndComeFromTheInputInTheJoin) {
+    const ModernOptions options = WithSubtitles();
+    const InputFrames frames = Frames(90, 30);
+    for (const Words& piece :
+         {converter::SegmentArguments("ffmpeg", "/in/clip.mkv", options, frames, {30, 60},
+                                      "/out/.s.mp4"),
+          converter::SoundArguments("ffmpeg", "/in/clip.mkv", options, "/out/.a.mp4")}) {
+        EXPECT_EQ(std::count_if(
+                      piece.begin(), piece.end(),
+                      [](const std::string& word) { return word.find(":s") != std::string::npos; }),
+                  0);
+        EXPECT_NE(std::find(piece.begin(), piece.end(), "-sn"), piece.end());
+        EXPECT_EQ(OptionValues(piece, "-c:v").size() + OptionValues(piece, "-c:a").size(), 2u);
+    }
+    const Words join = converter::JoinArguments("ffmpeg", "/out/.l.mp4", "/out/.a.mp4",
+                                                "/in/clip.mkv", frames, options, "/out/.c.mp4");
+    EXPECT_EQ(OptionValues(join, "-map"), (Words{"0:v:0", "1:a:0", "2:s:1?", "2:s:2?"}));
+    EXPECT_EQ(OptionValues(join, "-c:s:0"), Words{"mov_text"});
+    EXPECT_EQ(OptionValues(join, "-c:s:1"), Words{"mov_text"});
+    EXPECT_EQ(OptionValues(join, "-metadata:s:s:0"), Words{"handler_name=Deutsch"});
+    // Each stream has one codec option, so FFmpeg needs to pick none.
+    EXPECT_EQ(OptionValues(join, "-c"), Words{});
+    const Words silent = converter::JoinArguments("ffmpeg", "/out/.l.mp4", "", "/in/clip.mkv",
+                                                  frames, options, "/out/.c.mp4");
+    EXPECT_EQ(OptionValues(silent, "-map"), (Words{"0:v:0", "1:s:1?", "1:s:2?"}));
 }
 
 TEST(ConcatList, NamesEachPieceWithItsExactLength) {

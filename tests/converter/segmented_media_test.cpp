@@ -1,5 +1,6 @@
 // A video converted in segments against the same preset in one piece, with
 // the real FFmpeg on a short clip, cutting forced by a short segment length.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -7,15 +8,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "converter/legacy_options.h"
+#include "converter/segment_manifest.h"
 #include "converter/segment_plan.h"
-#include "tests/support/preset_table.h"
+#include "converter/temporary_registry.h"
+#include "protocol/progress_records.h"
+#include "tests/converter/media_support.h"
 #include "tests/support/process_support.h"
 
 namespace {
+
+using media_support::Ffmpeg;
+using media_support::PresetOptions;
 
 using test_support::ProcessResult;
 using test_support::TemporaryDirectory;
@@ -31,22 +41,6 @@ constexpr double kFrameSeconds = 1001 / 30000.0;
 constexpr double kSoundTolerance = 0.050;
 constexpr double kPsnrTolerance = 0.5;
 constexpr char kPrecious[] = "an earlier conversion";
-
-ProcessResult Ffmpeg(const Words& arguments, const fs::path& log) {
-    Words all = {"-nostdin", "-hide_banner", "-y"};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    return test_support::RunProgram(test_support::ProgramOnPath("ffmpeg"), all, {}, log);
-}
-
-Words PresetOptions(std::string_view name) {
-    for (const test_support::PresetRow& row : test_support::kPresetRows) {
-        if (row.name == name) {
-            return test_support::SplitWords(std::string(row.options));
-        }
-    }
-    ADD_FAILURE() << "no preset " << name;
-    return {};
-}
 
 struct Packet {
     double pts = 0;
@@ -139,10 +133,12 @@ class Segmented : public ::testing::Test {
         return entries;
     }
 
-    Words Arguments(std::string_view preset, const fs::path& destination) const {
-        Words arguments = {"-i", Clip(), "-y"};
+    Words Arguments(std::string_view preset, const fs::path& destination,
+                    const fs::path& input = Clip(), const Words& more = {}) const {
+        Words arguments = {"-i", input, "-y"};
         const Words options = PresetOptions(preset);
         arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.insert(arguments.end(), more.begin(), more.end());
         arguments.push_back(destination);
         return arguments;
     }
@@ -295,7 +291,8 @@ TEST_F(Segmented, ATerminationRequestStopsEverySegment) {
 }
 
 // Killed outright, the tool leaves its pieces; they are in the registry, so
-// the next run into the folder sweeps them.
+// the next run into the folder sweeps them. Only the killed job's manifest
+// stays, for that job's next run.
 TEST_F(Segmented, PiecesOfAKilledRunGoWithTheNextRunIntoTheFolder) {
     Words environment =
         WrappedFfmpeg("*trim=start_frame*|*\" -vn \"*) exec " +
@@ -314,7 +311,9 @@ TEST_F(Segmented, PiecesOfAKilledRunGoWithTheNextRunIntoTheFolder) {
     const ProcessResult next = Tool("WMV(WindowsMedia-Best Quality)", Out("next.wmv"), {kOnePiece});
     ASSERT_EQ(next.status, 0) << next.output;
     EXPECT_EQ(test_support::DirectoryEntries(dir_.Path() / "out"), Words{"next.wmv"});
-    EXPECT_EQ(test_support::DirectoryEntries(Registry()), Words{});
+    for (const std::string& entry : test_support::DirectoryEntries(Registry())) {
+        EXPECT_TRUE(entry.starts_with("segments-")) << entry;
+    }
 }
 
 // The join is checked, not trusted: one short of frames is done again in
@@ -336,6 +335,287 @@ TEST_F(Segmented, AJoinWithoutTheInputsFramesIsRedoneInOnePiece) {
               Packets(Out("whole.wmv"), "v:0", Log("probe")).size());
     EXPECT_EQ(test_support::DirectoryEntries(dir_.Path() / "out"),
               (Words{"clip.wmv", "whole.wmv"}));
+}
+
+// A conversion in segments that was killed takes up its finished pieces
+// again. Its last segment reads slowly, so the tool is killed while the
+// others are marked done and that one still runs; the tests wait on the
+// manifest, never on time.
+class Resumed : public Segmented {
+  protected:
+    void SetUp() override {
+        if (sysconf(_SC_NPROCESSORS_ONLN) < 2) {
+            GTEST_SKIP() << "one processor: nothing is cut";
+        }
+        Segmented::SetUp();
+        fs::copy_file(Clip(), Input());
+    }
+
+    // A copy of the clip, so that a test may change it.
+    fs::path Input() const { return dir_.Path() / "clip.mp4"; }
+    fs::path Destination() const { return Out("clip.wmv"); }
+    Words Job(const Words& more = {}) const {
+        return Arguments(kPreset, Destination(), Input(), more);
+    }
+
+    // The one manifest in the registry.
+    std::optional<converter::SegmentManifest> Manifest() const {
+        std::optional<converter::SegmentManifest> found;
+        if (!fs::exists(Registry())) {
+            return found;
+        }
+        for (const std::string& entry : test_support::DirectoryEntries(Registry())) {
+            if (converter::HasManifestNaming(entry)) {
+                found = converter::TemporaryRegistry::ReadManifest(Registry() / entry);
+            }
+        }
+        return found;
+    }
+
+    static std::size_t DoneSegments(const converter::SegmentManifest& manifest) {
+        return std::size_t(std::count_if(manifest.segments.begin(), manifest.segments.end(),
+                                         [](const auto& piece) { return bool(piece.done); }));
+    }
+
+    // Every piece but the last segment is marked done.
+    bool AllButTheLastDone() const {
+        const std::optional<converter::SegmentManifest> manifest = Manifest();
+        return manifest && DoneSegments(*manifest) + 1 == manifest->segments.size() &&
+               (!manifest->sound || manifest->sound->done);
+    }
+
+    // The environment of a first run whose last segment ("-ss" without "-t")
+    // reads slowly.
+    Words SlowLastSegment() const {
+        Words environment = WrappedFfmpeg(
+            "*trim=start_frame*) case \" $* \" in *\" -t \"*) ;; *) exec " +
+            test_support::ProgramOnPath("ffmpeg") + " -readrate 0.01 \"$@\" ;; esac ;;\n");
+        environment.push_back(kCut);
+        return environment;
+    }
+
+    // The next run's: the same FFmpeg, for the same job, without the slowness.
+    Words SameFfmpeg() const {
+        Words environment = WrappedFfmpeg("");
+        environment.push_back(kCut);
+        return environment;
+    }
+
+    // The job started, stopped by `signal` once all but its last segment are
+    // done; the manifest as it was then.
+    converter::SegmentManifest StopHalfWay(int signal, const Words& job) {
+        test_support::ChildProgram tool(AVFORMAT_TOOL, job, Environment(SlowLastSegment()),
+                                        Log("killed"));
+        EXPECT_TRUE(
+            test_support::WaitFor([&] { return AllButTheLastDone(); }, std::chrono::seconds(120)));
+        const std::optional<converter::SegmentManifest> manifest = Manifest();
+        tool.Signal(signal);
+        tool.Wait();
+        return manifest.value_or(converter::SegmentManifest{});
+    }
+
+    std::size_t VideoFrames(const fs::path& file) const {
+        return Packets(file, "v:0", Log("probe")).size();
+    }
+
+    static constexpr std::string_view kPreset = "WMV(WindowsMedia-Best Quality)";
+};
+
+TEST_F(Resumed, AKilledRunsNextRunEncodesOnlyTheMissingSegment) {
+    const converter::SegmentManifest before = StopHalfWay(SIGKILL, Job());
+    ASSERT_GE(before.segments.size(), 2u);
+    // The finished pieces and the manifest outlived the kill.
+    for (const converter::KeptPiece& piece : before.segments) {
+        EXPECT_TRUE(!piece.done || fs::exists(Out(piece.name))) << piece.name;
+    }
+    const ProcessResult resumed =
+        test_support::RunProgram(AVFORMAT_TOOL, Job(), Environment(SameFfmpeg()), Log("resumed"));
+    ASSERT_EQ(resumed.status, 0) << resumed.output;
+    const std::string told = "resuming: " + std::to_string(DoneSegments(before)) + " of " +
+                             std::to_string(before.segments.size());
+    EXPECT_NE(resumed.output.find(told), std::string::npos) << resumed.output;
+    // The last segment and the join; neither the sound nor another segment.
+    EXPECT_EQ(Count(resumed.output, "Output #0, "), 2u) << resumed.output;
+    // The bar starts where the kept segments end: it never goes back.
+    std::size_t keptFrames = 0;
+    for (std::size_t k = 0; k < before.segments.size(); ++k) {
+        keptFrames += before.segments[k].done ? before.plan[k].end - before.plan[k].first : 0;
+    }
+    std::istringstream lines(resumed.output);
+    std::size_t records = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (const std::optional<protocol::ProgressRecord> record =
+                protocol::ParseProgressRecord(line)) {
+            ++records;
+            EXPECT_GE(double(record->processedUs), (double(keptFrames) - 1) * kFrameSeconds * 1e6)
+                << line;
+        }
+    }
+    EXPECT_GT(records, 0u);
+
+    const ProcessResult whole = Tool(kPreset, Out("whole.wmv"), {kOnePiece});
+    ASSERT_EQ(whole.status, 0) << whole.output;
+    const std::vector<Packet> cutFrames = Packets(Destination(), "v:0", Log("probe"));
+    const std::vector<Packet> wholeFrames = Packets(Out("whole.wmv"), "v:0", Log("probe"));
+    ASSERT_EQ(cutFrames.size(), wholeFrames.size());
+    for (std::size_t i = 0; i < cutFrames.size(); ++i) {
+        EXPECT_NEAR(cutFrames[i].pts, wholeFrames[i].pts, kFrameSeconds) << "frame " << i;
+    }
+    EXPECT_NEAR(Length(Packets(Destination(), "a:0", Log("probe"))),
+                Length(Packets(Out("whole.wmv"), "a:0", Log("probe"))), kSoundTolerance);
+    EXPECT_EQ(test_support::DirectoryEntries(dir_.Path() / "out"),
+              (Words{"clip.wmv", "whole.wmv"}));
+    EXPECT_EQ(test_support::DirectoryEntries(Registry()), Words{});
+}
+
+struct ChangeCase {
+    const char* name;
+    // Done to the job or its pieces between the kill and the next run.
+    std::function<void(const fs::path& input, const fs::path& out,
+                       const converter::SegmentManifest&)>
+        change;
+    Words more;
+    // How many of the finished segments the next run keeps.
+    std::size_t kept;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ResumedAfterAChange : public Resumed, public ::testing::WithParamInterface<ChangeCase> {};
+
+// Another input or other options start afresh; a piece that is no longer
+// what was marked is encoded again.
+TEST_P(ResumedAfterAChange, KeepsOnlyWhatStillFits) {
+    const converter::SegmentManifest before = StopHalfWay(SIGKILL, Job());
+    ASSERT_GE(DoneSegments(before), 2u);
+    GetParam().change(Input(), dir_.Path() / "out", before);
+    const ProcessResult next = test_support::RunProgram(AVFORMAT_TOOL, Job(GetParam().more),
+                                                        Environment(SameFfmpeg()), Log("next"));
+    ASSERT_EQ(next.status, 0) << next.output;
+    const std::size_t kept = GetParam().kept;
+    const bool afresh = kept == 0;
+    if (afresh) {
+        EXPECT_EQ(next.output.find("resuming"), std::string::npos) << next.output;
+    } else {
+        EXPECT_NE(next.output.find("resuming: " + std::to_string(kept) + " of "), std::string::npos)
+            << next.output;
+    }
+    // The segments not kept, the sound when it starts afresh, the join.
+    EXPECT_EQ(Count(next.output, "Output #0, "),
+              before.segments.size() - kept + (afresh ? 1 : 0) + 1)
+        << next.output;
+    const ProcessResult whole = Tool(kPreset, Out("whole.wmv"), {kOnePiece});
+    ASSERT_EQ(whole.status, 0) << whole.output;
+    EXPECT_EQ(VideoFrames(Destination()), VideoFrames(Out("whole.wmv")));
+    EXPECT_EQ(test_support::DirectoryEntries(dir_.Path() / "out"),
+              (Words{"clip.wmv", "whole.wmv"}));
+    EXPECT_EQ(test_support::DirectoryEntries(Registry()), Words{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ResumedAfterAChange,
+    ::testing::Values(
+        ChangeCase{"TouchedInput",
+                   [](const fs::path& input, const fs::path&, const converter::SegmentManifest&) {
+                       const struct timespec times[2] = {{0, UTIME_NOW}, {1000000, 0}};
+                       ASSERT_EQ(utimensat(AT_FDCWD, input.c_str(), times, 0), 0);
+                   },
+                   {},
+                   0},
+        ChangeCase{"RewrittenInput",
+                   [](const fs::path& input, const fs::path&, const converter::SegmentManifest&) {
+                       const fs::path copy = input.string() + ".copy";
+                       fs::copy_file(input, copy);
+                       fs::rename(copy, input);
+                   },
+                   {},
+                   0},
+        ChangeCase{"OtherOptions",
+                   [](const fs::path&, const fs::path&, const converter::SegmentManifest&) {},
+                   {"-ar", "22050"},
+                   0},
+        ChangeCase{
+            "DeletedPiece",
+            [](const fs::path&, const fs::path& out, const converter::SegmentManifest& manifest) {
+                ASSERT_TRUE(fs::remove(out / manifest.segments.front().name));
+            },
+            {},
+            1},
+        ChangeCase{
+            "TruncatedPiece",
+            [](const fs::path&, const fs::path& out, const converter::SegmentManifest& manifest) {
+                const fs::path piece = out / manifest.segments.front().name;
+                fs::resize_file(piece, fs::file_size(piece) / 2);
+            },
+            {},
+            1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The user's stop: nothing is kept for a next run.
+TEST_F(Resumed, ACancelledRunLeavesNothing) {
+    StopHalfWay(SIGTERM, Job());
+    EXPECT_EQ(test_support::DirectoryEntries(dir_.Path() / "out"), Words{});
+    EXPECT_EQ(test_support::DirectoryEntries(Registry()), Words{});
+}
+
+// A job interrupted and never run again: any later conversion, into any
+// folder, removes its pieces once its manifest is a week old.
+TEST_F(Resumed, AnOldManifestGoesWithItsPiecesAtAnyLaterRun) {
+    StopHalfWay(SIGKILL, Job());
+    for (const std::string& entry : test_support::DirectoryEntries(Registry())) {
+        const std::time_t old = std::time(nullptr) - 8 * 24 * 3600;
+        const struct timespec times[2] = {{old, 0}, {old, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, (Registry() / entry).c_str(), times, 0), 0) << entry;
+    }
+    fs::create_directory(dir_.Path() / "elsewhere");
+    const ProcessResult other = Tool(kPreset, dir_.Path() / "elsewhere" / "other.wmv", {kOnePiece});
+    ASSERT_EQ(other.status, 0) << other.output;
+    // Its pieces, finished or not; the killed run's other hidden files are not
+    // the manifest's, and the next run into that folder takes them, as ever.
+    for (const std::string& entry : test_support::DirectoryEntries(dir_.Path() / "out")) {
+        EXPECT_FALSE(entry.starts_with(".segment.") || entry.starts_with(".sound."))
+            << entry << " is a piece the manifest vouched for";
+    }
+    EXPECT_FALSE(Manifest());
+}
+
+// The terminal front end killed outright: its converter gets SIGTERM from the
+// kernel, with no one left who asked for it, and keeps what it finished; the
+// same command again takes it up.
+TEST_F(Resumed, AConverterWhoseFrontEndDiedKeepsItsFinishedPieces) {
+    const Words cli = {"--preset", std::string(kPreset), "--output-dir", Out("").string(),
+                       Input().string()};
+    {
+        test_support::ChildProgram front(QUORVANE_CLI, cli, Environment(SlowLastSegment()),
+                                         Log("cli"));
+        ASSERT_TRUE(
+            test_support::WaitFor([&] { return AllButTheLastDone(); }, std::chrono::seconds(120)));
+        std::vector<pid_t> converters = test_support::ChildrenOf(front.Pid());
+        front.Signal(SIGKILL);
+        front.Wait();
+        ASSERT_TRUE(test_support::WaitFor([&] {
+            return std::none_of(converters.begin(), converters.end(), test_support::ProcessAlive);
+        }));
+    }
+    const std::optional<converter::SegmentManifest> kept = Manifest();
+    ASSERT_TRUE(kept);
+    ASSERT_GE(DoneSegments(*kept), 1u);
+    for (const converter::KeptPiece& piece : kept->segments) {
+        EXPECT_TRUE(!piece.done || fs::exists(Out(piece.name))) << piece.name;
+    }
+    // The next run's segments are counted as they start.
+    const fs::path calls = Log("calls");
+    Words environment =
+        WrappedFfmpeg("*trim=start_frame*) echo segment >> " + calls.string() + " ;;\n");
+    const ProcessResult again =
+        test_support::RunProgram(QUORVANE_CLI, cli, Environment(environment), Log("again"));
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(Count(test_support::ReadFile(calls), "segment"),
+              kept->segments.size() - DoneSegments(*kept));
+    EXPECT_EQ(test_support::DirectoryEntries(dir_.Path() / "out"), Words{"clip.wmv"});
+    EXPECT_EQ(test_support::DirectoryEntries(Registry()), Words{});
 }
 
 }  // namespace

@@ -18,11 +18,26 @@ inline bool InstallStandIn(const QString& directory) {
            QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// Writes the steps the installed stand-in in directory takes from `name`:
+// "behaviour" for every run, "encodable" or "describe" for those questions.
+inline bool WriteStandInSteps(const QString& directory, const QString& name,
+                              const QStringList& steps) {
+    QFile file(QDir(directory).filePath(name));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(steps.join(u'\n').toUtf8() + '\n') >= 0;
+}
+
 // The same with `behaviour` as the steps of every run.
 inline bool InstallStandIn(const QString& directory, const QStringList& behaviour) {
-    QFile steps(QDir(directory).filePath(QStringLiteral("behaviour")));
-    return InstallStandIn(directory) && steps.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           steps.write(behaviour.join(u'\n').toUtf8() + '\n') >= 0;
+    return InstallStandIn(directory) &&
+           WriteStandInSteps(directory, QStringLiteral("behaviour"), behaviour);
+}
+
+// The step that writes `line` and a line break to standard output.
+inline QString OutputLineStep(QString line) {
+    return QStringLiteral("out ") +
+           line.replace(u'\\', QStringLiteral("\\\\")).replace(u'\n', QStringLiteral("\\n")) +
+           QStringLiteral("\\n");
 }
 
 }  // namespace test_support

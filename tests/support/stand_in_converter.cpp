@@ -38,12 +38,12 @@
 // In any step "{temporary}" stands for the file the tool would make for its
 // destination (the last argument), "{input}" for the input and "{tool}" for
 // the stand-in's own folder. After the last
-// step it exits with status 0; without steps at once. Asked which codecs
-// encode ("--encodable ...", as the window does at start-up) it answers
-// nothing and exits 0, leaving the steps to the conversions. Asked what a file
-// is ("--describe FILE", as the window does once a file is picked) it writes
-// the file "describe" beside itself, if there is one, to standard output and
-// exits 0, or 65 (a refusal) when its first line is "refuse".
+// step it exits with status 0; without steps at once. Empty lines are left
+// out; any other line that is no step ends it with status 97. Asked which
+// codecs encode ("--encodable ...", as the window does at start-up) or what a
+// file is ("--describe FILE", as the window does once a file is picked), it
+// takes its steps from the file "encodable" or "describe" beside itself, and
+// answers nothing, with status 0, without one.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -56,7 +56,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -65,6 +64,8 @@
 #include "protocol/tool_records.h"
 
 namespace {
+
+constexpr int kUnknownStep = 97;
 
 std::string termText;
 int runLog = -1;
@@ -234,29 +235,27 @@ int StartLines(const std::string& file) {
     return count;
 }
 
+// The file whose lines are the steps of this call.
+std::string StepsFile(const std::string& directory, int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--encodable") == 0) {
+        return directory + "/encodable";
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--describe") == 0) {
+        return directory + "/describe";
+    }
+    const std::string behaviour = directory + "/behaviour";
+    return Exists(behaviour) ? behaviour : InputOf(argc, argv);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--encodable") == 0) {
-        return 0;
-    }
     std::string self = argv[0];
     const auto slash = self.rfind('/');
     const std::string directory = slash == std::string::npos ? "." : self.substr(0, slash);
-    if (argc > 1 && std::strcmp(argv[1], "--describe") == 0) {
-        std::ifstream answer(directory + "/describe");
-        const std::string text((std::istreambuf_iterator<char>(answer)),
-                               std::istreambuf_iterator<char>());
-        if (text.starts_with("refuse")) {
-            return 65;
-        }
-        WriteAll(STDOUT_FILENO, text.data(), text.size());
-        return 0;
-    }
-    const std::string behaviour = directory + "/behaviour";
     const std::string input = InputOf(argc, argv);
     const std::string destination = argc > 1 ? argv[argc - 1] : "";
-    const std::vector<std::string> steps = Lines(Exists(behaviour) ? behaviour : input);
+    const std::vector<std::string> steps = Lines(StepsFile(directory, argc, argv));
     for (const std::string& line : steps) {
         const auto blank = line.find(' ');
         const std::string verb = line.substr(0, blank);
@@ -362,6 +361,11 @@ int main(int argc, char** argv) {
             ::raise(std::atoi(rest.c_str()));
         } else if (verb == "exit") {
             return Ended(std::atoi(rest.c_str()));
+        } else if (!line.empty()) {
+            // A misspelt step must fail its test, never pass it without acting.
+            const std::string text = "stand-in: unknown step: " + line + "\n";
+            WriteAll(2, text.data(), text.size());
+            return Ended(kUnknownStep);
         }
     }
     return Ended(0);

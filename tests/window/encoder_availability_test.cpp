@@ -13,6 +13,7 @@
 #include "presets/controls.h"
 #include "tests/support/process_support.h"
 #include "tests/support/qt_support.h"
+#include "tests/support/stand_in.h"
 #include "window/extension_rule.h"
 #include "window_fixture.h"
 
@@ -20,13 +21,20 @@ namespace {
 
 using presets::Control;
 
-// A converter tool of a few shell lines in place of the real one.
-void WriteStandInTool(const QString& path, const QByteArray& script) {
-    QFile tool(path);
-    ASSERT_TRUE(tool.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    tool.write("#!/bin/sh\n" + script);
-    tool.close();
-    tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+// The stand-in converter in directory, taking `steps` when asked which codecs
+// encode.
+void InstallAnsweringTool(const QString& directory, const QStringList& steps) {
+    ASSERT_TRUE(test_support::InstallStandIn(directory));
+    ASSERT_TRUE(test_support::WriteStandInSteps(directory, QStringLiteral("encodable"), steps));
+}
+
+// The steps that answer with `lines`.
+QStringList Answer(const QStringList& lines) {
+    QStringList steps;
+    for (const QString& line : lines) {
+        steps << test_support::OutputLineStep(line);
+    }
+    return steps;
 }
 
 bool Greyed(const QComboBox& list, const QString& text) {
@@ -39,12 +47,10 @@ QString ToolTip(const QComboBox& list, const QString& text) {
     return list.itemData(list.findText(text), Qt::ToolTipRole).toString();
 }
 
-constexpr char kAnswer[] =
-    "echo 'quorvane-encodable mpeg4 yes mpeg4'\n"
-    "echo 'quorvane-encodable wmv3 no wmv3'\n"
-    "echo 'quorvane-encodable xvid no libxvid'\n"
-    "echo 'quorvane-encodable amr_nb extra libopencore_amrnb'\n"
-    "echo 'quorvane-encodable vc9 unknown vc9'\n";
+const QStringList kAnswer = Answer(
+    {"quorvane-encodable mpeg4 yes mpeg4", "quorvane-encodable wmv3 no wmv3",
+     "quorvane-encodable xvid no libxvid", "quorvane-encodable amr_nb extra libopencore_amrnb",
+     "quorvane-encodable vc9 unknown vc9"});
 
 struct AnswerCase {
     const char* name;
@@ -89,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
 class EncoderQuestion : public ::testing::Test {
   protected:
     QString Tool() const { return dir_.filePath(QStringLiteral("avformat.dll")); }
+    void InstallTool(const QStringList& steps) { InstallAnsweringTool(dir_.path(), steps); }
 
     // Asks and waits until the question is over.
     bool AskAndWait() {
@@ -110,7 +117,7 @@ class EncoderQuestion : public ::testing::Test {
 };
 
 TEST_F(EncoderQuestion, GreysListsAttachedBeforeOrAfterTheAnswer) {
-    WriteStandInTool(Tool(), kAnswer);
+    InstallTool(kAnswer);
     QComboBox* early = MakeList(parent_);
     early->setEditText(QStringLiteral("wmv3"));
     availability_.Attach(early);
@@ -133,24 +140,27 @@ TEST_F(EncoderQuestion, GreysListsAttachedBeforeOrAfterTheAnswer) {
 
 TEST_F(EncoderQuestion, TheToolIsAskedWithTheNamesAsArguments) {
     const QString record = dir_.filePath(QStringLiteral("arguments"));
-    WriteStandInTool(Tool(), "for a in \"$@\"; do echo \"$a\"; done > '" + record.toUtf8() + "'\n");
+    InstallTool({"args " + record});
     ASSERT_TRUE(AskAndWait());
     QFile recorded(record);
     ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
-    EXPECT_EQ(recorded.readAll(), "--encodable\nmpeg4\nwmv3\n");
+    QList<QByteArray> arguments = recorded.readAll().split('\0');
+    ASSERT_FALSE(arguments.isEmpty());
+    arguments.removeFirst();  // the tool's own name
+    EXPECT_EQ(arguments, (QList<QByteArray>{"--encodable", "mpeg4", "wmv3", ""}));
 }
 
 struct FailureCase {
     const char* name;
     // Empty: no tool at all.
-    QByteArray script;
+    QStringList steps;
 };
 
 class FailedQuestion : public EncoderQuestion, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(FailedQuestion, GreysNothing) {
-    if (!GetParam().script.isEmpty()) {
-        WriteStandInTool(Tool(), GetParam().script);
+    if (!GetParam().steps.isEmpty()) {
+        InstallTool(GetParam().steps);
     }
     QComboBox* list = MakeList(parent_);
     availability_.Attach(list);
@@ -163,14 +173,14 @@ TEST_P(FailedQuestion, GreysNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailedQuestion,
-    ::testing::Values(FailureCase{"Missing", ""},
-                      FailureCase{"FailsAfterAnswering", QByteArray(kAnswer) + "exit 127\n"},
-                      FailureCase{"Killed", QByteArray(kAnswer) + "kill -9 $$\n"}),
+    ::testing::Values(FailureCase{"Missing", {}},
+                      FailureCase{"FailsAfterAnswering", kAnswer + QStringList{"exit 127"}},
+                      FailureCase{"Killed", kAnswer + QStringList{"signal 9"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EncoderQuestion, AToolThatNeverAnswersIsGivenUpAndKilled) {
     const QString pidFile = dir_.filePath(QStringLiteral("pid"));
-    WriteStandInTool(Tool(), "echo $$ > '" + pidFile.toUtf8() + "'\nexec sleep 1000\n");
+    InstallTool({"pid " + pidFile, "waitfor " + dir_.filePath(QStringLiteral("never"))});
     availability_.SetTimeLimit(std::chrono::milliseconds(200));
     QComboBox* list = MakeList(parent_);
     availability_.Attach(list);
@@ -183,7 +193,7 @@ TEST_F(EncoderQuestion, AToolThatNeverAnswersIsGivenUpAndKilled) {
 }
 
 TEST_F(WindowTest, TheCustomListsGreyWhatThisFfmpegCannotEncode) {
-    WriteStandInTool(InApp(QStringLiteral("avformat.dll")), kAnswer);
+    InstallAnsweringTool(AppDir(), kAnswer);
     StoreOptions({{"Op1", "Custom Format"}, {"Op2", "wmv3"}});
     Start();
     QComboBox& video = *Controls().List(Control::Combo2);
@@ -207,10 +217,9 @@ class StoredGreyedCodec : public WindowTest, public ::testing::WithParamInterfac
 
 TEST_P(StoredGreyedCodec, ComesBackAsStored) {
     const bool panelsFirst = GetParam();
-    WriteStandInTool(InApp(QStringLiteral("avformat.dll")),
-                     "echo 'quorvane-encodable 4xm no 4xm'\n"
-                     "echo 'quorvane-encodable cyuv no cyuv'\n"
-                     "echo 'quorvane-encodable libsvtav1 no libsvtav1'\n");
+    InstallAnsweringTool(AppDir(),
+                         Answer({"quorvane-encodable 4xm no 4xm", "quorvane-encodable cyuv no cyuv",
+                                 "quorvane-encodable libsvtav1 no libsvtav1"}));
     StoreOptions({{"Op1", panelsFirst ? "Custom Format" : "MP3 Sound (MP3)"}, {"Op2", "cyuv"}});
     for (int start = 0; start < 2; ++start) {
         Start();
@@ -236,10 +245,9 @@ INSTANTIATE_TEST_SUITE_P(PanelsBuilt, StoredGreyedCodec, ::testing::Bool(), [](c
 // Only today's presets grey, by the codec they ask for; the old ones fail
 // with their reason as ever.
 TEST_F(WindowTest, ThePresetListGreysTodaysPresetsWithoutTheirEncoder) {
-    WriteStandInTool(InApp(QStringLiteral("avformat.dll")),
-                     "echo 'quorvane-encodable libsvtav1 no libsvtav1'\n"
-                     "echo 'quorvane-encodable libopus yes libopus'\n"
-                     "echo 'quorvane-encodable amr_nb extra libopencore_amrnb'\n");
+    InstallAnsweringTool(AppDir(), Answer({"quorvane-encodable libsvtav1 no libsvtav1",
+                                           "quorvane-encodable libopus yes libopus",
+                                           "quorvane-encodable amr_nb extra libopencore_amrnb"}));
     StoreOptions({{"Op1", "MP4 (AV1-Opus)"}});
     Start();
     QComboBox& presets = *Controls().Combo1;

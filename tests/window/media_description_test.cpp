@@ -4,6 +4,7 @@
 #include <QTreeWidget>
 
 #include "protocol/media_description.h"
+#include "tests/support/stand_in.h"
 #include "window/media_descriptions.h"
 #include "window/queue_panel.h"
 #include "window_fixture.h"
@@ -32,21 +33,24 @@ TEST(DescriptionTextTest, SaysWhatIsKnownInOneLine) {
 
 class DescriptionWindowTest : public WindowTest {
   protected:
-    void Describe(const QByteArray& answer) {
-        QFile file(InApp("describe"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(answer);
+    // The stand-in's steps when it is asked what a file is.
+    void Describe(const QStringList& steps) {
+        ASSERT_TRUE(test_support::WriteStandInSteps(AppDir(), QStringLiteral("describe"), steps));
     }
 };
 
-const QByteArray kRecord =
-    QByteArray::fromStdString(protocol::DescribeRecord({2000000, 1000, 320, 240, 25.0, 2, 44100}));
+// The record's own line break is the step's.
+const QString kRecordStep =
+    QStringLiteral("out ") +
+    QString::fromStdString(protocol::DescribeRecord({2000000, 1000, 320, 240, 25.0, 2, 44100}))
+        .trimmed() +
+    QStringLiteral("\\n");
 const QString kText = QString::fromUtf8(
     "0:02 \u00B7 1.0 kB \u00B7 320\u00D7240 \u00B7 25 fps \u00B7 stereo \u00B7 44.1 kHz");
 
 TEST_F(DescriptionWindowTest, APickedFileIsDescribedInTheInputFieldsTooltip) {
     InstallConverter({});
-    Describe("hello\n" + kRecord);
+    Describe({test_support::OutputLineStep(QStringLiteral("hello")), kRecordStep});
     Start();
     const QString input = MakeInputFile("clip.avi");
     ChooseInput(input);
@@ -56,7 +60,7 @@ TEST_F(DescriptionWindowTest, APickedFileIsDescribedInTheInputFieldsTooltip) {
 
 TEST_F(DescriptionWindowTest, EachQueueRowIsDescribedInItsTooltip) {
     InstallConverter({});
-    Describe(kRecord);
+    Describe({kRecordStep});
     Start();
     desktop_.FileChoices << QStringList{MakeInputFile("a.avi"), MakeInputFile("b.avi")};
     Press(Controls().Command2);
@@ -73,7 +77,7 @@ TEST_F(DescriptionWindowTest, EachQueueRowIsDescribedInItsTooltip) {
 
 TEST_F(DescriptionWindowTest, AFileThatIsNoMediaIsSaidToBeUnknown) {
     InstallConverter({});
-    Describe("refuse");
+    Describe({QStringLiteral("exit 65")});
     Start();
     const QString input = MakeInputFile("notes.txt");
     ChooseInput(input);
@@ -86,11 +90,9 @@ TEST_F(DescriptionWindowTest, AFileThatIsNoMediaIsSaidToBeUnknown) {
 TEST(MediaDescriptionsTest, AToolThatHangsIsGivenUp) {
     QTemporaryDir dir;
     const QString tool = dir.filePath("avformat.dll");
-    QFile script(tool);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nexec sleep 60\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    ASSERT_TRUE(test_support::InstallStandIn(dir.path()));
+    ASSERT_TRUE(test_support::WriteStandInSteps(dir.path(), QStringLiteral("describe"),
+                                                {"waitfor " + dir.filePath("never")}));
     window::MediaDescriptions descriptions(tool, nullptr);
     descriptions.SetTimeLimit(std::chrono::milliseconds(100));
     descriptions.Ask("/some/file.avi");
