@@ -118,14 +118,18 @@ class Conversion {
     void DrainLog();
     void ConverterExited();
     void ReportIfEnded();
-    void UpdateProgress();
 
+    // What a look over a long queue reads comes first, close together.
     ConversionRequest request_;
     QString destination_;
-    JobSettings settings_;
     ConversionState state_ = ConversionState::Waiting;
-    QString reason_;
     bool ran_ = false;
+    QString reason_;
+    // The tool's temporary file, when its first record named one that it can be.
+    std::optional<std::string> temporary_;
+    std::optional<std::string> reportedDestination_;
+    ConversionProgress progress_;
+    JobSettings settings_;
     StartOptions options_;
     posix::ChildProcess process_;
     std::unique_ptr<QSocketNotifier> outputNotifier_;
@@ -133,12 +137,8 @@ class Conversion {
     std::unique_ptr<QSocketNotifier> exitNotifier_;
     protocol::RecordReader records_;
     std::optional<ProgressEstimate> estimate_;
-    ConversionProgress progress_;
     ConverterLog log_;
-    // The tool's temporary file, when its first record named one that it can be.
-    std::optional<std::string> temporary_;
     std::optional<std::string> toolMessage_;
-    std::optional<std::string> reportedDestination_;
     QString leftoverNotice_;
     bool pipeClosed_ = false;
     bool errorPipeClosed_ = false;
