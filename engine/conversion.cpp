@@ -1,9 +1,13 @@
 #include "engine/conversion.h"
 
 #include <QFile>
+#include <QSocketNotifier>
 #include <csignal>
 
+#include "engine/converter_log.h"
+#include "engine/progress_estimate.h"
 #include "engine/temporary_file.h"
+#include "platform/posix/child_process.h"
 #include "platform/posix/process_group.h"
 
 namespace {
@@ -18,6 +22,25 @@ QString LeftoverText(const std::string& path) {
 }  // namespace
 
 namespace engine {
+
+struct Conversion::Run {
+    // The settings it started with; they do not change after.
+    JobSettings settings;
+    StartOptions options;
+    posix::ChildProcess process;
+    std::unique_ptr<QSocketNotifier> outputNotifier;
+    std::unique_ptr<QSocketNotifier> errorNotifier;
+    std::unique_ptr<QSocketNotifier> exitNotifier;
+    protocol::RecordReader records;
+    std::optional<ProgressEstimate> estimate;
+    ConverterLog log;
+    std::optional<std::string> toolMessage;
+    bool pipeClosed = false;
+    bool errorPipeClosed = false;
+    bool endReported = false;
+    bool cancelled = false;
+    bool forced = false;
+};
 
 Conversion::Conversion(ConversionRequest request, QString destination)
     : request_(std::move(request)), destination_(std::move(destination)) {}
@@ -40,92 +63,97 @@ posix::Status Conversion::Start(JobSettings settings, const QStringList& argumen
     childOptions.lowPriority = true;
     // Given or not, never inherited: only its caller knows how many run at once.
     childOptions.environment = {"QUORVANE_PROCESSORS=" + std::to_string(options.processors)};
-    if (const posix::Status started = process_.Start(argv, childOptions); !started) {
+    auto run = std::make_unique<Run>();
+    if (const posix::Status started = run->process.Start(argv, childOptions); !started) {
         return started;
     }
-    settings_ = std::move(settings);
-    destination_ = settings_.DestFile;
-    options_ = std::move(options);
+    run_ = std::move(run);
+    run_->settings = std::move(settings);
+    destination_ = run_->settings.DestFile;
+    run_->options = std::move(options);
     state_ = ConversionState::Running;
-    ran_ = true;
-    estimate_.emplace(ProgressEstimate::Clock::now());
-    outputNotifier_ =
-        std::make_unique<QSocketNotifier>(process_.OutputDescriptor(), QSocketNotifier::Read);
-    QObject::connect(outputNotifier_.get(), &QSocketNotifier::activated, outputNotifier_.get(),
-                     [this] { Drain(); });
-    errorNotifier_ =
-        std::make_unique<QSocketNotifier>(process_.ErrorDescriptor(), QSocketNotifier::Read);
-    QObject::connect(errorNotifier_.get(), &QSocketNotifier::activated, errorNotifier_.get(),
-                     [this] { Drain(); });
+    run_->estimate.emplace(ProgressEstimate::Clock::now());
+    const posix::ChildProcess& process = run_->process;
+    run_->outputNotifier =
+        std::make_unique<QSocketNotifier>(process.OutputDescriptor(), QSocketNotifier::Read);
+    QObject::connect(run_->outputNotifier.get(), &QSocketNotifier::activated,
+                     run_->outputNotifier.get(), [this] { Drain(); });
+    run_->errorNotifier =
+        std::make_unique<QSocketNotifier>(process.ErrorDescriptor(), QSocketNotifier::Read);
+    QObject::connect(run_->errorNotifier.get(), &QSocketNotifier::activated,
+                     run_->errorNotifier.get(), [this] { Drain(); });
     // Without an exit descriptor the polling tick still finds the end.
-    if (const int exitWatch = process_.ExitDescriptor(); exitWatch >= 0) {
-        exitNotifier_ = std::make_unique<QSocketNotifier>(exitWatch, QSocketNotifier::Read);
-        QObject::connect(exitNotifier_.get(), &QSocketNotifier::activated, exitNotifier_.get(),
-                         [this] { ConverterExited(); });
+    if (const int exitWatch = process.ExitDescriptor(); exitWatch >= 0) {
+        run_->exitNotifier = std::make_unique<QSocketNotifier>(exitWatch, QSocketNotifier::Read);
+        QObject::connect(run_->exitNotifier.get(), &QSocketNotifier::activated,
+                         run_->exitNotifier.get(), [this] { ConverterExited(); });
     }
     return posix::Done{};
 }
 
 Conversion::~Conversion() {
+    if (!run_) {
+        return;
+    }
     Resume();
-    outputNotifier_.reset();
-    errorNotifier_.reset();
-    exitNotifier_.reset();
-    process_.Abandon();
+    run_->outputNotifier.reset();
+    run_->errorNotifier.reset();
+    run_->exitNotifier.reset();
+    run_->process.Abandon();
 }
 
 void Conversion::Drain() {
-    if (!process_.IsStarted()) {
+    if (!run_ || !run_->process.IsStarted()) {
         return;
     }
     // The log first: a record read after it may end the run.
     DrainLog();
     // The pipe may have closed before the converter's exit was seen; the exit
     // watcher then comes here only to report the end.
-    if (!pipeClosed_) {
-        const auto state = process_.ReadAvailable([this](const char* data, std::size_t size) {
-            Take(records_.Feed(std::string_view(data, size)));
+    if (!run_->pipeClosed) {
+        const auto state = run_->process.ReadAvailable([this](const char* data, std::size_t size) {
+            Take(run_->records.Feed(std::string_view(data, size)));
         });
         if (state == posix::ChildProcess::Pipe::Closed) {
-            pipeClosed_ = true;
-            Take(records_.Finish());
+            run_->pipeClosed = true;
+            Take(run_->records.Finish());
             // A closed pipe reads as ready for ever; stop watching it.
-            outputNotifier_->setEnabled(false);
+            run_->outputNotifier->setEnabled(false);
         }
     }
     ReportIfEnded();
 }
 
 void Conversion::DrainLog() {
-    if (errorPipeClosed_) {
+    if (run_->errorPipeClosed) {
         return;
     }
-    const auto state = process_.ReadErrorAvailable(
-        [this](const char* data, std::size_t size) { log_.Append(data, size); });
+    const auto state = run_->process.ReadErrorAvailable(
+        [this](const char* data, std::size_t size) { run_->log.Append(data, size); });
     if (state == posix::ChildProcess::Pipe::Closed) {
-        errorPipeClosed_ = true;
-        log_.Finish();
-        errorNotifier_->setEnabled(false);
+        run_->errorPipeClosed = true;
+        run_->log.Finish();
+        run_->errorNotifier->setEnabled(false);
     }
 }
 
 void Conversion::Take(protocol::ToolRecords records) {
-    const std::string destination = QFile::encodeName(settings_.DestFile).toStdString();
+    const std::string destination = QFile::encodeName(destination_).toStdString();
     // Only a file the tool can have made for this destination is ever removed.
     if (records.temporary && IsTemporaryFileFor(*records.temporary, destination)) {
         temporary_ = std::move(records.temporary);
     }
     const auto now = ProgressEstimate::Clock::now();
     for (const protocol::ProgressRecord& record : records.progress) {
-        estimate_->Add(record, now);
+        run_->estimate->Add(record, now);
     }
-    progress_ = estimate_->Progress();
+    progress_ = run_->estimate->Progress();
     // Only a name the tool can have given this job's result is believed.
     if (records.destination && IsResultFileFor(*records.destination, destination)) {
         reportedDestination_ = std::move(records.destination);
     }
     if (!records.messages.empty()) {
-        toolMessage_ = std::move(records.messages.back());
+        run_->toolMessage = std::move(records.messages.back());
     }
     if (!records.leftovers.empty()) {
         leftoverNotice_ = LeftoverText(records.leftovers.back());
@@ -133,12 +161,20 @@ void Conversion::Take(protocol::ToolRecords records) {
     // What is no record on this channel is not ours: neither obeyed nor shown.
 }
 
+QString Conversion::LogReason() const {
+    return run_ ? FailureReason(run_->log, run_->toolMessage, temporary_, destination_) : QString();
+}
+
+QStringList Conversion::LastLines() const {
+    return run_ ? run_->log.LastLines() : QStringList();
+}
+
 QByteArray Conversion::Temporary() const {
     return IsUnderWay(state_) && temporary_ ? QByteArray::fromStdString(*temporary_) : QByteArray();
 }
 
 void Conversion::Settle(ConversionState state, QString reason) {
-    if (ran_) {
+    if (run_) {
         return;
     }
     state_ = state;
@@ -160,40 +196,41 @@ QString Conversion::Destination() const {
 
 void Conversion::ConverterExited() {
     // An ended process reads as ready for ever, too.
-    exitNotifier_->setEnabled(false);
+    run_->exitNotifier->setEnabled(false);
     Drain();
 }
 
 void Conversion::ReportIfEnded() {
-    if (!endReported_ && HasEnded()) {
-        endReported_ = true;
-        if (options_.ended) {
-            options_.ended();
+    if (!run_->endReported && HasEnded()) {
+        run_->endReported = true;
+        if (run_->options.ended) {
+            run_->options.ended();
         }
     }
 }
 
 bool Conversion::HasEnded() const {
-    return process_.IsStarted() && pipeClosed_ && errorPipeClosed_ && process_.HasExited();
+    return run_ && run_->process.IsStarted() && run_->pipeClosed && run_->errorPipeClosed &&
+           run_->process.HasExited();
 }
 
 ConversionState Conversion::Finish() {
-    outputNotifier_.reset();
-    errorNotifier_.reset();
-    exitNotifier_.reset();
-    const posix::ChildStatus status = process_.Reap();
+    run_->outputNotifier.reset();
+    run_->errorNotifier.reset();
+    run_->exitNotifier.reset();
+    const posix::ChildStatus status = run_->process.Reap();
     // A converter that could stop in its own time has removed its file itself.
-    if ((forced_ || !status.exited) && temporary_) {
+    if ((run_->forced || !status.exited) && temporary_) {
         const posix::Result<bool> removed =
-            RemoveLeftTemporary(*temporary_, QFile::encodeName(settings_.DestFile).toStdString());
+            RemoveLeftTemporary(*temporary_, QFile::encodeName(destination_).toStdString());
         if (!removed) {
             leftoverNotice_ = EscapeControlBytes(QString::fromUtf8(removed.Error()));
         }
     }
-    if (!status.exited && !cancelled_) {
-        log_.EndedBySignal(status.code);
+    if (!status.exited && !run_->cancelled) {
+        run_->log.EndedBySignal(status.code);
     }
-    if (cancelled_) {
+    if (run_->cancelled) {
         state_ = ConversionState::Cancelled;
     } else if (status.exited && status.code == protocol::kExitDestinationKept) {
         state_ = ConversionState::Skipped;
@@ -216,41 +253,42 @@ ConversionState Conversion::Finish() {
 
 // Only the processes of this conversion are touched: its group, by image name.
 void Conversion::Cancel(const QString& toolName) {
-    if (!IsUnderWay(state_)) {
+    if (!run_ || !IsUnderWay(state_)) {
         return;
     }
-    if (!process_.HasExited()) {
-        cancelled_ = true;
+    if (!run_->process.HasExited()) {
+        run_->cancelled = true;
     }
-    posix::TerminateByImageNameInGroup(process_.ProcessGroup(),
+    posix::TerminateByImageNameInGroup(run_->process.ProcessGroup(),
                                        QFile::encodeName(toolName).toStdString());
     // A stopped process takes its signal once it goes on.
     Resume();
 }
 
 void Conversion::KillGroup() {
-    if (process_.IsStarted()) {
-        forced_ = true;
-        posix::KillGroup(process_.ProcessGroup());
+    if (run_ && run_->process.IsStarted()) {
+        run_->forced = true;
+        posix::KillGroup(run_->process.ProcessGroup());
     }
 }
 
 void Conversion::Pause() {
-    if (state_ != ConversionState::Running || cancelled_ || process_.HasExited()) {
+    if (!run_ || state_ != ConversionState::Running || run_->cancelled ||
+        run_->process.HasExited()) {
         return;
     }
-    posix::StopGroup(process_.ProcessGroup());
-    estimate_->Pause(ProgressEstimate::Clock::now());
+    posix::StopGroup(run_->process.ProcessGroup());
+    run_->estimate->Pause(ProgressEstimate::Clock::now());
     state_ = ConversionState::Paused;
 }
 
 void Conversion::Resume() {
-    if (state_ != ConversionState::Paused) {
+    if (!run_ || state_ != ConversionState::Paused) {
         return;
     }
     // Until it is reaped the converter's id, and so its group's, stays ours.
-    posix::ContinueGroup(process_.ProcessGroup());
-    estimate_->Resume(ProgressEstimate::Clock::now());
+    posix::ContinueGroup(run_->process.ProcessGroup());
+    run_->estimate->Resume(ProgressEstimate::Clock::now());
     state_ = ConversionState::Running;
 }
 

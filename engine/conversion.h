@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSocketNotifier>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -12,10 +11,7 @@
 #include "engine/conversion_progress.h"
 #include "engine/conversion_request.h"
 #include "engine/conversion_state.h"
-#include "engine/converter_log.h"
 #include "engine/job_settings.h"
-#include "engine/progress_estimate.h"
-#include "platform/posix/child_process.h"
 #include "platform/posix/result.h"
 #include "protocol/tool_records.h"
 
@@ -56,7 +52,7 @@ class Conversion {
     // never starts is settled (see Settle).
     ConversionState State() const { return state_; }
     // Its converter was started (a failure at the start leaves it false).
-    bool Ran() const { return ran_; }
+    bool Ran() const { return run_ != nullptr; }
 
     // Starts the converter from its argument vector, tool first, writing the
     // settings' DestFile; the settings do not change after. Fails with the
@@ -87,10 +83,8 @@ class Conversion {
     // one); for a settled one, the reason it was settled with.
     QString Reason() const { return reason_; }
     // The most telling line of the log, in the user's words (see FailureReason).
-    QString LogReason() const {
-        return FailureReason(log_, toolMessage_, temporary_, destination_);
-    }
-    QStringList LastLines() const { return log_.LastLines(); }
+    QString LogReason() const;
+    QStringList LastLines() const;
     // Where the result goes: the job's destination (before the start, the
     // one it was made with); once Done, the free name beside it that the
     // tool reported having taken, if it did.
@@ -114,6 +108,10 @@ class Conversion {
     void Resume();
 
   private:
+    // What only a started conversion has, made at its start so that a long
+    // queue of waiting ones stays light.
+    struct Run;
+
     void Take(protocol::ToolRecords records);
     void DrainLog();
     void ConverterExited();
@@ -123,28 +121,13 @@ class Conversion {
     ConversionRequest request_;
     QString destination_;
     ConversionState state_ = ConversionState::Waiting;
-    bool ran_ = false;
     QString reason_;
     // The tool's temporary file, when its first record named one that it can be.
     std::optional<std::string> temporary_;
     std::optional<std::string> reportedDestination_;
     ConversionProgress progress_;
-    JobSettings settings_;
-    StartOptions options_;
-    posix::ChildProcess process_;
-    std::unique_ptr<QSocketNotifier> outputNotifier_;
-    std::unique_ptr<QSocketNotifier> errorNotifier_;
-    std::unique_ptr<QSocketNotifier> exitNotifier_;
-    protocol::RecordReader records_;
-    std::optional<ProgressEstimate> estimate_;
-    ConverterLog log_;
-    std::optional<std::string> toolMessage_;
     QString leftoverNotice_;
-    bool pipeClosed_ = false;
-    bool errorPipeClosed_ = false;
-    bool endReported_ = false;
-    bool cancelled_ = false;
-    bool forced_ = false;
+    std::unique_ptr<Run> run_;
 };
 
 }  // namespace engine
