@@ -98,8 +98,13 @@ void DiscardManifestOf(const TemporaryRegistry& registry, const std::string& des
     if (stat(folderPath.c_str(), &folder) != 0) {
         return;
     }
-    const std::optional<ResumeRecord> record =
-        ResumeRecord::Claim(registry.ManifestPath(folder, posix::NameOf(destination)));
+    const std::string manifestPath = registry.ManifestPath(folder, posix::NameOf(destination));
+    // Most destinations never had one: no lock file made and removed for them.
+    struct stat manifestStatus {};
+    if (lstat(manifestPath.c_str(), &manifestStatus) != 0 && errno == ENOENT) {
+        return;
+    }
+    const std::optional<ResumeRecord> record = ResumeRecord::Claim(manifestPath);
     if (const std::optional<SegmentManifest> manifest =
             record ? record->Previous() : std::nullopt) {
         RemovePieces(*manifest, folderPath, registry);

@@ -84,6 +84,16 @@ QString QueueEndStatus(const queue::QueueProgress& progress, const QStringList& 
     if (progress.done == progress.total) {
         return QStringLiteral("Conversion Complete: ") + FilesText(progress.total);
     }
+    // Files skipped because their results exist were the user's answer,
+    // not a stop.
+    if (progress.skipped > 0 && progress.done + progress.skipped == progress.total) {
+        if (progress.done == 0) {
+            return QStringLiteral("Conversion Complete: %1 skipped")
+                .arg(FilesText(progress.skipped));
+        }
+        return QStringLiteral("Conversion Complete: ") + FilesText(progress.done) + kSeparator +
+               QStringLiteral("%1 skipped").arg(progress.skipped);
+    }
     return QStringLiteral("Conversion Cancelled");
 }
 
@@ -108,6 +118,9 @@ QString QueueSummary(const queue::QueueProgress& progress) {
     QString text = QStringLiteral("%1 of %2 converted").arg(progress.done).arg(progress.total);
     if (Unsuccessful(progress) > 0) {
         text += QStringLiteral(", %1 failed").arg(Unsuccessful(progress));
+    }
+    if (progress.skipped > 0) {
+        text += QStringLiteral(", %1 skipped").arg(progress.skipped);
     }
     return text;
 }

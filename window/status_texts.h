@@ -27,7 +27,8 @@ QString PausedStatus(std::optional<double> fraction);
 // whole queue's part and time left.
 QString QueueRunStatus(const queue::QueueProgress& progress);
 
-// "Conversion Complete: 3 files" when every file of the run converted,
+// "Conversion Complete: 3 files" when every file of the run converted (with
+// " · 1 skipped" for files left alone because their results exist),
 // "Conversion Failed: 1 of 3 · b.wav" naming the files that failed or were
 // refused, else "Conversion Cancelled".
 QString QueueEndStatus(const queue::QueueProgress& progress, const QStringList& failedNames);
