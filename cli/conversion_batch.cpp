@@ -15,6 +15,7 @@
 #include "platform/posix/signal_pipe.h"
 #include "presets/preset_catalogue.h"
 #include "queue/batch_collisions.h"
+#include "queue/parallel_runs.h"
 
 namespace cli {
 namespace {
@@ -56,7 +57,10 @@ int ConversionBatch::Run(const BatchRequest& request) {
     }
     // One file at a time can be followed step by step in a log; several at
     // once would only mix their steps.
-    stepLines_ = !display_ && (request.parallelRuns == 1 || queue_.Count() == 1);
+    const bool oneAtATime =
+        request.parallelRuns == 1 ||
+        (request.parallelRuns == queue::kFollowTheWork && queue::OnlineProcessors() == 1);
+    stepLines_ = !display_ && (oneAtATime || queue_.Count() == 1);
     const auto count = std::size_t(queue_.Count());
     clocks_.assign(count, QElapsedTimer());
     steps_.assign(count, StepLog());

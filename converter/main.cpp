@@ -1,11 +1,10 @@
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
 #include "converter/converter_tool.h"
 #include "converter/temporary_registry.h"
+#include "platform/posix/processors.h"
 
 int main(int argc, char** argv) {
     converter::ToolSettings settings;
@@ -14,8 +13,7 @@ int main(int argc, char** argv) {
     settings.temporaryRegistry = converter::TemporaryRegistry::DefaultFolder(
         std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
     if (const char* processors = std::getenv("QUORVANE_PROCESSORS")) {
-        settings.processors =
-            std::clamp(std::atoi(processors), 0, static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)));
+        settings.processors = std::clamp(std::atoi(processors), 0, posix::UsableProcessors());
     }
     if (const char* seconds = std::getenv("QUORVANE_SEGMENT_SECONDS");
         seconds && std::atof(seconds) > 0) {

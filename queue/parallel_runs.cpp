@@ -2,8 +2,8 @@
 
 #include <QString>
 #include <algorithm>
-#include <thread>
 
+#include "platform/posix/processors.h"
 #include "presets/preset_catalogue.h"
 
 namespace queue {
@@ -38,7 +38,7 @@ int ParallelRunsFor(int onlineProcessors, int processorsPerRun) {
 }
 
 int OnlineProcessors() {
-    return std::max(1, int(std::thread::hardware_concurrency()));
+    return posix::UsableProcessors();
 }
 
 }  // namespace queue

@@ -22,7 +22,8 @@ int ProcessorsPerRun(const engine::ConversionRequest& request);
 // least 1.
 int ParallelRunsFor(int onlineProcessors, int processorsPerRun);
 
-// At least 1.
+// The processors the conversions may use: those this process may run on
+// (taskset or a container's CPU set narrow them), at least 1.
 int OnlineProcessors();
 
 }  // namespace queue

@@ -7,11 +7,11 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <limits>
-#include <thread>
 
 #include "engine/converter_tool.h"
 #include "presets/format_lists.h"
 #include "presets/preset_catalogue.h"
+#include "queue/parallel_runs.h"
 #include "window/extension_rule.h"
 #include "window/kept_between_runs.h"
 #include "window/option_controls.h"
@@ -135,7 +135,7 @@ void Form1::Form_Load(const QString& applicationDirectory) {
     // Its events come through the queue, which runs a file alone on it.
     AVC1_ = std::make_unique<engine::AVC>(Timer1_, applicationDirectory);
     // One file at a time: it may keep every processor busy.
-    AVC1_->setProcessors(int(std::thread::hardware_concurrency()));
+    AVC1_->setProcessors(queue::OnlineProcessors());
     FillLists();
     const RememberedFolders folders = RestoreFolders(options_);
     controls_.Text2->setText(folders.output.isEmpty() ? DefaultOutputDirectory(applicationDirectory)

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -546,6 +547,29 @@ TEST_F(CliRunTest, JobsLimitsTheConversionsRunningAtOnce) {
         EXPECT_EQ(result.out.count(" -> "), 3);
         EXPECT_EQ(result.out.count("done in "), 3);
     }
+}
+
+// On one processor the automatic limit runs one file at a time, so a log gets
+// each file's steps as with --jobs 1; taskset or a container's CPU set give a
+// process one processor of many.
+TEST_F(CliRunTest, OneProcessorMeansOneFileAtATimeWithItsSteps) {
+    for (const char* name : {"a.avi", "b.avi"}) {
+        WriteFile(name, Steps("out quorvane-progress 1 out_us=4200000 total_us=10000000 "
+                              "speed=1.000 end=0\\n\nresult converted\\n\n"));
+    }
+    QProcess process;
+    process.setChildProcessModifier([] {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu() < 0 ? 0 : sched_getcpu(), &one);
+        sched_setaffinity(0, sizeof one, &one);
+    });
+    Start(process, {"--preset", "WMA", "--output-dir", "out", "a.avi", "b.avi"});
+    const CliResult result = Finish(process);
+
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.err.count("42%"), 2) << result.err.toStdString();
+    EXPECT_EQ(result.out.count("done in "), 2) << result.out.toStdString();
 }
 
 // With several running, an end line that does not follow its own start line

@@ -18,6 +18,7 @@
 #include "converter/segment_manifest.h"
 #include "converter/segment_plan.h"
 #include "converter/temporary_registry.h"
+#include "platform/posix/processors.h"
 #include "protocol/progress_records.h"
 #include "tests/converter/media_support.h"
 #include "tests/support/process_support.h"
@@ -176,7 +177,7 @@ class Segmented : public ::testing::Test {
         }
         converter::ModernOptions options =
             converter::TranslateOptions(PresetOptions(preset), "clip" + extension);
-        const long online = sysconf(_SC_NPROCESSORS_ONLN);
+        const long online = posix::UsableProcessors();
         const std::vector<converter::Segment> segments =
             converter::PlanSegments(*frames, options, {std::min<int>(kProcessors, int(online)), 1});
         std::vector<std::size_t> beside;
@@ -271,7 +272,7 @@ TEST_F(Segmented, ATerminationRequestStopsEverySegment) {
     test_support::ChildProgram tool(AVFORMAT_TOOL,
                                     Arguments("WMV(WindowsMedia-Best Quality)", Out("clip.wmv")),
                                     Environment(environment), Log("tool"));
-    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    const long online = posix::UsableProcessors();
     // The segments and the sound.
     const std::size_t pieces = std::size_t(std::min<long>(kProcessors, online)) + 1;
     std::vector<pid_t> running;
@@ -344,7 +345,7 @@ TEST_F(Segmented, AJoinWithoutTheInputsFramesIsRedoneInOnePiece) {
 class Resumed : public Segmented {
   protected:
     void SetUp() override {
-        if (sysconf(_SC_NPROCESSORS_ONLN) < 2) {
+        if (posix::UsableProcessors() < 2) {
             GTEST_SKIP() << "one processor: nothing is cut";
         }
         Segmented::SetUp();

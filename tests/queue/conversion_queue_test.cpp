@@ -12,7 +12,6 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <memory>
-#include <thread>
 
 #include "engine/avc.h"
 #include "queue/kept_queue.h"
@@ -659,7 +658,7 @@ void PrintTo(const ShareCase& c, std::ostream* out) {
 class ProcessorShare : public QueueTest, public ::testing::WithParamInterface<ShareCase> {};
 
 TEST_P(ProcessorShare, SplitsTheProcessorsAmongTheRunsThatGoOnTogether) {
-    const int online = int(std::thread::hardware_concurrency());
+    const int online = queue::OnlineProcessors();
     const int parallel = GetParam().parallelRuns > 0 ? GetParam().parallelRuns : online;
     const int items = GetParam().items > 0 ? GetParam().items : online;
     queue_.SetParallelRuns(parallel);
